@@ -1,0 +1,102 @@
+// One curve of the drawing: what the user entered (weighted control points, or point
+// groups with derivative vectors for kinds 5 to 7), the settings that say how it is built
+// and shown, and the data derived from them.
+//
+// Derived data are always rebuilt from the persistent data by the kind's computation;
+// Assign is the deep copy that does exactly that. PointAt never changes the curve and
+// keeps all scratch data local, so any number of callers may evaluate a curve at once.
+#pragma once
+
+#include <vector>
+
+#include "geometry/arrays.h"
+#include "geometry/parametriccurve.h"
+#include "geometry/pointlist.h"
+
+namespace lom {
+
+enum CurveKind : int {
+    Interpolation = 1,
+    Bezier = 2,
+    BSpline = 3,
+    Roeschel = 4,
+    Taylor = 5,
+    Hermite = 6,
+    HermiteRoeschel = 7,
+};
+
+enum CurveShape : int { Ordinary = 0, BeginToEnd = 1, Closed = 2 };
+
+enum Parametrization : int { Uniform = 0, Chordal = 1, Centripetal = 2 };
+
+class Curve : public ParametricCurve {
+public:
+    // An empty curve whose settings are unset; only a target of Assign.
+    Curve();
+    // Kinds 1 to 5 from homogeneous control points (Compute).
+    Curve(const PointList3& points, int kind, int sampleCount, int parametrization, int order,
+          int shape, bool showPolygon, RgbColor color, double lineWidth);
+    // Kind 5: a Taylor expansion at t0 from one group (point, 1st, 2nd, ... derivative).
+    Curve(double t0, const PointList2& groups, int sampleCount, bool showPolygon, RgbColor color,
+          double lineWidth);
+    // Kind 6: Hermite interpolation of point groups at the given nodes.
+    Curve(const PointList2& groups, const DoubleArray& nodes, const IntArray& groupSizes,
+          int sampleCount, bool showPolygon, RgbColor color, double lineWidth);
+    // Kind 7: Roeschel blending of local Hermite interpolants.
+    Curve(const PointList2& groups, const IntArray& groupSizes, int sampleCount, int order,
+          int shape, bool showPolygon, RgbColor color, double lineWidth);
+
+    // Rebuilds the curve from control points and settings (kinds 1 to 5; for any other kind
+    // only the settings and control points change).
+    void Compute(const PointList3& points, int kind, int sampleCount, int parametrization,
+                 int order, int shape, bool showPolygon, RgbColor color, double lineWidth);
+    Vector2 PointAt(double t) const override;
+    void SetWeight(int index, double weight);
+    void Assign(const Curve& other);
+
+    // Kind computations (kinds 5 to 7) and evaluations.
+    void ComputeTaylor(double t0, const PointList2& groups, int sampleCount, bool showPolygon,
+                       RgbColor color, double lineWidth);
+    void ComputeHermite(const PointList2& groups, const DoubleArray& nodes,
+                        const IntArray& groupSizes, int sampleCount, bool showPolygon,
+                        RgbColor color, double lineWidth);
+    void ComputeHermiteRoeschel(const PointList2& groups, const IntArray& groupSizes,
+                                int sampleCount, int order, int shape, bool showPolygon,
+                                RgbColor color, double lineWidth);
+
+    // Fills `knots` for kinds 1 and 4; nothing for other kinds.
+    void ComputeParameters();
+
+    Vector3 EvaluateInterpolation(double t) const;
+    // de Casteljau in the caller's scratch list of n + 1 points; work[0] is the point.
+    void EvaluateBezier(double t, PointList3& work) const;
+    Vector3 EvaluateBSpline(double t) const;
+    Vector3 EvaluateRoeschel(double t) const;
+    Vector2 EvaluateHermiteRoeschel(double t) const;
+
+    static void EvaluateTaylor(double t, double tau, PointList2& list);
+    static Vector2 NevilleBlend(Vector2 a, Vector2 b, double s, double e, double t);
+    static void EvaluateHermite(double t, PointList2& list, const DoubleArray& nodes,
+                                const IntArray& groupSizes);
+
+    CurveKind kind = Interpolation;
+    bool showPolygon = true;
+    PointList3 controlPoints;
+    PointList3 extendedPoints;
+    PointList2 groupPoints;
+    DoubleArray knots;
+    DoubleArray windowKnots;
+    DoubleArray nodes;
+    IntArray groupSizes;
+    std::vector<PointList2> localGroupPoints;
+    std::vector<IntArray> localGroupSizes;
+    std::vector<DoubleArray> localNodes;
+    int lastIndex = -1;
+    int lastExtendedIndex = -1;
+    int order = 1;
+    int lastGroupIndex = -1;
+    CurveShape shape = Ordinary;
+    Parametrization parametrization = Uniform;
+};
+
+}  // namespace lom

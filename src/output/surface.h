@@ -1,0 +1,47 @@
+// The drawing-surface seam: the few operations every screen, printer, preview and test
+// surface offers. Logical coordinates are hundredths of a millimetre, y upward; device
+// coordinates are pixels or printer dots, y downward.
+#pragma once
+
+#include <vector>
+
+#include "geometry/rgbcolor.h"
+
+namespace lom {
+
+struct LogicalPoint {
+    int x = 0;
+    int y = 0;
+};
+
+inline bool operator==(LogicalPoint a, LogicalPoint b) { return a.x == b.x && a.y == b.y; }
+
+struct DeviceSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The only mapping mode in use: 0.01 mm per logical unit, y upward.
+inline constexpr int kMappingHimetric = 3;
+
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    virtual void SetMappingMode(int mode) = 0;
+    // A logical extent converted to device units with the surface's own resolution.
+    virtual DeviceSize LogicalToDeviceSize(int width, int height) const = 0;
+    // The device position of logical (0, 0).
+    virtual void SetViewportOrigin(int deviceX, int deviceY) = 0;
+    virtual LogicalPoint DeviceToLogical(int deviceX, int deviceY) const = 0;
+
+    virtual void MoveTo(LogicalPoint p) = 0;
+    virtual void LineTo(LogicalPoint p) = 0;
+    // A solid pen of integer logical width (0 = the thinnest line the device draws).
+    virtual void SelectPen(RgbColor color, int width) = 0;
+    virtual void ReleasePen() = 0;
+    // A solid fill of a polygon with the alternate (odd-even) rule, without outline.
+    virtual void FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) = 0;
+};
+
+}  // namespace lom

@@ -1,0 +1,46 @@
+// Command numbers of the menu, toolbar and accelerators.
+#pragma once
+
+namespace lom::cmd {
+
+inline constexpr int kSettings = 32771;
+inline constexpr int kDragPointPrompt = 32772;  // string only, no menu item
+inline constexpr int kDragCurvePrompt = 32773;  // string only, no menu item
+inline constexpr int kChangeWeight = 32774;
+inline constexpr int kDuplicateCurve = 32775;
+inline constexpr int kContinuationPrompt = 32776;  // string only, no menu item
+inline constexpr int kDeleteCurve = 32777;
+inline constexpr int kRefresh = 32778;
+inline constexpr int kControlPolygons = 32779;
+inline constexpr int kNewInterpolation = 32780;
+inline constexpr int kNewBezier = 32781;
+inline constexpr int kNewBSpline = 32782;
+inline constexpr int kNewRoeschel = 32783;
+inline constexpr int kDragPoint = 32785;
+inline constexpr int kDragCurve = 32786;
+inline constexpr int kContinueBezier = 32787;
+inline constexpr int kSaveAs = 32791;
+inline constexpr int kExportEps = 32792;
+inline constexpr int kGrid = 32795;
+
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kPrintSetup = 57606;
+inline constexpr int kPrint = 57607;
+inline constexpr int kPrintDirect = 57608;
+inline constexpr int kPrintPreview = 57609;
+inline constexpr int kAppAbout = 57664;
+inline constexpr int kAppExit = 57665;
+inline constexpr int kViewToolbar = 59392;
+inline constexpr int kViewStatusBar = 59393;
+
+// Accelerators that have no handler.
+inline constexpr int kEditUndo = 57643;
+inline constexpr int kEditCut = 57635;
+inline constexpr int kEditCopy = 57634;
+inline constexpr int kEditPaste = 57637;
+inline constexpr int kNextPane = 57680;
+inline constexpr int kPrevPane = 57681;
+
+}  // namespace lom::cmd

@@ -1,0 +1,74 @@
+// What the view needs from the platform: a drawing surface of its client area, repaints,
+// message boxes, the three modal dialogs, the file dialogs and a millisecond clock.
+// The Qt shell implements it; the tests use a scripted fake.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "geometry/rgbcolor.h"
+#include "output/surface.h"
+
+namespace lom {
+
+// Values shown and returned by the curve settings dialog. On OK `kind` is the selected
+// kind row + 1, or 0 when no row was selected (curves of kinds 5 to 7 have no row).
+struct SettingsDialogValues {
+    double lineWidth = 0.05;
+    bool showPolygon = true;
+    int order = 4;
+    RgbColor color{};
+    int kind = 1;
+    int parametrization = 0;
+    int shape = 1;
+};
+
+// A file dialog as the view describes it; `filter` uses the "Name (*.ext)|*.ext||" form.
+struct FileDialogSpec {
+    std::string defaultExtension;
+    std::string fileName;  // proposed name (the save dialog keeps the name chosen last)
+    std::string filter;
+    std::string title;
+    int options = 6;  // hide read-only, prompt before overwrite
+};
+
+enum class SaveChoice { Save, Discard, Cancel };
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // A fresh surface of the client area; the view prepares its mapping itself.
+    virtual std::unique_ptr<Surface> AcquireSurface() = 0;
+    // Repaint the whole client area now (through the view's draw hook).
+    virtual void Refresh() = 0;
+    // Repaint the whole client area at the next paint cycle.
+    virtual void Invalidate() = 0;
+
+    // Plain message box with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // Message box with the exclamation icon and an OK button.
+    virtual void ShowExclamation(const std::string& text) = 0;
+    // OK/Cancel question; true for OK.
+    virtual bool AskOkCancel(const std::string& text) = 0;
+    // Yes/No question with the question icon; true for Yes.
+    virtual bool AskYesNo(const std::string& text) = 0;
+    // Yes (save) / No (discard) / Cancel question about unsaved changes.
+    virtual SaveChoice AskSaveChanges(const std::string& text) = 0;
+
+    // Modal dialogs: the initial values in, the accepted values out, nullopt on Cancel.
+    virtual std::optional<SettingsDialogValues> RunSettingsDialog(
+        const SettingsDialogValues& initial) = 0;
+    virtual std::optional<double> RunWeightDialog(double initialWeight) = 0;
+    virtual std::optional<double> RunParameterDialog(double initialParameter) = 0;
+
+    // File dialogs: the chosen full path, nullopt when not confirmed.
+    virtual std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) = 0;
+    virtual std::optional<std::string> RunOpenFileDialog(const FileDialogSpec& dialog) = 0;
+
+    virtual std::int64_t Milliseconds() = 0;
+};
+
+}  // namespace lom
