@@ -30,7 +30,7 @@ enum CurveShape : int { Ordinary = 0, BeginToEnd = 1, Closed = 2 };
 enum Parametrization : int { Uniform = 0, Chordal = 1, Centripetal = 2 };
 
 class Curve : public ParametricCurve {
-public:
+  public:
     // An empty curve whose settings are unset; only a target of Assign.
     Curve();
     // Kinds 1 to 5 from homogeneous control points (Compute).

@@ -9,7 +9,7 @@ namespace lom {
 
 template <typename T>
 class PlainArray {
-public:
+  public:
     PlainArray() = default;
     explicit PlainArray(int n) { Resize(n); }
 

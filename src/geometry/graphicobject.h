@@ -6,7 +6,7 @@
 namespace lom {
 
 class GraphicObject {
-public:
+  public:
     GraphicObject() = default;
     GraphicObject(RgbColor c, double width) : color(c), lineWidth(width) {}
     virtual ~GraphicObject() = default;

@@ -6,7 +6,7 @@
 namespace lom {
 
 class LineSegment : public ParametricCurve {
-public:
+  public:
     LineSegment() = default;
 
     void Set(Vector2 from, Vector2 to, RgbColor c, double width);

@@ -10,7 +10,7 @@ namespace lom {
 enum MarkerShape : int { Circle = 1, Square = 2, Triangle = 3 };
 
 class Marker : public ParametricCurve {
-public:
+  public:
     static constexpr double kSize = 0.12;
 
     Marker() = default;

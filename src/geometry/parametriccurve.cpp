@@ -4,7 +4,9 @@
 
 namespace lom {
 
-Vector2 ParametricCurve::PointAt(double t) const { return {2.0 * std::cos(t), 2.0 * std::sin(t)}; }
+Vector2 ParametricCurve::PointAt(double t) const {
+    return {2.0 * std::cos(t), 2.0 * std::sin(t)};
+}
 
 void ParametricCurve::Nearest(Vector2 p, double& bestDistance, Vector2& bestPoint) const {
     bestDistance = 100000.0;

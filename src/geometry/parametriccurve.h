@@ -8,7 +8,7 @@
 namespace lom {
 
 class ParametricCurve : public GraphicObject {
-public:
+  public:
     ParametricCurve() : ParametricCurve(0.0, 1.0, 2, RgbColor(), 0.05) {}
     ParametricCurve(double t0, double t1, int samples, RgbColor c, double width)
         : GraphicObject(c, width), sampleCount(samples), tStart(t0), tEnd(t1) {}
@@ -25,7 +25,7 @@ public:
     double tStart = 0.0;
     double tEnd = 1.0;
 
-private:
+  private:
     void Nearest(Vector2 p, double& bestDistance, Vector2& bestPoint) const;
 };
 

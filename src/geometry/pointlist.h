@@ -10,7 +10,7 @@
 namespace lom {
 
 class PointList2 : public GraphicObject {
-public:
+  public:
     PointList2() : GraphicObject(RgbColor(), 0.05) {}
     PointList2(int n, RgbColor c, double width) : GraphicObject(c, width) { Resize(n); }
 
@@ -28,7 +28,7 @@ public:
     int count = 0;
     std::vector<Vector2> points;
 
-private:
+  private:
     void Resize(int n) {
         count = n > 0 ? n : 0;
         points.assign(static_cast<std::size_t>(count), Vector2());
@@ -36,9 +36,10 @@ private:
 };
 
 class PointList3 : public GraphicObject {
-public:
+  public:
     PointList3() : GraphicObject(RgbColor(), 0.05) {}
-    PointList3(int n, RgbColor c, double width, int flag_ = 1) : GraphicObject(c, width), flag(flag_) {
+    PointList3(int n, RgbColor c, double width, int flag_ = 1)
+        : GraphicObject(c, width), flag(flag_) {
         Resize(n);
     }
 
@@ -58,7 +59,7 @@ public:
     int count = 0;
     std::vector<Vector3> points;
 
-private:
+  private:
     void Resize(int n) {
         count = n > 0 ? n : 0;
         points.assign(static_cast<std::size_t>(count), Vector3());

@@ -13,21 +13,37 @@ struct RgbColor {
     std::uint8_t blue = 0;
 
     constexpr RgbColor() = default;
-    constexpr RgbColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) : red(r), green(g), blue(b) {}
+    constexpr RgbColor(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+        : red(r), green(g), blue(b) {}
     // A value outside 0..6 gives black.
     constexpr explicit RgbColor(ColorPreset preset) { SetPreset(preset); }
 
     // Sets the preset's colour and returns the new value; outside 0..6 nothing changes.
     constexpr RgbColor SetPreset(int preset) {
         switch (preset) {
-            case Black: Set(0, 0, 0); break;
-            case Red: Set(255, 0, 0); break;
-            case Green: Set(0, 190, 0); break;
-            case Blue: Set(0, 0, 255); break;
-            case Grey: Set(120, 120, 120); break;
-            case Yellow: Set(255, 255, 0); break;
-            case White: Set(255, 255, 255); break;
-            default: break;
+            case Black:
+                Set(0, 0, 0);
+                break;
+            case Red:
+                Set(255, 0, 0);
+                break;
+            case Green:
+                Set(0, 190, 0);
+                break;
+            case Blue:
+                Set(0, 0, 255);
+                break;
+            case Grey:
+                Set(120, 120, 120);
+                break;
+            case Yellow:
+                Set(255, 255, 0);
+                break;
+            case White:
+                Set(255, 255, 255);
+                break;
+            default:
+                break;
         }
         return *this;
     }

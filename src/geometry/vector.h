@@ -51,22 +51,40 @@ inline double GuardedWeight(double w) {
     return w > 0.0 ? 1e-7 : -1e-7;
 }
 
-inline Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vector2 operator*(double s, Vector2 v) { return {s * v.x, s * v.y}; }
-inline bool operator==(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+inline Vector2 operator+(Vector2 a, Vector2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vector2 operator-(Vector2 a, Vector2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vector2 operator*(double s, Vector2 v) {
+    return {s * v.x, s * v.y};
+}
+inline bool operator==(Vector2 a, Vector2 b) {
+    return a.x == b.x && a.y == b.y;
+}
 
-inline Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vector3 operator*(double s, Vector3 v) { return {s * v.x, s * v.y, s * v.z}; }
-inline bool operator==(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline Vector3 operator+(Vector3 a, Vector3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3 operator-(Vector3 a, Vector3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3 operator*(double s, Vector3 v) {
+    return {s * v.x, s * v.y, s * v.z};
+}
+inline bool operator==(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 inline Vector2 Vector2::Normalized() const {
     const double len = Length();
     return len > 1e-7 ? (1.0 / len) * *this : *this;
 }
 
-inline Vector3 Vector2::ToHomogeneous() const { return {1.0, x, y}; }
+inline Vector3 Vector2::ToHomogeneous() const {
+    return {1.0, x, y};
+}
 
 inline Vector3 Vector3::Normalized() const {
     const double len = Length();
@@ -79,6 +97,8 @@ inline Vector2 Vector3::FromHomogeneous() const {
 }
 
 // a * (3.141592654 / 180): pi to ten digits, as drawings have always used.
-inline double DegreesToRadians(double a) { return a * (3.141592654 / 180.0); }
+inline double DegreesToRadians(double a) {
+    return a * (3.141592654 / 180.0);
+}
 
 }  // namespace lom

@@ -25,7 +25,7 @@ struct ShapeItem {
 };
 
 class DisplayList {
-public:
+  public:
     DisplayList() = default;
     DisplayList(const DisplayList&) = delete;
     DisplayList& operator=(const DisplayList&) = delete;
@@ -47,7 +47,7 @@ public:
     std::size_t PolylineCount() const { return polylines_.size(); }
     std::size_t ShapeCount() const { return shapes_.size(); }
 
-private:
+  private:
     // Stored in the order of adding; consumers walk them backwards.
     std::vector<PolylineItem> polylines_;
     std::vector<ShapeItem> shapes_;

@@ -14,7 +14,9 @@ struct LogicalPoint {
     int y = 0;
 };
 
-inline bool operator==(LogicalPoint a, LogicalPoint b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(LogicalPoint a, LogicalPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 struct DeviceSize {
     int width = 0;
@@ -25,7 +27,7 @@ struct DeviceSize {
 inline constexpr int kMappingHimetric = 3;
 
 class Surface {
-public:
+  public:
     virtual ~Surface() = default;
 
     virtual void SetMappingMode(int mode) = 0;

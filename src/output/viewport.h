@@ -10,7 +10,7 @@
 namespace lom {
 
 class Viewport {
-public:
+  public:
     Vector2 ToWorld(int x, int y) const;
     // Truncated toward zero and saturated to the int range; NaN maps to 0.
     LogicalPoint ToDevice(Vector2 p) const;
@@ -24,15 +24,14 @@ public:
     void DrawCurve(Surface& s, const ParametricCurve& curve);
     void DrawMarker(Surface& s, const Marker& marker, int drawOutline, int drawFill);
 
-    void DrawPolyline(Surface& s, const std::vector<Vector2>& points, RgbColor color,
-                      double width);
+    void DrawPolyline(Surface& s, const std::vector<Vector2>& points, RgbColor color, double width);
     void DrawShape(Surface& s, const ShapeItem& shape, bool outlinePass, bool fillPass);
     void RenderDisplayList(Surface& s, const DisplayList& list);
 
     const double deviceToWorld = 0.001;
     const double worldToDevice = 1000.0;
 
-private:
+  private:
     bool penSelected_ = false;
 };
 

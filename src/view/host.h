@@ -37,7 +37,7 @@ struct FileDialogSpec {
 enum class SaveChoice { Save, Discard, Cancel };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // A fresh surface of the client area; the view prepares its mapping itself.

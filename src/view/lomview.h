@@ -15,7 +15,7 @@
 namespace lom {
 
 class CLomView {
-public:
+  public:
     explicit CLomView(Host& host);
     ~CLomView();
     CLomView(const CLomView&) = delete;
@@ -48,7 +48,7 @@ public:
     const std::vector<Curve>& Curves() const;
     const std::string& FileName() const;
 
-private:
+  private:
     Host& host_;
 };
 

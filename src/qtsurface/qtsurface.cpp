@@ -1,0 +1,101 @@
+#include "qtsurface/qtsurface.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+
+namespace lom {
+
+namespace {
+QColor ToQColor(RgbColor c) {
+    return QColor(c.red, c.green, c.blue);
+}
+}  // namespace
+
+QtSurface::QtSurface(QPainter& painter, double dotsPerMmX, double dotsPerMmY, bool antialias)
+    : painter_(painter), dotsPerMmX_(dotsPerMmX), dotsPerMmY_(dotsPerMmY) {
+    painter_.setRenderHint(QPainter::Antialiasing, antialias);
+    pen_ = QPen(Qt::black, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen_.setCosmetic(true);
+}
+
+QtSurface::~QtSurface() {
+    Flush();
+}
+
+void QtSurface::SetMappingMode(int) {}
+
+DeviceSize QtSurface::LogicalToDeviceSize(int width, int height) const {
+    return {static_cast<int>(std::lround(std::abs(width) * dotsPerMmX_ / 100.0)),
+            static_cast<int>(std::lround(std::abs(height) * dotsPerMmY_ / 100.0))};
+}
+
+void QtSurface::SetViewportOrigin(int deviceX, int deviceY) {
+    Flush();
+    origin_ = QPointF(deviceX, deviceY);
+}
+
+LogicalPoint QtSurface::DeviceToLogical(int deviceX, int deviceY) const {
+    return {static_cast<int>(std::lround((deviceX - origin_.x()) * 100.0 / dotsPerMmX_)),
+            static_cast<int>(std::lround((origin_.y() - deviceY) * 100.0 / dotsPerMmY_))};
+}
+
+QPointF QtSurface::ToPainter(LogicalPoint p) const {
+    return {origin_.x() + p.x * dotsPerMmX_ / 100.0, origin_.y() - p.y * dotsPerMmY_ / 100.0};
+}
+
+void QtSurface::MoveTo(LogicalPoint p) {
+    Flush();
+    run_.push_back(ToPainter(p));
+}
+
+void QtSurface::LineTo(LogicalPoint p) {
+    if (run_.empty()) run_.push_back(QPointF(origin_));
+    run_.push_back(ToPainter(p));
+}
+
+void QtSurface::SelectPen(RgbColor color, int width) {
+    // The current position survives a pen change, as on any device: keep only its point.
+    QPointF current;
+    const bool hasCurrent = !run_.empty();
+    if (hasCurrent) current = run_.back();
+    Flush();
+    if (hasCurrent) run_.push_back(current);
+    const double w = width * dotsPerMmX_ / 100.0;
+    pen_ = QPen(ToQColor(color), width <= 0 ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen_.setCosmetic(width <= 0);
+}
+
+void QtSurface::ReleasePen() {
+    QPointF current;
+    const bool hasCurrent = !run_.empty();
+    if (hasCurrent) current = run_.back();
+    Flush();
+    if (hasCurrent) run_.push_back(current);
+    pen_ = QPen(Qt::black, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen_.setCosmetic(true);
+}
+
+void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) {
+    Flush();
+    if (points.empty()) return;
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const auto& p : points) polygon << ToPainter(p);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    painter_.fillPath(path, ToQColor(color));
+}
+
+void QtSurface::Flush() {
+    if (run_.size() >= 2) {
+        painter_.setPen(pen_);
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawPolyline(run_.data(), static_cast<int>(run_.size()));
+    }
+    run_.clear();
+}
+
+}  // namespace lom
