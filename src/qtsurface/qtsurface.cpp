@@ -61,9 +61,13 @@ void QtSurface::SelectPen(RgbColor color, int width) {
     if (hasCurrent) current = run_.back();
     Flush();
     if (hasCurrent) run_.push_back(current);
+    // A pen thinner than one dot draws one dot wide, as device pens do. (QPainter would
+    // draw it with partial coverage even without antialiasing, and a white repaint would
+    // then leave a grey trace.)
     const double w = width * dotsPerMmX_ / 100.0;
-    pen_ = QPen(ToQColor(color), width <= 0 ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen_.setCosmetic(width <= 0);
+    const bool thinnest = !(w >= 1.0);
+    pen_ = QPen(ToQColor(color), thinnest ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen_.setCosmetic(thinnest);
 }
 
 void QtSurface::ReleasePen() {
