@@ -105,8 +105,11 @@ Vector3 Curve::EvaluateRoeschel(double t) const {
     // The span u_q <= t < u_{q+1}, kept where k windows exist.
     const int q = static_cast<int>(std::upper_bound(u + k, u + N - k + 1, t) - u) - 1;
 
-    detail::Scratch<detail::Hom> window(k + 1);
-    detail::Scratch<double> node(k + 1);
+    // A window holds k + 1 points, one more than the largest order of a curve that is
+    // evaluated on the stack.
+    constexpr int kWindowPoints = detail::kInlinePoints + 1;
+    detail::Scratch<detail::Hom, kWindowPoints> window(k + 1);
+    detail::Scratch<double, kWindowPoints> node(k + 1);
     detail::Scratch<detail::Hom> value(k);
     for (int j = 0; j < k; ++j) {
         const int w = q - j;
