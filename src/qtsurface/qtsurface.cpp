@@ -1,7 +1,5 @@
 #include "qtsurface/qtsurface.h"
 
-#include <QPainterPath>
-#include <QPolygonF>
 #include <cmath>
 
 namespace lom {
@@ -83,14 +81,13 @@ void QtSurface::ReleasePen() {
 void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) {
     Flush();
     if (points.empty()) return;
-    QPolygonF polygon;
-    polygon.reserve(static_cast<qsizetype>(points.size()));
-    for (const auto& p : points) polygon << ToPainter(p);
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    painter_.fillPath(path, ToQColor(color));
+    fill_.clear();
+    fill_.reserve(points.size());
+    for (const auto& p : points) fill_.push_back(ToPainter(p));
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(ToQColor(color));
+    painter_.drawPolygon(fill_.data(), static_cast<int>(fill_.size()), Qt::OddEvenFill);
+    painter_.setBrush(Qt::NoBrush);
 }
 
 void QtSurface::Flush() {
