@@ -373,7 +373,7 @@ std::vector<Rejection> Rejections() {
         RecordBytes b;
         b.Header(2, Hermite).I32(1).F64(0).F64(0).F64(1).F64(1).F64(2).F64(2).F64(0);
         add("group data cut short", b,
-            "record 0 at byte 0: 3 points and 2 groups need 72 bytes, but only 40 are left");
+            "record 0 at byte 0: 3 points and 2 groups need 72 bytes, but only 56 are left");
     }
     {
         RecordBytes b;
