@@ -175,7 +175,8 @@ TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
                       ": the drawing would not read back: record 0 at byte 0: a Hermite Roeschel "
                       "curve needs at least two groups, this one has 1");
     EXPECT_EQ(ReadText(target), "old contents");
-    const ToolRun unwritable = Tool({"build", refused.string(), (dir_ / "no" / "such.lom").string()});
+    const ToolRun unwritable =
+        Tool({"build", refused.string(), (dir_ / "no" / "such.lom").string()});
     EXPECT_EQ(unwritable.exitCode, 1);
 }
 

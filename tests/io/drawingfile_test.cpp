@@ -486,7 +486,7 @@ TEST(DrawingFileRoundTrip, HandMadeRecordsOfEveryKindWriteBackUnchanged) {
     const std::vector<std::vector<std::uint8_t>> records = {InterpolationRecord(),
                                                             ControlPointRecord(Bezier, 5, 1),
                                                             ControlPointRecord(BSpline, 3, 2),
-                                                            ControlPointRecord(Roeschel, 3, 0),
+                                                            ControlPointRecord(Roeschel, 2, 0),
                                                             TaylorRecord(),
                                                             HermiteRecord(),
                                                             HermiteRoeschelRecord()};

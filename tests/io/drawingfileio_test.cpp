@@ -194,7 +194,7 @@ TEST_F(DrawingFileOnDisk, OpeningReportsMissingOddAndDamagedFiles) {
               "cannot open " + (dir_ / "none.lom").string() + ": " + std::strerror(ENOENT));
 
     // Neither a folder nor a device is read: /dev/zero would never end.
-    for (const std::string path : {dir_.string(), std::string("/dev/zero")}) {
+    for (const std::string& path : {dir_.string(), std::string("/dev/zero")}) {
         const DrawingReadResult odd = ReadDrawingFile(path);
         EXPECT_FALSE(odd.ok) << path;
         EXPECT_TRUE(odd.cannotOpen) << path;
