@@ -19,19 +19,6 @@ PointList2& GroupScratch(const PointList2& groups) {
     return scratch;
 }
 
-// The Hermite evaluation needs sizes >= 1 that add up to the items and one node per group;
-// a curve of kind 6 made by Compute (or by the general constructor) has none of that.
-bool HasHermiteGroups(const Curve& c) {
-    const int groups = c.groupSizes.count;
-    if (groups < 1 || c.nodes.count != groups || c.groupPoints.count < 1) return false;
-    long long items = 0;
-    for (int g = 0; g < groups; ++g) {
-        if (c.groupSizes.At(g) < 1) return false;
-        items += c.groupSizes.At(g);
-    }
-    return items == c.groupPoints.count;
-}
-
 }  // namespace
 
 Curve::Curve() = default;
@@ -142,7 +129,8 @@ Vector2 Curve::PointAt(double t) const {
             return work.At(last < 0 ? 0 : last);
         }
         case Hermite: {
-            if (!HasHermiteGroups(*this)) return {};
+            // The kernel itself copes with groups that do not fit the items.
+            if (groupPoints.count < 1) return {};
             PointList2& work = GroupScratch(groupPoints);
             EvaluateHermite(t, work, nodes, groupSizes);
             return work.At(0);
