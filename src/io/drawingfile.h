@@ -44,9 +44,6 @@ DrawingWriteResult WriteDrawingFile(const std::string& path, const std::vector<C
 // drawing one curve.
 inline constexpr std::int32_t kMaxSampleCount = 100000;
 
-// Size of the fields every record begins with.
-inline constexpr std::size_t kRecordHeaderSize = 47;
-
 struct DrawingRecord {
     std::int32_t order = 4;
     std::int32_t kind = Interpolation;
