@@ -121,8 +121,8 @@ bool CLomView::ExportEps() {
     if (!chosen) return false;
     DisplayList list;
     FillDisplayList(list);
-    EpsWriter writer(-15.0, 15.0, -10.5, 10.5);
-    const auto result = writer.WriteDisplayList(list, *chosen);
+    EpsWriter writer(kEpsWindowXMin, kEpsWindowXMax, kEpsWindowYMin, kEpsWindowYMax);
+    const WriteResult result = writer.WriteDisplayList(list, *chosen);
     if (!result.ok) {
         host_.ShowExclamation("Cannot export file: " + result.error);
         return false;
