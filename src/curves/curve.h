@@ -67,12 +67,26 @@ class Curve : public ParametricCurve {
     // Fills `knots` for kinds 1 and 4; nothing for other kinds.
     void ComputeParameters();
 
+    // (t - t_i) / (t_{i+j} - t_i) over `knots` (kind 1).
+    double NevilleWeight(int i, int j, double t) const;
+    // (t - u_i) / (u_{i+k-r} - u_i) over `knots`, k = the order used for evaluation.
+    double DeBoorWeight(int i, int r, double t) const;
+
     Vector3 EvaluateInterpolation(double t) const;
     // de Casteljau in the caller's scratch list of n + 1 points; work[0] is the point.
     void EvaluateBezier(double t, PointList3& work) const;
+    // The same curve point without the subdivision polygon and without allocating.
+    Vector3 EvaluateBezier(double t) const;
     Vector3 EvaluateBSpline(double t) const;
     Vector3 EvaluateRoeschel(double t) const;
     Vector2 EvaluateHermiteRoeschel(double t) const;
+
+    // Kind 5 part of Compute: the group rebuilt from the (moved) control points, about 0.
+    void RebuildTaylorGroup();
+    // PointAt of kinds 5 and 6: a scratch copy of groupPoints (on the stack when small)
+    // through EvaluateTaylor or EvaluateHermite; (0, 0) for a curve without items.
+    Vector2 TaylorPointAt(double t) const;
+    Vector2 HermitePointAt(double t) const;
 
     static void EvaluateTaylor(double t, double tau, PointList2& list);
     static Vector2 NevilleBlend(Vector2 a, Vector2 b, double s, double e, double t);
@@ -97,6 +111,20 @@ class Curve : public ParametricCurve {
     int lastGroupIndex = -1;
     CurveShape shape = Ordinary;
     Parametrization parametrization = Uniform;
+
+  private:
+    // The order the B-spline and Roeschel kinds compute and evaluate with: `order`, but at
+    // least 1 (an order below 1 may come from a file and is kept as stored).
+    int EffectiveOrder() const { return order < 1 ? 1 : order; }
+
+    void ComputeInterpolation();
+    void ComputeBezier();
+    void ComputeBSpline();
+    void ComputeRoeschel();
+    void ComputeTaylorFromControlPoints();
+    void ComputeInterpolationParameters();
+    void ComputeRoeschelParameters();
+    void UpdateRoeschelCopies(int index);
 };
 
 }  // namespace lom

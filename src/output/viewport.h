@@ -2,6 +2,8 @@
 // primitives used by the view's immediate drawing and by the display-list renderer.
 #pragma once
 
+#include <vector>
+
 #include "geometry/marker.h"
 #include "geometry/pointlist.h"
 #include "output/displaylist.h"
@@ -33,6 +35,15 @@ class Viewport {
 
   private:
     bool penSelected_ = false;
+    std::vector<LogicalPoint> fillPoints_;  // reused by every filled marker
 };
+
+// Where world (0, 0) lies on every surface: 145 mm right of and 99 mm below its top-left
+// corner, in hundredths of a millimetre.
+inline constexpr int kOriginLogicalX = 14500;
+inline constexpr int kOriginLogicalY = 9900;
+
+// The mapping every surface gets before anything is drawn on it (screen, paper, exports).
+void PrepareSurface(Surface& surface);
 
 }  // namespace lom

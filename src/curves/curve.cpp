@@ -1,0 +1,221 @@
+// The curve object: constructors, the common part of the computation and its dispatch by
+// kind, point evaluation by kind, the weight change and the deep copy.
+#include "curves/curve.h"
+
+#include <cmath>
+
+namespace lom {
+
+namespace {
+
+constexpr double kControlPolygonWidth = 0.025;
+
+// Kinds 5 and 6 need a writable copy of their group for each evaluation. One list per
+// thread is reused, so after the first evaluation no further allocation happens and
+// concurrent evaluations never share scratch data.
+PointList2& GroupScratch(const PointList2& groups) {
+    thread_local PointList2 scratch;
+    scratch.Assign(groups);
+    return scratch;
+}
+
+}  // namespace
+
+Curve::Curve() = default;
+
+Curve::Curve(const PointList3& points, int kind_, int sampleCount_, int parametrization_,
+             int order_, int shape_, bool showPolygon_, RgbColor color_, double lineWidth_) {
+    Compute(points, kind_, sampleCount_, parametrization_, order_, shape_, showPolygon_, color_,
+            lineWidth_);
+}
+
+Curve::Curve(double t0, const PointList2& groups, int sampleCount_, bool showPolygon_,
+             RgbColor color_, double lineWidth_) {
+    ComputeTaylor(t0, groups, sampleCount_, showPolygon_, color_, lineWidth_);
+}
+
+Curve::Curve(const PointList2& groups, const DoubleArray& nodes_, const IntArray& groupSizes_,
+             int sampleCount_, bool showPolygon_, RgbColor color_, double lineWidth_) {
+    ComputeHermite(groups, nodes_, groupSizes_, sampleCount_, showPolygon_, color_, lineWidth_);
+}
+
+Curve::Curve(const PointList2& groups, const IntArray& groupSizes_, int sampleCount_, int order_,
+             int shape_, bool showPolygon_, RgbColor color_, double lineWidth_) {
+    ComputeHermiteRoeschel(groups, groupSizes_, sampleCount_, order_, shape_, showPolygon_, color_,
+                           lineWidth_);
+}
+
+void Curve::Compute(const PointList3& points, int kind_, int sampleCount_, int parametrization_,
+                    int order_, int shape_, bool showPolygon_, RgbColor color_, double lineWidth_) {
+    lastIndex = points.count - 1;
+    controlPoints.Assign(points);
+    controlPoints.lineWidth = kControlPolygonWidth;
+    kind = static_cast<CurveKind>(kind_);
+    showPolygon = showPolygon_;
+    sampleCount = sampleCount_;
+    parametrization = static_cast<Parametrization>(parametrization_);
+    order = order_ <= lastIndex + 1 ? order_ : lastIndex + 1;
+    shape = static_cast<CurveShape>(shape_);
+    color = color_;
+    lineWidth = lineWidth_;
+
+    switch (kind_) {
+        case Interpolation:
+            ComputeInterpolation();
+            break;
+        case Bezier:
+            ComputeBezier();
+            break;
+        case BSpline:
+            ComputeBSpline();
+            break;
+        case Roeschel:
+            ComputeRoeschel();
+            break;
+        case Taylor:
+            ComputeTaylorFromControlPoints();
+            break;
+        default:
+            // Kinds 6 and 7 keep their groups; unknown kinds are stored and drawn as (0, 0).
+            break;
+    }
+}
+
+void Curve::ComputeParameters() {
+    if (kind == Interpolation) {
+        ComputeInterpolationParameters();
+    } else if (kind == Roeschel) {
+        ComputeRoeschelParameters();
+    }
+}
+
+// After a drag or a settings change the group is rebuilt from the control points with the
+// expansion parameter 0. The control points stay as given (weights included), and so do the
+// settings the common part stored; ComputeTaylor would replace both, so the few derived
+// fields are set here.
+void Curve::ComputeTaylorFromControlPoints() {
+    const int n = lastIndex;
+    knots.Resize(1);
+    knots.At(0) = 0.0;
+    tStart = -1.0;
+    tEnd = 1.0;
+    groupPoints.Reset(n + 1, controlPoints.color, controlPoints.lineWidth);
+    if (n < 0) return;
+    const Vector3 base = controlPoints.At(0);
+    groupPoints.At(0) = base.FromHomogeneous();
+    for (int i = 1; i <= n; ++i) {
+        const Vector3& p = controlPoints.At(i);
+        groupPoints.At(i) = Vector2(p.y - base.y, p.z - base.z);
+    }
+}
+
+Vector2 Curve::PointAt(double t) const {
+    switch (kind) {
+        case Interpolation:
+            if (controlPoints.count < 1) return {};
+            return EvaluateInterpolation(t).FromHomogeneous();
+        case Bezier:
+            if (controlPoints.count < 1) return {};
+            return EvaluateBezier(t).FromHomogeneous();
+        case BSpline:
+            return EvaluateBSpline(t).FromHomogeneous();
+        case Roeschel:
+            return EvaluateRoeschel(t).FromHomogeneous();
+        case Taylor: {
+            if (groupPoints.count < 1 || knots.count < 1) return {};
+            PointList2& work = GroupScratch(groupPoints);
+            EvaluateTaylor(t, knots.At(0), work);
+            const int last = lastIndex < work.count ? lastIndex : work.count - 1;
+            return work.At(last < 0 ? 0 : last);
+        }
+        case Hermite: {
+            // The kernel itself copes with groups that do not fit the items.
+            if (groupPoints.count < 1) return {};
+            PointList2& work = GroupScratch(groupPoints);
+            EvaluateHermite(t, work, nodes, groupSizes);
+            return work.At(0);
+        }
+        case HermiteRoeschel:
+            return EvaluateHermiteRoeschel(t);
+        default:
+            return {};
+    }
+}
+
+void Curve::SetWeight(int index, double weight) {
+    if (index < 0 || index >= controlPoints.count) return;
+    Vector3 p = controlPoints.At(index);
+    double w = p.x;
+    if (std::fabs(w) < 1e-7) w = w > 0.0 ? 1e-7 : -1e-7;
+    p = (1.0 / w) * p;
+    // Unlike GuardedWeight, exactly +-1e-7 is accepted here.
+    if (std::fabs(weight) < 1e-7) weight = weight > 0.0 ? 1e-7 : -1e-7;
+    p = weight * p;
+    controlPoints.At(index) = p;
+
+    if (kind == BSpline) {
+        const int n = lastIndex;
+        const int k = EffectiveOrder();
+        if (index < extendedPoints.count) extendedPoints.At(index) = p;
+        if (shape == Closed && index < k - 1 && n + 1 + index < extendedPoints.count) {
+            extendedPoints.At(n + 1 + index) = p;
+        }
+    } else if (kind == Roeschel) {
+        UpdateRoeschelCopies(index);
+    }
+}
+
+void Curve::Assign(const Curve& other) {
+    // Everything is read before anything is written: other may be this curve.
+    const int otherKind = other.kind;
+    const int otherSamples = other.sampleCount;
+    const int otherOrder = other.order;
+    const CurveShape otherShape = other.shape;
+    const Parametrization otherParametrization = other.parametrization;
+    const bool otherShowPolygon = other.showPolygon;
+    const RgbColor otherColor = other.color;
+    const double otherLineWidth = other.lineWidth;
+    const RgbColor black(Black);
+
+    switch (otherKind) {
+        case Taylor: {
+            const PointList2 g = other.groupPoints;
+            const double t0 = other.knots.count > 0 ? other.knots.At(0) : 0.0;
+            ComputeTaylor(t0, g, otherSamples, otherShowPolygon, black, 0.05);
+            // The Taylor and Hermite computations leave these alone; take them over so the
+            // copy writes the same bytes as the original.
+            order = otherOrder;
+            shape = otherShape;
+            parametrization = otherParametrization;
+            break;
+        }
+        case Hermite: {
+            const PointList2 g = other.groupPoints;
+            const DoubleArray nd = other.nodes;
+            const IntArray gs = other.groupSizes;
+            ComputeHermite(g, nd, gs, otherSamples, otherShowPolygon, black, 0.05);
+            order = otherOrder;
+            shape = otherShape;
+            parametrization = otherParametrization;
+            break;
+        }
+        case HermiteRoeschel: {
+            const PointList2 g = other.groupPoints;
+            const IntArray gs = other.groupSizes;
+            ComputeHermiteRoeschel(g, gs, otherSamples, otherOrder, otherShape, otherShowPolygon,
+                                   black, 0.05);
+            parametrization = otherParametrization;
+            break;
+        }
+        default: {
+            const PointList3 p = other.controlPoints;
+            Compute(p, otherKind, otherSamples, otherParametrization, otherOrder, otherShape,
+                    otherShowPolygon, black, 0.05);
+            break;
+        }
+    }
+    color = otherColor;
+    lineWidth = otherLineWidth;
+}
+
+}  // namespace lom

@@ -1,0 +1,78 @@
+// Interpolation curves: one polynomial through all control points, with uniform, chordal
+// or centripetal parameter values, evaluated by Aitken-Neville on homogeneous points.
+#include <cmath>
+
+#include "curves/curve.h"
+#include "curves/scratch.h"
+
+namespace lom {
+
+void Curve::ComputeInterpolation() {
+    knots.Resize(lastIndex + 1);
+    ComputeParameters();
+    if (knots.count > 0) {
+        tStart = knots.At(0);
+        tEnd = knots.At(knots.count - 1);
+    } else {
+        tStart = 0.0;
+        tEnd = 0.0;
+    }
+}
+
+void Curve::ComputeInterpolationParameters() {
+    const int n = lastIndex;
+    if (n < 0) return;
+    if (parametrization == Uniform) {
+        for (int i = 0; i <= n; ++i) knots.At(i) = i;
+        return;
+    }
+    // Every other value is chordal; only Centripetal takes the square root.
+    knots.At(0) = 0.0;
+    if (n >= 1) knots.At(1) = 1.0;
+    for (int i = 2; i <= n; ++i) {
+        const Vector2 p0 = controlPoints.At(i - 2).FromHomogeneous();
+        const Vector2 p1 = controlPoints.At(i - 1).FromHomogeneous();
+        const Vector2 p2 = controlPoints.At(i).FromHomogeneous();
+        const double next = (p2 - p1).Length();
+        double previous = (p1 - p0).Length();
+        if (previous < 1e-5) previous = 1e-5;
+        double ratio = next / previous;
+        if (parametrization == Centripetal) ratio = std::sqrt(ratio);
+        knots.At(i) = knots.At(i - 1) + (knots.At(i - 1) - knots.At(i - 2)) * ratio;
+    }
+}
+
+double Curve::NevilleWeight(int i, int j, double t) const {
+    return (t - knots.At(i)) / (knots.At(i + j) - knots.At(i));
+}
+
+Vector3 Curve::EvaluateInterpolation(double t) const {
+    const int count = controlPoints.count < knots.count ? controlPoints.count : knots.count;
+    if (count < 1) return {};
+
+    // Consecutive coincident points under chordal spacing share a parameter value; the
+    // polynomial is then taken through the first point of each such run, which keeps every
+    // Neville denominator non-zero.
+    detail::Scratch<detail::Hom> q(count);
+    detail::Scratch<double> node(count);
+    int m = 0;
+    q[0] = detail::ToHom(controlPoints.At(0));
+    node[0] = knots.At(0);
+    for (int i = 1; i < count; ++i) {
+        const double u = knots.At(i);
+        if (u == node[m]) continue;
+        ++m;
+        q[m] = detail::ToHom(controlPoints.At(i));
+        node[m] = u;
+    }
+
+    for (int i = 1; i <= m; ++i) {
+        for (int j = 0; j <= m - i; ++j) {
+            const double alpha = (t - node[j]) / (node[j + i] - node[j]);
+            q[j] = detail::Blend(1.0 - alpha, q[j], alpha, q[j + 1]);
+        }
+    }
+    return detail::ToVector3(q[0]);
+}
+
+}  // namespace lom

@@ -1,0 +1,37 @@
+#include "output/drawingpicture.h"
+
+namespace lom {
+
+namespace {
+bool RepeatsFirstPoint(const Curve& c) {
+    return (c.kind == BSpline || c.kind == Roeschel) && c.shape == Closed;
+}
+}  // namespace
+
+PointList2 ControlPolygonOf(const Curve& curve) {
+    const PointList3& cp = curve.controlPoints;
+    // lastIndex is what the curve says it has; never read beyond what the list holds.
+    int n = curve.lastIndex + 1;
+    if (n > cp.count) n = cp.count;
+    if (n < 0) n = 0;
+    const bool closed = RepeatsFirstPoint(curve) && n > 0;
+    PointList2 r(closed ? n + 1 : n, cp.color, cp.lineWidth);
+    for (int i = 0; i < n; ++i) r.At(i) = cp.At(i).FromHomogeneous();
+    if (closed) r.At(n) = r.At(0);
+    return r;
+}
+
+void AddDrawing(DisplayList& list, const std::vector<Curve>& curves) {
+    for (const Curve& curve : curves) {
+        list.AddCurve(curve);
+        if (!curve.showPolygon) continue;
+        const PointList2 polygon = ControlPolygonOf(curve);
+        if (polygon.count == 0) continue;
+        if (curve.kind == Bezier || curve.kind == BSpline) list.AddPolyline(polygon);
+        const int markers = RepeatsFirstPoint(curve) ? polygon.count - 1 : polygon.count;
+        for (int j = 0; j < markers; ++j)
+            list.AddShape(Marker(polygon.At(j), Circle, 1, curve.color, RgbColor(White)));
+    }
+}
+
+}  // namespace lom

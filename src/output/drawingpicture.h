@@ -1,0 +1,19 @@
+// The picture of a whole drawing as every paint, print page and export shows it: each
+// curve, its control polygon (Bezier and B-spline curves) and its control-point markers.
+#pragma once
+
+#include <vector>
+
+#include "curves/curve.h"
+#include "output/displaylist.h"
+
+namespace lom {
+
+// The positions at which a curve's control points are drawn, in the style of its
+// control-point list; a closed B-spline or Roeschel curve repeats point 0 at the end.
+PointList2 ControlPolygonOf(const Curve& curve);
+
+// Adds every curve of `curves`, first to last, to `list`.
+void AddDrawing(DisplayList& list, const std::vector<Curve>& curves);
+
+}  // namespace lom

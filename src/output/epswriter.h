@@ -1,0 +1,88 @@
+// Encapsulated PostScript for one A4 page: world coordinates in points about the page
+// centre, the parts of the drawing outside a world window cut away. The file appears
+// only when complete; a file that cannot be written is reported, never left half done.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/rgbcolor.h"
+#include "geometry/vector.h"
+#include "output/atomicfile.h"
+#include "output/displaylist.h"
+#include "output/writeresult.h"
+
+namespace lom {
+
+// The sheet the export shows: 30 cm x 21 cm about the world origin.
+inline constexpr double kEpsWindowXMin = -15.0;
+inline constexpr double kEpsWindowXMax = 15.0;
+inline constexpr double kEpsWindowYMin = -10.5;
+inline constexpr double kEpsWindowYMax = 10.5;
+
+class EpsWriter {
+  public:
+    EpsWriter(double xMin = kEpsWindowXMin, double xMax = kEpsWindowXMax,
+              double yMin = kEpsWindowYMin, double yMax = kEpsWindowYMax);
+    EpsWriter(const EpsWriter&) = delete;
+    EpsWriter& operator=(const EpsWriter&) = delete;
+
+    void Init(double xMin, double xMax, double yMin, double yMax);
+
+    // Writes the header and prolog; false when the file cannot be created (see Error()).
+    bool Begin(const std::string& path);
+    // Writes the trailer and puts the file in place. Without an open file it writes
+    // nothing and repeats the outcome of the last Begin or End (an error when there was
+    // none).
+    WriteResult End();
+    // The first failure of Begin, a write or End.
+    const std::string& Error() const { return error_; }
+
+    void SetStyle(RgbColor color, double width);
+    void MoveTo(Vector2 p);
+    void LineTo(Vector2 p);
+    void EndPath(bool fill);
+
+    // Strictly inside the window: its border is outside.
+    bool IsInside(Vector2 p) const { return xMin < p.x && p.x < xMax && yMin < p.y && p.y < yMax; }
+    double ToPoints(double length) const { return length * pointsPerUnit; }
+
+    // Nothing at all (no file) for a list without items, reported as success.
+    WriteResult WriteDisplayList(const DisplayList& list, const std::string& path);
+    void WriteShape(const ShapeItem& shape, bool outlinePass, bool fillPass);
+    void WritePolyline(const std::vector<Vector2>& points, RgbColor color, double width);
+    void WriteFilledPolygon(const std::vector<Vector2>& points, RgbColor fillColor);
+
+    // The %%CreationDate of the next Begin; the local time of Begin when unset.
+    void SetCreationTime(const std::tm& time) { creationTime_ = time; }
+
+    double pointsPerUnit = 28.346456692913385;
+    double pageWidth = 595.0;
+    double pageHeight = 842.0;
+    double xMin = kEpsWindowXMin;
+    double xMax = kEpsWindowXMax;
+    double yMin = kEpsWindowYMin;
+    double yMax = kEpsWindowYMax;
+    int open = 0;
+
+  private:
+    void Line(std::string_view text);
+    void Point(Vector2 p, std::string_view command);
+    // Keeps the file buffer small for large drawings.
+    void FlushIfLarge();
+
+    std::unique_ptr<AtomicFile> file_;
+    std::string out_;
+    std::string error_;
+    WriteResult result_{false, "No EPS file was begun"};
+    std::optional<std::tm> creationTime_;
+};
+
+// The same numbers the writer prints: fixed point, `decimals` places, right-aligned in
+// `minWidth` columns, never dependent on the process locale.
+void AppendFixed(std::string& out, double value, int decimals, int minWidth);
+
+}  // namespace lom
