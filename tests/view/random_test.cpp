@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "fakehost.h"
+#include "groupdrawing.h"
 #include "io/drawingfile.h"
 #include "output/sampling.h"
 #include "view/commands.h"
@@ -98,7 +99,8 @@ class RandomHost : public FakeHost {
     std::optional<std::string> RunOpenFileDialog(const FileDialogSpec&) override {
         const int r = Int(0, 9);
         if (r < 5) return std::nullopt;
-        if (r < 8) return (dir_ / "r.lom").string();
+        if (r < 7) return (dir_ / "r.lom").string();
+        if (r < 8) return (dir_ / "seed.lom").string();
         if (r < 9) return (dir_ / "damaged.lom").string();
         return (dir_ / "missing.lom").string();
     }
@@ -165,7 +167,13 @@ class RandomRun : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "damaged.lom", std::ios::binary) << std::string(30, '\x07');
+        // The kinds that only files bring in join the run from the start and with every
+        // reopening of the seed.
+        std::vector<Curve> seed = GroupKindDrawing();
+        for (Curve& c : GroupKindDrawing()) seed.push_back(std::move(c));
+        EXPECT_TRUE(WriteDrawingFile((dir / "seed.lom").string(), seed).ok);
         host.Attach(view);
+        EXPECT_TRUE(view.OpenDrawingPath((dir / "seed.lom").string()));
     }
     ~RandomRun() override { fs::remove_all(dir); }
 
