@@ -81,13 +81,6 @@ class Curve : public ParametricCurve {
     Vector3 EvaluateRoeschel(double t) const;
     Vector2 EvaluateHermiteRoeschel(double t) const;
 
-    // Kind 5 part of Compute: the group rebuilt from the (moved) control points, about 0.
-    void RebuildTaylorGroup();
-    // PointAt of kinds 5 and 6: a scratch copy of groupPoints (on the stack when small)
-    // through EvaluateTaylor or EvaluateHermite; (0, 0) for a curve without items.
-    Vector2 TaylorPointAt(double t) const;
-    Vector2 HermitePointAt(double t) const;
-
     static void EvaluateTaylor(double t, double tau, PointList2& list);
     static Vector2 NevilleBlend(Vector2 a, Vector2 b, double s, double e, double t);
     static void EvaluateHermite(double t, PointList2& list, const DoubleArray& nodes,

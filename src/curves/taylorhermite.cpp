@@ -3,9 +3,8 @@
 // Hermite Roeschel curves build on.
 //
 // The group data come straight from drawing files, so nothing here trusts them: sizes
-// that do not fit the items leave the items as they are (the curve shrinks to its first
-// point), nodes closer than kMinSpan are not divided by, and results that overflow are
-// clipped to finite values.
+// that do not fit the items leave the items as they are, nodes closer than kMinSpan are
+// not divided by, and results that overflow are clipped to finite values.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -137,44 +136,6 @@ void Curve::ComputeTaylor(double t0, const PointList2& groups, int samples, bool
     knots.At(0) = t0;
     tStart = t0 - 1.0;
     tEnd = t0 + 1.0;
-}
-
-void Curve::RebuildTaylorGroup() {
-    knots.Resize(1);
-    knots.At(0) = 0.0;
-    tStart = -1.0;
-    tEnd = 1.0;
-
-    const int count = controlPoints.count;
-    groupPoints.Reset(count, controlPoints.color, controlPoints.lineWidth);
-    if (count == 0) return;
-    const Vector3 base = controlPoints.At(0);
-    groupPoints.At(0) = hermite::Saturated(base.FromHomogeneous());
-    // Differences of the weighted coordinates: with unit weights the vectors from the point
-    // to the dragged tips.
-    for (int i = 1; i < count; ++i) {
-        const Vector3 p = controlPoints.At(i);
-        groupPoints.At(i) = hermite::Saturated({p.y - base.y, p.z - base.z});
-    }
-}
-
-Vector2 Curve::TaylorPointAt(double t) const {
-    if (groupPoints.count == 0) return {};
-    const double tau = knots.count > 0 ? knots.At(0) : 0.0;
-    hermite::ScratchPoints scratch(groupPoints.points.size());
-    const std::span<Vector2> work = scratch.Span();
-    std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
-    hermite::TaylorInPlace(t, tau, work);
-    return work.back();
-}
-
-Vector2 Curve::HermitePointAt(double t) const {
-    if (groupPoints.count == 0) return {};
-    hermite::ScratchPoints scratch(groupPoints.points.size());
-    const std::span<Vector2> work = scratch.Span();
-    std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
-    hermite::HermiteInPlace(t, work, nodes.data, groupSizes.data);
-    return work.front();
 }
 
 void Curve::ComputeHermite(const PointList2& groups, const DoubleArray& groupNodes,

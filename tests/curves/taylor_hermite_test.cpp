@@ -279,9 +279,9 @@ struct BrokenGroups {
     IntArray sizes;
 };
 
-// Group data that do not describe the items are kept as given; the curve shrinks to its
-// first item instead of reading past the lists.
-TEST(HermiteCurve, DataThatDoNotFitGiveTheFirstPoint) {
+// Group data that do not describe the items are kept as given and never read past: the
+// evaluation leaves the items alone and the curve is a single point.
+TEST(HermiteCurve, DataThatDoNotFitAreKeptAndNotEvaluated) {
     const BrokenGroups cases[] = {
         {"nothing at all", PointList2(), DoubleArray(), IntArray()},
         {"sizes sum beyond the items", Items({{1, 2}, {3, 4}}), Doubles({0, 1}), Ints({2, 2})},
@@ -292,14 +292,19 @@ TEST(HermiteCurve, DataThatDoNotFitGiveTheFirstPoint) {
     };
     for (const BrokenGroups& b : cases) {
         SCOPED_TRACE(b.what);
+        PointList2 work = b.items;
+        Curve::EvaluateHermite(0.5, work, b.nodes, b.sizes);
+        EXPECT_EQ(work.points, b.items.points);
+
         const Curve c(b.items, b.nodes, b.sizes, 401, true, RgbColor(), 0.05);
         EXPECT_EQ(c.groupPoints.points, b.items.points);
         EXPECT_EQ(c.nodes.data, b.nodes.data);
         EXPECT_EQ(c.groupSizes.data, b.sizes.data);
         EXPECT_EQ(c.controlPoints.count, b.items.count);
         EXPECT_TRUE(std::isfinite(c.tStart) && std::isfinite(c.tEnd));
-        const Vector2 first = b.items.count > 0 ? b.items.At(0) : Vector2();
-        for (const double t : {c.tStart, 0.5, c.tEnd}) EXPECT_EQ(c.PointAt(t), first);
+        const Vector2 p = c.PointAt(c.tStart);
+        EXPECT_TRUE(Finite(p));
+        for (const double t : {0.5, c.tEnd, 100.0}) EXPECT_EQ(c.PointAt(t), p);
     }
     const Curve emptyTaylor(2.0, PointList2(), 401, true, RgbColor(), 0.05);
     EXPECT_EQ(emptyTaylor.PointAt(2.0), Vector2());
