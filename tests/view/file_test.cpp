@@ -309,6 +309,19 @@ TEST_F(FileTest, QueryCloseAsksOnlyAboutUnsavedWork) {
     EXPECT_TRUE(view.QueryClose());
     EXPECT_EQ(host.Texts(HostMessage::SaveChanges).size(), 3u);
 
+    // Deleting every curve is a change that cannot be saved (an empty drawing is never
+    // written), so there is nothing to ask about.
+    view.OnCommand(cmd::kDeleteCurve);
+    host.okCancel.push_back(true);
+    Click(1, 0.5);
+    view.OnCommand(cmd::kDeleteCurve);
+    host.okCancel.push_back(true);
+    Click(1, 0.5);
+    ASSERT_TRUE(view.Curves().empty());
+    EXPECT_TRUE(view.IsModified());
+    EXPECT_TRUE(view.QueryClose());
+    EXPECT_EQ(host.Texts(HostMessage::SaveChanges).size(), 3u);
+
     // "New" keeps its own question and leaves a clean drawing.
     Enter(Bezier, {{0, 0}, {1, 1}});
     host.yesNo.push_back(true);
