@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "curves/curve.h"
+#include "files/atomicfile.h"
 
 namespace lom {
 
@@ -85,10 +86,6 @@ DrawingRecord RecordFromCurve(const Curve& curve);
 Curve CurveFromRecord(const DrawingRecord& record);
 
 // ---- Writing a file safely ---------------------------------------------------------
-
-// Writes up to `size` bytes to the open file `fd`; returns the count written, or -1 with
-// errno set. The default is ::write; tests pass one that fails on purpose.
-using WriteChunkFunction = std::function<long(int fd, const std::uint8_t* data, std::size_t size)>;
 
 // Writes `bytes` to a fresh file in the target's folder, flushes it to the disk and only
 // then renames it over `path`. On any failure the old file is untouched and no temporary

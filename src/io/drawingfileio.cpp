@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "io/drawingfile.h"
 
@@ -69,65 +68,30 @@ DrawingReadResult ReadDrawingFile(const std::string& path) {
 
 DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                        const WriteChunkFunction& writeChunk) {
-    DrawingWriteResult result;
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-
-    // A name of our own next to the target, so that the final rename stays within one
-    // file system and cannot meet a half-written file of someone else.
-    std::string temp;
-    int rawFd = -1;
-    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on the chained form.
-        std::string name = ".";
-        name += target.filename().string();
-        name += ".saving-";
-        name += std::to_string(::getpid());
-        name += '-';
-        name += std::to_string(attempt);
-        temp = (folder / name).string();
-        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (rawFd < 0 && errno != EEXIST) break;
+    AtomicFile file(path, writeChunk);
+    if (file.Open() && file.Write(bytes) && file.Commit()) return {true, {}};
+    std::string what;
+    switch (file.FailedStage()) {
+        case AtomicFile::Stage::Create:
+            what = "cannot create a file in " + file.Folder();
+            break;
+        case AtomicFile::Stage::Write:
+            what = "write failed";
+            break;
+        case AtomicFile::Stage::Flush:
+            what = "flushing to disk failed";
+            break;
+        case AtomicFile::Stage::Close:
+            what = "closing failed";
+            break;
+        case AtomicFile::Stage::Replace:
+            what = "replacing the file failed";
+            break;
+        case AtomicFile::Stage::None:
+            what = "not written";
+            break;
     }
-    if (rawFd < 0) {
-        result.error = "cannot save " + path + ": cannot create a file in " + folder.string() +
-                       ": " + SystemError(errno);
-        return result;
-    }
-    FileDescriptor fd(rawFd);
-    auto fail = [&](const std::string& what, int error) {
-        result.error = "cannot save " + path + ": " + what + ": " + SystemError(error);
-        if (fd.Get() >= 0) fd.Close();
-        ::unlink(temp.c_str());
-        return result;
-    };
-
-    // Keep the permissions of the file being replaced.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd.Get(), old.st_mode & 07777);
-    }
-
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const long wrote = writeChunk
-                               ? writeChunk(fd.Get(), bytes.data() + done, bytes.size() - done)
-                               : ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return fail("write failed", errno);
-        if (wrote == 0) return fail("write failed", EIO);
-        done += static_cast<std::size_t>(wrote);
-    }
-    if (::fsync(fd.Get()) != 0) return fail("flushing to disk failed", errno);
-    if (fd.Close() != 0) return fail("closing failed", errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("replacing the file failed", errno);
-
-    // Make the rename itself durable; the data are already safe if this fails.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) ::fsync(dir.Get());
-    result.ok = true;
-    return result;
+    return {false, "cannot save " + path + ": " + what + ": " + SystemError(file.FailedErrno())};
 }
 
 DrawingWriteResult WriteDrawingFile(const std::string& path, const std::vector<Curve>& curves) {

@@ -119,7 +119,7 @@ bool EpsWriter::Begin(const std::string& path) {
     error_.clear();
     file_ = std::make_unique<AtomicFile>(path);
     if (!file_->Open()) {
-        error_ = file_->Error();
+        error_ = ExportError(*file_);
         result_ = {false, error_};
         file_.reset();
         open = 0;
@@ -175,7 +175,7 @@ WriteResult EpsWriter::End() {
     if (file_->Commit()) {
         result_ = {true, {}};
     } else {
-        error_ = file_->Error();
+        error_ = ExportError(*file_);
         result_ = {false, error_};
     }
     file_.reset();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "files/atomicfile.h"
 #include "geometry/rgbcolor.h"
 #include "geometry/vector.h"
-#include "output/atomicfile.h"
 #include "output/displaylist.h"
 #include "output/writeresult.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "output/atomicfile.h"
+#include "files/atomicfile.h"
 
 namespace lom {
 
@@ -211,9 +211,9 @@ std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
 
 WriteResult WriteSvg(const DisplayList& list, const std::string& path, const SvgWindow& window) {
     AtomicFile file(path);
-    if (!file.Open()) return {false, file.Error()};
+    if (!file.Open()) return {false, ExportError(file)};
     file.Write(SvgDocument(list, window));
-    if (!file.Commit()) return {false, file.Error()};
+    if (!file.Commit()) return {false, ExportError(file)};
     return {true, {}};
 }
 
