@@ -35,14 +35,10 @@ bool AtomicFile::Open() {
     if (path_.empty()) return Fail(Stage::Create, ENOENT);
     const std::string base = std::filesystem::path(path_).filename().string();
     // A name of our own next to the target that cannot meet a half-written file of someone
-    // else. Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on the chained form.
+    // else.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".";
-        name += base;
-        name += ".saving-";
-        name += std::to_string(::getpid());
-        name += '-';
-        name += std::to_string(attempt);
+        const std::string name = "." + base + ".saving-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(attempt);
         const std::string candidate = (std::filesystem::path(folder_) / name).string();
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
