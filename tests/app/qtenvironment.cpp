@@ -10,10 +10,10 @@ namespace {
 
 QtMessageHandler g_defaultHandler = nullptr;
 
-// The offscreen platform warns about every window it cannot size from hints; that says
-// nothing about the program.
+// The offscreen platform warns about every window feature it lacks (size hints, raising,
+// keyboard grabs); that says nothing about the program.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("propagateSizeHints"))) return;
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
     if (g_defaultHandler) g_defaultHandler(type, context, message);
 }
 
