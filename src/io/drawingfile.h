@@ -4,7 +4,9 @@
 // reached the disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,5 +33,67 @@ DrawingReadResult ReadDrawingFile(const std::string& path);
 
 std::vector<std::uint8_t> SerializeDrawing(const std::vector<Curve>& curves);
 DrawingWriteResult WriteDrawingFile(const std::string& path, const std::vector<Curve>& curves);
+
+// ---- Records as stored -------------------------------------------------------------
+//
+// A record holds every field of the file as it is stored, without going through the curve
+// model, so that tools can show and rebuild a file byte for byte. The counts of the file
+// (lastIndex, lastGroupIndex) are the sizes of the lists less one.
+
+// Largest sample count a file may ask for; with the smallest of 2 it bounds the work of
+// drawing one curve.
+inline constexpr std::int32_t kMaxSampleCount = 100000;
+
+struct DrawingRecord {
+    std::int32_t order = 4;
+    std::int32_t kind = Interpolation;
+    std::int32_t shape = BeginToEnd;
+    std::int32_t parametrization = Uniform;
+    std::uint8_t showPolygon = 1;  // any value but 0 means shown
+    std::int32_t sampleCount = 401;
+    RgbColor color;
+    double lineWidth = 0.05;
+    RgbColor pointListColor;
+    double pointListLineWidth = 0.025;
+    double t0 = 0.0;                       // kind 5 only
+    std::vector<Vector3> controlPoints;    // kinds 1 to 4: (w, w*X, w*Y)
+    std::vector<Vector2> groupPoints;      // kinds 5 to 7
+    std::vector<double> nodes;             // kind 6 only
+    std::vector<std::int32_t> groupSizes;  // kinds 6 and 7
+
+    // Number of points the record stores (lastIndex + 1).
+    std::size_t PointCount() const;
+};
+
+struct DrawingRecordsResult {
+    bool ok = false;
+    std::string error;
+    std::vector<DrawingRecord> records;
+};
+
+// Splits a file into records and checks every value the curve model relies on; the
+// messages are those of ParseDrawing.
+DrawingRecordsResult ParseDrawingRecords(std::span<const std::uint8_t> bytes);
+// The bytes of the records, in order. The records are written as they are: to get a file
+// that reads back, check them with ParseDrawingRecords on the result.
+std::vector<std::uint8_t> SerializeRecords(const std::vector<DrawingRecord>& records);
+
+// The stored data of a curve (the caller passes a fresh copy made with Assign).
+DrawingRecord RecordFromCurve(const Curve& curve);
+// Builds the curve through the constructor of its kind. The record must have passed
+// ParseDrawingRecords' checks.
+Curve CurveFromRecord(const DrawingRecord& record);
+
+// ---- Writing a file safely ---------------------------------------------------------
+
+// Writes up to `size` bytes to the open file `fd`; returns the count written, or -1 with
+// errno set. The default is ::write; tests pass one that fails on purpose.
+using WriteChunkFunction = std::function<long(int fd, const std::uint8_t* data, std::size_t size)>;
+
+// Writes `bytes` to a fresh file in the target's folder, flushes it to the disk and only
+// then renames it over `path`. On any failure the old file is untouched and no temporary
+// file is left behind.
+DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                       const WriteChunkFunction& writeChunk = {});
 
 }  // namespace lom

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the drawing-file fuzzer with clang and runs it for a bounded time, seeded with the
+# example drawings. Any crash, hang, leak or sanitizer report ends the script non-zero and
+# leaves the input that caused it in build-fuzz/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DLOM_FUZZ=ON \
+    -DLOM_WITH_QT=OFF -DLOM_TESTS=OFF -DLOM_BENCH=OFF
+cmake --build build-fuzz -j"$jobs" --target drawing_fuzzer
+
+corpus=build-fuzz/corpus
+seeds=build-fuzz/seeds
+mkdir -p "$corpus" "$seeds"
+cp examples/*.lom "$seeds"/
+
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+build-fuzz/fuzz/drawing_fuzzer \
+    -max_total_time="${LOM_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    -artifact_prefix=build-fuzz/ -print_final_stats=1 \
+    "$corpus" "$seeds"

@@ -1,0 +1,70 @@
+// lomtool: batch work on drawing files without the editor. Each subcommand is one row of
+// the table below.
+#include <array>
+#include <iostream>
+#include <string_view>
+
+#include "cli/subcommands.h"
+
+namespace {
+
+using lom::cli::CommandContext;
+
+struct Subcommand {
+    std::string_view name;
+    std::string_view arguments;
+    std::string_view summary;
+    int minArgs;
+    int maxArgs;
+    bool (*run)(CommandContext&);
+};
+
+constexpr std::array kSubcommands = {
+    Subcommand{"info", "FILE.lom", "one line per curve: kind, points, settings, colour, width", 1,
+               1, lom::cli::RunInfo},
+    Subcommand{"sample", "FILE.lom",
+               "JSON of every curve's range, control-point markers and drawn polyline", 1, 1,
+               lom::cli::RunSample},
+    Subcommand{"dump", "FILE.lom", "JSON of every stored field, readable by build", 1, 1,
+               lom::cli::RunDump},
+    Subcommand{"build", "FILE.json OUT.lom", "write the drawing described by a dump-style JSON", 2,
+               2, lom::cli::RunBuild},
+};
+
+void PrintHelp(std::ostream& out) {
+    out << "usage: lomtool COMMAND ARGUMENTS...\n\n"
+           "Works on drawing files (.lom) without the editor.\n\ncommands:\n";
+    for (const Subcommand& c : kSubcommands) {
+        out << "  " << c.name << " " << c.arguments << "\n      " << c.summary << "\n";
+    }
+    out << "\nExit status 0 on success; otherwise 1 with one line on standard error.\n";
+}
+
+int Fail(const std::string& message) {
+    std::cerr << "lomtool: " << message << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Fail("no command given (see lomtool --help)");
+    const std::string_view command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        PrintHelp(std::cout);
+        return 0;
+    }
+    for (const Subcommand& c : kSubcommands) {
+        if (c.name != command) continue;
+        const int given = argc - 2;
+        if (given < c.minArgs || given > c.maxArgs) {
+            return Fail("usage: lomtool " + std::string(c.name) + " " + std::string(c.arguments));
+        }
+        CommandContext context{argc, argv, {argv + 2, argv + argc}, std::cout, {}};
+        if (!c.run(context)) return Fail(context.error);
+        std::cout.flush();
+        if (!std::cout) return Fail("cannot write the output");
+        return 0;
+    }
+    return Fail("unknown command \"" + std::string(command) + "\" (see lomtool --help)");
+}

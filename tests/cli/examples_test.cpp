@@ -1,0 +1,59 @@
+// The example drawings: built from their JSON sources, they read back, show every kind,
+// sample to finite points, and match the copies kept next to the sources.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "io/drawingfile.h"
+#include "output/sampling.h"
+
+namespace lom {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Examples, EveryExampleReadsBackAndSamplesFinitely) {
+    const fs::path sources = fs::path(LOM_SOURCE_DIR) / "examples";
+    std::set<int> kinds;
+    int examples = 0;
+    for (const auto& entry : fs::directory_iterator(sources)) {
+        if (entry.path().extension() != ".json") continue;
+        ++examples;
+        const std::string name = entry.path().stem().string();
+        const fs::path built = fs::path(LOM_EXAMPLES_BUILD_DIR) / (name + ".lom");
+        const DrawingReadResult read = ReadDrawingFile(built.string());
+        ASSERT_TRUE(read.ok) << name << ": " << read.error;
+        EXPECT_FALSE(read.curves.empty()) << name;
+        for (std::size_t i = 0; i < read.curves.size(); ++i) {
+            const Curve& c = read.curves[i];
+            kinds.insert(c.kind);
+            std::vector<Vector2> samples;
+            SampleCurve(c, samples);
+            EXPECT_GE(samples.size(), 2u) << name << " curve " << i;
+            for (const Vector2& p : samples) {
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << name << " curve " << i;
+                // Everything lies on an A4 page around the drawing's origin.
+                EXPECT_LT(std::fabs(p.x), 30.0) << name << " curve " << i;
+                EXPECT_LT(std::fabs(p.y), 30.0) << name << " curve " << i;
+            }
+        }
+        // The copy kept in the source tree (the fuzzer's seeds) is the built file.
+        const fs::path kept = sources / (name + ".lom");
+        ASSERT_TRUE(fs::exists(kept)) << kept;
+        EXPECT_EQ(ReadText(kept), ReadText(built)) << name << ": the kept copy is stale";
+    }
+    EXPECT_GT(examples, 0);
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+}  // namespace
+}  // namespace lom

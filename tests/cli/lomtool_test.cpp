@@ -1,0 +1,184 @@
+// lomtool as a user runs it: exit codes, one-line errors, and the file subcommands.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/json.h"
+#include "io/drawingfile.h"
+#include "output/sampling.h"
+#include "recordbytes.h"
+
+namespace lom {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+class Lomtool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lomtool-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ToolRun Tool(const std::vector<std::string>& args) const {
+        std::string command = "'" LOMTOOL_PATH "'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        command += " > '" + out.string() + "' 2> '" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        ToolRun run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadText(out);
+        run.err = ReadText(err);
+        return run;
+    }
+
+    // A failure is one line on stderr and exit code 1.
+    static void ExpectFailure(const ToolRun& run, const std::string& message) {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "lomtool: " + message + "\n");
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Lomtool, HelpAndUsageErrors) {
+    const ToolRun help = Tool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: lomtool COMMAND", 0), 0u) << help.out;
+    for (const char* command : {"info", "sample", "dump", "build"}) {
+        EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    }
+    ExpectFailure(Tool({}), "no command given (see lomtool --help)");
+    ExpectFailure(Tool({"draw", "x.lom"}), "unknown command \"draw\" (see lomtool --help)");
+    ExpectFailure(Tool({"info"}), "usage: lomtool info FILE.lom");
+    ExpectFailure(Tool({"build", "a.json"}), "usage: lomtool build FILE.json OUT.lom");
+}
+
+TEST_F(Lomtool, BuildDumpAndInfo) {
+    const fs::path source = dir_ / "drawing.json";
+    WriteText(source, R"({"curves": [
+        {"kind": 3, "order": 3, "shape": 2, "color": [255, 0, 0], "lineWidth": 0.1,
+         "controlPoints": [[1, 0, 0], [1, 1, 2], [2, 4, 0], [1, 3, -1]]},
+        {"kind": 6, "sampleCount": 50, "groupPoints": [[0, 0], [1, 0], [1, 1]],
+         "nodes": [0, 1], "groupSizes": [2, 1]}]})");
+    const fs::path drawing = dir_ / "drawing.lom";
+    const ToolRun build = Tool({"build", source.string(), drawing.string()});
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_TRUE(build.out.empty());
+    EXPECT_TRUE(build.err.empty());
+
+    const ToolRun info = Tool({"info", drawing.string()});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "0: kind 3 BSpline, points 4, order 3, shape 2 Closed, parametrization 0 Uniform, "
+              "samples 401, colour 255 0 0, width 0.1\n"
+              "1: kind 6 Hermite, points 3, order 4, shape 1 BeginToEnd, parametrization 0 "
+              "Uniform, samples 50, colour 0 0 0, width 0.05\n");
+
+    // dump, then build from the dump: the same bytes.
+    const ToolRun dump = Tool({"dump", drawing.string()});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const fs::path dumped = dir_ / "dumped.json";
+    WriteText(dumped, dump.out);
+    const fs::path again = dir_ / "again.lom";
+    ASSERT_EQ(Tool({"build", dumped.string(), again.string()}).exitCode, 0);
+    EXPECT_EQ(ReadText(again), ReadText(drawing));
+    EXPECT_NE(dump.out.find("\"nodes\": [0, 1]"), std::string::npos) << dump.out;
+}
+
+TEST_F(Lomtool, SampleIsTheDrawnPolyline) {
+    const fs::path drawing = dir_ / "drawing.lom";
+    PointList3 points(3, RgbColor(), 0.025);
+    points.points = {{1, 0, 0}, {2, 2, 6}, {1, 4, 0}};
+    std::vector<Curve> curves;
+    curves.emplace_back(points, Bezier, 17, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05);
+    ASSERT_TRUE(WriteDrawingFile(drawing.string(), curves).ok);
+
+    const ToolRun sample = Tool({"sample", drawing.string()});
+    ASSERT_EQ(sample.exitCode, 0) << sample.err;
+    const json::ParseResult parsed = json::Parse(sample.out);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const json::Value& curve = parsed.value.Find("curves")->items.at(0);
+    const DrawingReadResult read = ReadDrawingFile(drawing.string());
+    ASSERT_TRUE(read.ok);
+    std::vector<Vector2> expected;
+    SampleCurve(read.curves[0], expected);
+    const json::Value& samples = *curve.Find("samples");
+    ASSERT_EQ(samples.items.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(samples.items[i].items[0].AsDouble(), expected[i].x) << i;
+        EXPECT_EQ(samples.items[i].items[1].AsDouble(), expected[i].y) << i;
+    }
+    const json::Value& markers = *curve.Find("controlPoints");
+    ASSERT_EQ(markers.items.size(), 3u);
+    EXPECT_EQ(markers.items[1].items[0].AsDouble(), 1.0);
+    EXPECT_EQ(markers.items[1].items[1].AsDouble(), 3.0);
+}
+
+TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
+    const fs::path damaged = dir_ / "damaged.lom";
+    test::RecordBytes b;
+    b.Header(2, Bezier).F64(1).F64(0);
+    WriteBytes(damaged, b.bytes);
+    for (const char* command : {"info", "sample", "dump"}) {
+        ExpectFailure(Tool({command, damaged.string()}),
+                      damaged.string() +
+                          ": record 0 at byte 0: 3 points need 72 bytes, but only 16 are left");
+    }
+    const fs::path missing = dir_ / "missing.lom";
+    const ToolRun none = Tool({"info", missing.string()});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err.rfind("lomtool: cannot open " + missing.string() + ": ", 0), 0u) << none.err;
+
+    const fs::path target = dir_ / "kept.lom";
+    WriteText(target, "old contents");
+    const fs::path broken = dir_ / "broken.json";
+    WriteText(broken, "{\"curves\": [\n  {\"kind\": 2 \"controlPoints\": []}]}");
+    ExpectFailure(Tool({"build", broken.string(), target.string()}),
+                  broken.string() + ": line 2, column 14: expected ',' or '}' in an object");
+    const fs::path refused = dir_ / "refused.json";
+    WriteText(refused, R"({"curves": [{"kind": 7, "groupPoints": [[0, 0]], "groupSizes": [1]}]})");
+    ExpectFailure(Tool({"build", refused.string(), target.string()}),
+                  refused.string() +
+                      ": the drawing would not read back: record 0 at byte 0: a Hermite Roeschel "
+                      "curve needs at least two groups, this one has 1");
+    EXPECT_EQ(ReadText(target), "old contents");
+    const ToolRun unwritable =
+        Tool({"build", refused.string(), (dir_ / "no" / "such.lom").string()});
+    EXPECT_EQ(unwritable.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace lom

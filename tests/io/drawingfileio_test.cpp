@@ -1,0 +1,222 @@
+// Reading drawing files from disk and replacing them safely on save.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "io/drawingfile.h"
+#include "recordbytes.h"
+
+namespace lom {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<Curve> TwoCurves() {
+    PointList3 points(3, RgbColor(Red), 0.025);
+    points.points = {{1, 0, 0}, {1, 1, 2}, {1, 2, 0}};
+    std::vector<Curve> curves;
+    curves.emplace_back(points, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Blue), 0.05);
+    PointList2 group(2, RgbColor(Green), 0.025);
+    group.points = {{0, 0}, {1, 1}};
+    curves.emplace_back(0.0, group, 101, true, RgbColor(Black), 0.05);
+    return curves;
+}
+
+class DrawingFileOnDisk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lom-io-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+    // Names in the folder besides `keep`: a failed save must leave nothing behind.
+    std::vector<std::string> OtherEntries(const std::string& keep) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            if (e.path().filename() != keep) names.push_back(e.path().filename().string());
+        }
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(DrawingFileOnDisk, SaveThenOpenGivesTheSameBytes) {
+    const fs::path file = dir_ / "drawing.lom";
+    const std::vector<Curve> curves = TwoCurves();
+    const DrawingWriteResult written = WriteDrawingFile(file.string(), curves);
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(FileBytes(file), SerializeDrawing(curves));
+    EXPECT_TRUE(OtherEntries("drawing.lom").empty());
+
+    const DrawingReadResult read = ReadDrawingFile(file.string());
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.curves.size(), 2u);
+    EXPECT_EQ(read.curves[0].kind, Bezier);
+    EXPECT_EQ(read.curves[1].kind, Taylor);
+}
+
+TEST_F(DrawingFileOnDisk, SaveReplacesAnOldFileAndKeepsItsPermissions) {
+    const fs::path file = dir_ / "drawing.lom";
+    PutFile(file, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const DrawingWriteResult written = WriteDrawingFile(file.string(), TwoCurves());
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(FileBytes(file), SerializeDrawing(TwoCurves()));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(DrawingFileOnDisk, FailedSavesLeaveTheOldFileAndNoTemporaryFile) {
+    const fs::path file = dir_ / "drawing.lom";
+    const std::vector<std::uint8_t> old = {9, 8, 7, 6, 5};
+    PutFile(file, old);
+    const std::vector<std::uint8_t> bytes = SerializeDrawing(TwoCurves());
+    ASSERT_GT(bytes.size(), 40u);
+
+    // The disk fills up after 40 bytes, handed over in small pieces.
+    std::size_t accepted = 0;
+    const WriteChunkFunction diskFull = [&](int fd, const std::uint8_t* data,
+                                            std::size_t size) -> long {
+        if (accepted >= 40) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const std::size_t n = std::min<std::size_t>({size, 7, 40 - accepted});
+        const long wrote = ::write(fd, data, n);
+        if (wrote > 0) accepted += static_cast<std::size_t>(wrote);
+        return wrote;
+    };
+    const DrawingWriteResult full = WriteFileAtomically(file.string(), bytes, diskFull);
+    EXPECT_FALSE(full.ok);
+    EXPECT_EQ(full.error,
+              "cannot save " + file.string() + ": write failed: " + std::strerror(ENOSPC));
+    EXPECT_EQ(accepted, 40u);
+    EXPECT_EQ(FileBytes(file), old);
+    EXPECT_TRUE(OtherEntries("drawing.lom").empty());
+
+    // A write that makes no progress must not loop forever.
+    const WriteChunkFunction stuck = [](int, const std::uint8_t*, std::size_t) -> long {
+        return 0;
+    };
+    const DrawingWriteResult stalled = WriteFileAtomically(file.string(), bytes, stuck);
+    EXPECT_FALSE(stalled.ok);
+    EXPECT_NE(stalled.error.find("write failed"), std::string::npos) << stalled.error;
+    EXPECT_EQ(FileBytes(file), old);
+    EXPECT_TRUE(OtherEntries("drawing.lom").empty());
+}
+
+TEST_F(DrawingFileOnDisk, ShortWritesStillSaveEveryByte) {
+    const fs::path file = dir_ / "drawing.lom";
+    const std::vector<std::uint8_t> bytes = SerializeDrawing(TwoCurves());
+    int calls = 0;
+    const WriteChunkFunction oneByte = [&](int fd, const std::uint8_t* data, std::size_t) -> long {
+        ++calls;
+        if (calls % 3 == 0) {
+            errno = EINTR;  // interrupted calls are retried
+            return -1;
+        }
+        return ::write(fd, data, 1);
+    };
+    const DrawingWriteResult written = WriteFileAtomically(file.string(), bytes, oneByte);
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(FileBytes(file), bytes);
+}
+
+TEST_F(DrawingFileOnDisk, UnwritableTargetsAreReported) {
+    // A folder that is really a file: fails for every user, root included.
+    const fs::path plain = dir_ / "plain";
+    PutFile(plain, {1});
+    const DrawingWriteResult underFile = WriteDrawingFile((plain / "x.lom").string(), TwoCurves());
+    EXPECT_FALSE(underFile.ok);
+    EXPECT_NE(underFile.error.find("cannot save " + (plain / "x.lom").string() +
+                                   ": cannot create a file in"),
+              std::string::npos)
+        << underFile.error;
+    EXPECT_NE(underFile.error.find(std::strerror(ENOTDIR)), std::string::npos) << underFile.error;
+    EXPECT_EQ(FileBytes(plain), (std::vector<std::uint8_t>{1}));
+
+    // A folder in the place of the file: the final rename fails, the temporary file goes.
+    const fs::path folder = dir_ / "folder.lom";
+    fs::create_directory(folder);
+    const DrawingWriteResult onFolder = WriteDrawingFile(folder.string(), TwoCurves());
+    EXPECT_FALSE(onFolder.ok);
+    EXPECT_NE(onFolder.error.find("replacing the file failed"), std::string::npos)
+        << onFolder.error;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(OtherEntries("plain").size(), 1u);  // only folder.lom
+}
+
+TEST_F(DrawingFileOnDisk, FolderWithoutWritePermission) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    const fs::path file = dir_ / "drawing.lom";
+    const std::vector<std::uint8_t> old = {4, 3, 2, 1};
+    PutFile(file, old);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    const DrawingWriteResult written = WriteDrawingFile(file.string(), TwoCurves());
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find(std::strerror(EACCES)), std::string::npos) << written.error;
+    EXPECT_EQ(FileBytes(file), old);
+    EXPECT_TRUE(OtherEntries("drawing.lom").empty());
+}
+
+TEST_F(DrawingFileOnDisk, OpeningReportsMissingOddAndDamagedFiles) {
+    const DrawingReadResult missing = ReadDrawingFile((dir_ / "none.lom").string());
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.cannotOpen);
+    EXPECT_EQ(missing.error,
+              "cannot open " + (dir_ / "none.lom").string() + ": " + std::strerror(ENOENT));
+
+    // Neither a folder nor a device is read: /dev/zero would never end.
+    for (const std::string& path : {dir_.string(), std::string("/dev/zero")}) {
+        const DrawingReadResult odd = ReadDrawingFile(path);
+        EXPECT_FALSE(odd.ok) << path;
+        EXPECT_TRUE(odd.cannotOpen) << path;
+        EXPECT_EQ(odd.error, "cannot open " + path + ": not a regular file");
+    }
+
+    const fs::path damaged = dir_ / "damaged.lom";
+    test::RecordBytes b;
+    b.Header(0, 9).F64(1).F64(0).F64(0);
+    PutFile(damaged, b.bytes);
+    const DrawingReadResult read = ReadDrawingFile(damaged.string());
+    EXPECT_FALSE(read.ok);
+    EXPECT_FALSE(read.cannotOpen);
+    EXPECT_EQ(read.error, "record 0 at byte 0: unknown kind 9 (kinds are 1 to 7)");
+    EXPECT_TRUE(read.curves.empty());
+
+    const fs::path empty = dir_ / "empty.lom";
+    PutFile(empty, {});
+    const DrawingReadResult none = ReadDrawingFile(empty.string());
+    EXPECT_TRUE(none.ok) << none.error;
+    EXPECT_TRUE(none.curves.empty());
+}
+
+}  // namespace
+}  // namespace lom
