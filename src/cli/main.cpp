@@ -29,6 +29,10 @@ constexpr std::array kSubcommands = {
                lom::cli::RunDump},
     Subcommand{"build", "FILE.json OUT.lom", "write the drawing described by a dump-style JSON", 2,
                2, lom::cli::RunBuild},
+    Subcommand{"export", "FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png [--dpi N]",
+               "the picture the editor exports or prints, by the extension; PDF true size on A4, "
+               "PNG at N dpi (default 150)",
+               2, 4, lom::cli::RunExport},
 };
 
 void PrintHelp(std::ostream& out) {

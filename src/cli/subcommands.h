@@ -21,5 +21,6 @@ bool RunInfo(CommandContext& context);
 bool RunSample(CommandContext& context);
 bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
+bool RunExport(CommandContext& context);
 
 }  // namespace lom::cli

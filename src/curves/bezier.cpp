@@ -30,13 +30,29 @@ void Curve::EvaluateBezier(double t, PointList3& work) const {
     }
 }
 
-Vector3 Curve::EvaluateBezier(double t) const {
-    const int count = controlPoints.count;
-    if (count < 1) return {};
+namespace {
+
+// de Casteljau on a stack copy of the control points; false when there are none.
+LOM_INLINE bool BezierPoint(const Curve& c, double t, detail::Hom& out) {
+    const int count = c.controlPoints.count;
+    if (count < 1) return false;
     detail::Scratch<detail::Hom> q(count);
-    for (int i = 0; i < count; ++i) q[i] = detail::ToHom(controlPoints.At(i));
+    for (int i = 0; i < count; ++i) q[i] = detail::ToHom(c.controlPoints.At(i));
     DeCasteljau(t, q.data(), count - 1);
-    return detail::ToVector3(q[0]);
+    out = q[0];
+    return true;
+}
+
+}  // namespace
+
+Vector3 Curve::EvaluateBezier(double t) const {
+    detail::Hom h;
+    return BezierPoint(*this, t, h) ? detail::ToVector3(h) : Vector3();
+}
+
+Vector2 Curve::BezierPointAt(double t) const {
+    detail::Hom h;
+    return BezierPoint(*this, t, h) ? detail::Project(h) : Vector2();
 }
 
 }  // namespace lom

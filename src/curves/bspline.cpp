@@ -10,7 +10,7 @@ namespace lom {
 namespace {
 
 // de Boor on q[0..k-1] = D[r], D[r-1], ..., D[r-k+1]; the result is left in q[0].
-inline void DeBoor(const double* u, int r, int k, double t, detail::Hom* q) {
+LOM_INLINE void DeBoor(const double* u, int r, int k, double t, detail::Hom* q) {
     for (int j = 1; j < k; ++j) {
         for (int h = 0; h < k - j; ++h) {
             const double ui = u[r - h];
@@ -22,10 +22,19 @@ inline void DeBoor(const double* u, int r, int k, double t, detail::Hom* q) {
 
 // The same with the order known at compile time, so the scheme stays in registers.
 template <int K>
-detail::Hom DeBoorFixed(const double* u, const Vector3* d, int r, double t) {
+LOM_INLINE detail::Hom DeBoorFixed(const double* u, const Vector3* d, int r, double t) {
     detail::Hom q[K];
     for (int h = 0; h < K; ++h) q[h] = detail::ToHom(d[r - h]);
     DeBoor(u, r, K, t, q);
+    return q[0];
+}
+
+// Higher orders: kept out of line, so the common orders run in a small stack frame.
+[[gnu::noinline]] detail::Hom DeBoorAnyOrder(const double* u, const Vector3* d, int r, int k,
+                                             double t) {
+    detail::Scratch<detail::Hom> q(k);
+    for (int h = 0; h < k; ++h) q[h] = detail::ToHom(d[r - h]);
+    DeBoor(u, r, k, t, q.data());
     return q[0];
 }
 
@@ -89,46 +98,55 @@ double Curve::DeBoorWeight(int i, int r, double t) const {
     return (t - knots.At(i)) / (knots.At(i + k - r) - knots.At(i));
 }
 
-Vector3 Curve::EvaluateBSpline(double t) const {
-    const int k = EffectiveOrder();
-    const int N = lastExtendedIndex;
-    if (N < k - 1 || extendedPoints.count != N + 1 || knots.count < N + k + 1) return {};
-    const double* u = knots.data.data();
-    const Vector3* d = extendedPoints.points.data();
+namespace {
+
+// de Boor at t; false when the derived data do not describe a curve of this order.
+LOM_INLINE bool DeBoorPoint(const Curve& c, int k, double t, detail::Hom& out) {
+    const int N = c.lastExtendedIndex;
+    if (N < k - 1 || c.extendedPoints.count != N + 1 || c.knots.count < N + k + 1) return false;
+    const double* u = c.knots.data.data();
+    const Vector3* d = c.extendedPoints.points.data();
 
     // The last knot in u[k-1..N] not greater than t; below the range the first span is
     // used, at and above its end the last one.
     const int r = static_cast<int>(std::upper_bound(u + k, u + N + 1, t) - u) - 1;
 
-    detail::Hom p;
     switch (k) {
         case 1:
-            p = detail::ToHom(d[r]);
+            out = detail::ToHom(d[r]);
             break;
         case 2:
-            p = DeBoorFixed<2>(u, d, r, t);
+            out = DeBoorFixed<2>(u, d, r, t);
             break;
         case 3:
-            p = DeBoorFixed<3>(u, d, r, t);
+            out = DeBoorFixed<3>(u, d, r, t);
             break;
         case 4:
-            p = DeBoorFixed<4>(u, d, r, t);
+            out = DeBoorFixed<4>(u, d, r, t);
             break;
         case 5:
-            p = DeBoorFixed<5>(u, d, r, t);
+            out = DeBoorFixed<5>(u, d, r, t);
             break;
         case 6:
-            p = DeBoorFixed<6>(u, d, r, t);
+            out = DeBoorFixed<6>(u, d, r, t);
             break;
-        default: {
-            detail::Scratch<detail::Hom> q(k);
-            for (int h = 0; h < k; ++h) q[h] = detail::ToHom(d[r - h]);
-            DeBoor(u, r, k, t, q.data());
-            p = q[0];
+        default:
+            out = DeBoorAnyOrder(u, d, r, k, t);
             break;
-        }
     }
-    return detail::ToVector3(p);
+    return true;
+}
+
+}  // namespace
+
+Vector3 Curve::EvaluateBSpline(double t) const {
+    detail::Hom h;
+    return DeBoorPoint(*this, EffectiveOrder(), t, h) ? detail::ToVector3(h) : Vector3();
+}
+
+Vector2 Curve::BSplinePointAt(double t) const {
+    detail::Hom h;
+    return DeBoorPoint(*this, EffectiveOrder(), t, h) ? detail::Project(h) : Vector2();
 }
 
 }  // namespace lom

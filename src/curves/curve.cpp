@@ -112,15 +112,13 @@ void Curve::ComputeTaylorFromControlPoints() {
 Vector2 Curve::PointAt(double t) const {
     switch (kind) {
         case Interpolation:
-            if (controlPoints.count < 1) return {};
-            return EvaluateInterpolation(t).FromHomogeneous();
+            return InterpolationPointAt(t);
         case Bezier:
-            if (controlPoints.count < 1) return {};
-            return EvaluateBezier(t).FromHomogeneous();
+            return BezierPointAt(t);
         case BSpline:
-            return EvaluateBSpline(t).FromHomogeneous();
+            return BSplinePointAt(t);
         case Roeschel:
-            return EvaluateRoeschel(t).FromHomogeneous();
+            return RoeschelPointAt(t);
         case Taylor: {
             if (groupPoints.count < 1 || knots.count < 1) return {};
             PointList2& work = GroupScratch(groupPoints);

@@ -118,6 +118,12 @@ class Curve : public ParametricCurve {
     void ComputeInterpolationParameters();
     void ComputeRoeschelParameters();
     void UpdateRoeschelCopies(int index);
+
+    // PointAt of kinds 1 to 4: evaluation and projection in one step, on stack scratch.
+    Vector2 InterpolationPointAt(double t) const;
+    Vector2 BezierPointAt(double t) const;
+    Vector2 BSplinePointAt(double t) const;
+    Vector2 RoeschelPointAt(double t) const;
 };
 
 }  // namespace lom

@@ -46,9 +46,12 @@ double Curve::NevilleWeight(int i, int j, double t) const {
     return (t - knots.At(i)) / (knots.At(i + j) - knots.At(i));
 }
 
-Vector3 Curve::EvaluateInterpolation(double t) const {
-    const int count = controlPoints.count < knots.count ? controlPoints.count : knots.count;
-    if (count < 1) return {};
+namespace {
+
+// Aitken-Neville at t; false when the curve has no points.
+LOM_INLINE bool Neville(const Curve& c, double t, detail::Hom& out) {
+    const int count = c.controlPoints.count < c.knots.count ? c.controlPoints.count : c.knots.count;
+    if (count < 1) return false;
 
     // Consecutive coincident points under chordal spacing share a parameter value; the
     // polynomial is then taken through the first point of each such run, which keeps every
@@ -56,13 +59,13 @@ Vector3 Curve::EvaluateInterpolation(double t) const {
     detail::Scratch<detail::Hom> q(count);
     detail::Scratch<double> node(count);
     int m = 0;
-    q[0] = detail::ToHom(controlPoints.At(0));
-    node[0] = knots.At(0);
+    q[0] = detail::ToHom(c.controlPoints.At(0));
+    node[0] = c.knots.At(0);
     for (int i = 1; i < count; ++i) {
-        const double u = knots.At(i);
+        const double u = c.knots.At(i);
         if (u == node[m]) continue;
         ++m;
-        q[m] = detail::ToHom(controlPoints.At(i));
+        q[m] = detail::ToHom(c.controlPoints.At(i));
         node[m] = u;
     }
 
@@ -72,7 +75,20 @@ Vector3 Curve::EvaluateInterpolation(double t) const {
             q[j] = detail::Blend(1.0 - alpha, q[j], alpha, q[j + 1]);
         }
     }
-    return detail::ToVector3(q[0]);
+    out = q[0];
+    return true;
+}
+
+}  // namespace
+
+Vector3 Curve::EvaluateInterpolation(double t) const {
+    detail::Hom h;
+    return Neville(*this, t, h) ? detail::ToVector3(h) : Vector3();
+}
+
+Vector2 Curve::InterpolationPointAt(double t) const {
+    detail::Hom h;
+    return Neville(*this, t, h) ? detail::Project(h) : Vector2();
 }
 
 }  // namespace lom

@@ -92,16 +92,21 @@ void Curve::ComputeRoeschelParameters() {
     for (int i = last + 1; i <= N; ++i) knots.At(i) = knots.At(last) + (i - last);
 }
 
-Vector3 Curve::EvaluateRoeschel(double t) const {
-    const int k = EffectiveOrder();
-    const int N = lastExtendedIndex;
-    if (N < 0 || extendedPoints.count != N + 1 || knots.count != N + 1) return {};
-    const double* u = knots.data.data();
-    const Vector3* e = extendedPoints.points.data();
-    // A single control point has no window: the curve is that point.
-    if (N < 2 * k - 1) return e[0];
+namespace {
 
-    if (t > tEnd) t = tEnd;
+// The blended windows at t; false when the derived data do not describe a curve.
+LOM_INLINE bool BlendedWindows(const Curve& c, int k, double t, detail::Hom& out) {
+    const int N = c.lastExtendedIndex;
+    if (N < 0 || c.extendedPoints.count != N + 1 || c.knots.count != N + 1) return false;
+    const double* u = c.knots.data.data();
+    const Vector3* e = c.extendedPoints.points.data();
+    // A single control point has no window: the curve is that point.
+    if (N < 2 * k - 1) {
+        out = detail::ToHom(e[0]);
+        return true;
+    }
+
+    if (t > c.tEnd) t = c.tEnd;
     // The span u_q <= t < u_{q+1}, kept where k windows exist.
     const int q = static_cast<int>(std::upper_bound(u + k, u + N - k + 1, t) - u) - 1;
 
@@ -146,7 +151,20 @@ Vector3 Curve::EvaluateRoeschel(double t) const {
             value[i] = detail::Blend(beta, value[i], 1.0 - beta, value[i + 1]);
         }
     }
-    return detail::ToVector3(value[0]);
+    out = value[0];
+    return true;
+}
+
+}  // namespace
+
+Vector3 Curve::EvaluateRoeschel(double t) const {
+    detail::Hom h;
+    return BlendedWindows(*this, EffectiveOrder(), t, h) ? detail::ToVector3(h) : Vector3();
+}
+
+Vector2 Curve::RoeschelPointAt(double t) const {
+    detail::Hom h;
+    return BlendedWindows(*this, EffectiveOrder(), t, h) ? detail::Project(h) : Vector2();
 }
 
 void Curve::UpdateRoeschelCopies(int a) {

@@ -29,6 +29,8 @@ class DisplayList {
     DisplayList() = default;
     DisplayList(const DisplayList&) = delete;
     DisplayList& operator=(const DisplayList&) = delete;
+    DisplayList(DisplayList&&) = default;
+    DisplayList& operator=(DisplayList&&) = default;
 
     void AddPolyline(const PointList2& list);
     void AddCurve(const ParametricCurve& curve);

@@ -1,7 +1,5 @@
 #include "qtsurface/qtsurface.h"
 
-#include <QPainterPath>
-#include <QPolygonF>
 #include <cmath>
 
 namespace lom {
@@ -61,9 +59,13 @@ void QtSurface::SelectPen(RgbColor color, int width) {
     if (hasCurrent) current = run_.back();
     Flush();
     if (hasCurrent) run_.push_back(current);
+    // A pen thinner than one dot draws one dot wide, as device pens do. (QPainter would
+    // draw it with partial coverage even without antialiasing, and a white repaint would
+    // then leave a grey trace.)
     const double w = width * dotsPerMmX_ / 100.0;
-    pen_ = QPen(ToQColor(color), width <= 0 ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen_.setCosmetic(width <= 0);
+    const bool thinnest = !(w >= 1.0);
+    pen_ = QPen(ToQColor(color), thinnest ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen_.setCosmetic(thinnest);
 }
 
 void QtSurface::ReleasePen() {
@@ -79,14 +81,13 @@ void QtSurface::ReleasePen() {
 void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) {
     Flush();
     if (points.empty()) return;
-    QPolygonF polygon;
-    polygon.reserve(static_cast<qsizetype>(points.size()));
-    for (const auto& p : points) polygon << ToPainter(p);
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    painter_.fillPath(path, ToQColor(color));
+    fill_.clear();
+    fill_.reserve(points.size());
+    for (const auto& p : points) fill_.push_back(ToPainter(p));
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(ToQColor(color));
+    painter_.drawPolygon(fill_.data(), static_cast<int>(fill_.size()), Qt::OddEvenFill);
+    painter_.setBrush(Qt::NoBrush);
 }
 
 void QtSurface::Flush() {

@@ -43,6 +43,7 @@ class QtSurface : public Surface {
     QPen pen_;
     // Consecutive LineTo calls are collected into one polyline.
     std::vector<QPointF> run_;
+    std::vector<QPointF> fill_;  // reused by every fill
 };
 
 }  // namespace lom

@@ -1,0 +1,246 @@
+// A drawing of 1000 curves of the four entered kinds (401 samples, control polygons on):
+//  - Repaint: white image, display list filled from the curves, rendered through the Qt
+//    surface; against the floor: the same polylines and markers, already sampled and
+//    mapped, drawn straight with QPainter.
+//  - EPS: the export of the display list; against the floor: the same lines with the
+//    same numbers written with plain fprintf.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "output/drawingpicture.h"
+#include "output/epswriter.h"
+#include "output/viewport.h"
+#include "qtsurface/qtsurface.h"
+
+namespace lom {
+namespace {
+
+constexpr double kDotsPerMm = 4.0;  // a 100 dpi screen
+constexpr int kWidth = 1160;        // 290 mm
+constexpr int kHeight = 792;        // 198 mm
+
+const std::vector<Curve>& Drawing() {
+    static const std::vector<Curve> curves = [] {
+        std::mt19937 rng(20240307);
+        // Kept well inside the window, so that the export clips nothing away.
+        std::uniform_real_distribution<double> x(-7.0, 7.0), y(-4.0, 4.0), w(0.5, 2.0);
+        const int kinds[] = {Interpolation, Bezier, BSpline, Roeschel};
+        const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
+        std::vector<Curve> out;
+        for (int i = 0; i < 1000; ++i) {
+            PointList3 pts(5, RgbColor(Black), 0.05);
+            for (int j = 0; j < 5; ++j) {
+                const double weight = w(rng);
+                pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
+            }
+            const int kind = kinds[i % 4];
+            const int shape = i % 8 < 4 ? BeginToEnd : Closed;
+            out.emplace_back(pts, kind, 401, Chordal, 4, shape, true, colors[i % 4], 0.05);
+        }
+        return out;
+    }();
+    return curves;
+}
+
+QImage& Image() {
+    static QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    return image;
+}
+
+void BM_Repaint(benchmark::State& state) {
+    QImage& image = Image();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtSurface surface(painter, kDotsPerMm, kDotsPerMm, false);
+        PrepareSurface(surface);
+        DisplayList list;
+        AddDrawing(list, Drawing());
+        Viewport viewport;
+        viewport.RenderDisplayList(surface, list);
+        surface.Flush();
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// Everything the repaint draws, in device pixels, prepared once.
+struct Prepared {
+    struct Line {
+        std::vector<QPointF> points;
+        QPen pen;
+    };
+    struct Fill {
+        QPolygonF polygon;
+        QColor color;
+    };
+    std::vector<Line> lines;  // polylines, then outlines
+    std::vector<Fill> fills;
+    std::size_t firstOutline = 0;
+};
+
+const Prepared& Sampled() {
+    static const Prepared prepared = [] {
+        Prepared p;
+        DisplayList list;
+        AddDrawing(list, Drawing());
+        const double ox = 145 * kDotsPerMm, oy = 99 * kDotsPerMm;
+        const auto device = [&](Vector2 v) {
+            // Through the same integer logical units the surface gets.
+            const LogicalPoint l = Viewport().ToDevice(v);
+            return QPointF(ox + l.x * kDotsPerMm / 100.0, oy - l.y * kDotsPerMm / 100.0);
+        };
+        const auto pen = [](RgbColor c, double width) {
+            const double w = static_cast<int>(width * 1000) * kDotsPerMm / 100.0;
+            QPen q(QColor(c.red, c.green, c.blue), w >= 1 ? w : 0, Qt::SolidLine, Qt::RoundCap,
+                   Qt::RoundJoin);
+            q.setCosmetic(w < 1);
+            return q;
+        };
+        list.ForEachPolyline([&](const PolylineItem& item) {
+            Prepared::Line l;
+            for (Vector2 v : item.points) l.points.push_back(device(v));
+            l.pen = pen(item.color, item.width);
+            p.lines.push_back(std::move(l));
+        });
+        list.ForEachShape([&](const ShapeItem& item) {
+            Prepared::Fill f;
+            for (std::size_t i = 0; i < 31 && i < item.points.size(); ++i)
+                f.polygon << device(item.points[i]);
+            f.color = QColor(item.fillColor.red, item.fillColor.green, item.fillColor.blue);
+            p.fills.push_back(std::move(f));
+        });
+        p.firstOutline = p.lines.size();
+        list.ForEachShape([&](const ShapeItem& item) {
+            Prepared::Line l;
+            for (Vector2 v : item.points) l.points.push_back(device(v));
+            l.pen = pen(item.outlineColor, item.width);
+            p.lines.push_back(std::move(l));
+        });
+        return p;
+    }();
+    return prepared;
+}
+
+void BM_RepaintFloor(benchmark::State& state) {
+    const Prepared& p = Sampled();
+    QImage& image = Image();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (std::size_t i = 0; i < p.firstOutline; ++i) {
+            painter.setPen(p.lines[i].pen);
+            painter.drawPolyline(p.lines[i].points.data(),
+                                 static_cast<int>(p.lines[i].points.size()));
+        }
+        painter.setPen(Qt::NoPen);
+        for (const auto& f : p.fills) {
+            painter.setBrush(f.color);
+            painter.drawPolygon(f.polygon, Qt::OddEvenFill);
+        }
+        painter.setBrush(Qt::NoBrush);
+        for (std::size_t i = p.firstOutline; i < p.lines.size(); ++i) {
+            painter.setPen(p.lines[i].pen);
+            painter.drawPolyline(p.lines[i].points.data(),
+                                 static_cast<int>(p.lines[i].points.size()));
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+std::string BenchFile(const char* name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+void BM_EpsExport(benchmark::State& state) {
+    const std::string path = BenchFile("lom-bench.eps");
+    DisplayList list;
+    AddDrawing(list, Drawing());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        EpsWriter writer;
+        const WriteResult r = writer.WriteDisplayList(list, path);
+        if (!r.ok) state.SkipWithError(r.error.c_str());
+        bytes = std::filesystem::file_size(path);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    std::filesystem::remove(path);
+}
+
+void BM_EpsExportWithFill(benchmark::State& state) {
+    const std::string path = BenchFile("lom-bench-fill.eps");
+    for (auto _ : state) {
+        DisplayList list;
+        AddDrawing(list, Drawing());
+        EpsWriter writer;
+        const WriteResult r = writer.WriteDisplayList(list, path);
+        if (!r.ok) state.SkipWithError(r.error.c_str());
+    }
+    std::filesystem::remove(path);
+}
+
+// The same lines the export writes (the whole drawing lies inside the window, so every
+// polyline is written as style, moveto, lineto..., stroke, stroke), with plain fprintf.
+void BM_EpsFloor(benchmark::State& state) {
+    const std::string path = BenchFile("lom-bench-floor.eps");
+    DisplayList list;
+    AddDrawing(list, Drawing());
+    const double k = 28.346456692913385;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        const auto polyline = [&](const std::vector<Vector2>& pts, RgbColor c, double w) {
+            std::fprintf(f, "%2.1f setlinewidth \n", w * k);
+            std::fprintf(f, "%2.1f %2.1f %2.1f setrgbcolor \n", c.red / 255.0, c.green / 255.0,
+                         c.blue / 255.0);
+            std::fprintf(f, "%3.2f %3.2f moveto \n", pts[0].x * k, pts[0].y * k);
+            for (std::size_t i = 1; i < pts.size(); ++i)
+                std::fprintf(f, "%3.2f %3.2f lineto \n", pts[i].x * k, pts[i].y * k);
+            std::fputs("stroke \nstroke \n", f);
+        };
+        list.ForEachPolyline(
+            [&](const PolylineItem& item) { polyline(item.points, item.color, item.width); });
+        list.ForEachShape([&](const ShapeItem& item) {
+            std::fprintf(f, "%2.1f setlinewidth \n", 0.035 * k);
+            std::fputs("1.0 1.0 1.0 setrgbcolor \n", f);
+            std::fprintf(f, "%3.2f %3.2f moveto \n", item.points[0].x * k, item.points[0].y * k);
+            for (std::size_t i = 1; i < item.points.size(); ++i)
+                std::fprintf(f, "%3.2f %3.2f lineto \n", item.points[i].x * k,
+                             item.points[i].y * k);
+            std::fputs("closepath \nfill \n", f);
+        });
+        list.ForEachShape(
+            [&](const ShapeItem& item) { polyline(item.points, item.outlineColor, item.width); });
+        std::fputs("showpage", f);
+        std::fclose(f);
+        bytes = std::filesystem::file_size(path);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EpsExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EpsExportWithFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EpsFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lom
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

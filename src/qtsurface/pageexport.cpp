@@ -1,0 +1,91 @@
+#include "qtsurface/pageexport.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <cmath>
+
+#include "output/viewport.h"
+#include "qtsurface/qtsurface.h"
+
+namespace lom {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr int kPdfResolution = 1200;
+
+void Render(QPainter& painter, double dotsPerMm, const DisplayList& list) {
+    QtSurface surface(painter, dotsPerMm, dotsPerMm, true);
+    PrepareSurface(surface);
+    Viewport viewport;
+    viewport.RenderDisplayList(surface, list);
+    surface.Flush();
+}
+
+WriteResult Failed(const std::string& what, const std::string& path, const QString& why) {
+    std::string text = what + " \"" + path + "\"";
+    if (!why.isEmpty()) text += ": " + why.toStdString();
+    return {false, text};
+}
+
+}  // namespace
+
+WriteResult ExportPdf(const DisplayList& list, const std::string& path) {
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) return Failed("Cannot create", path, file.errorString());
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(kPdfResolution);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        pdf.setCreator(QStringLiteral("lom"));
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            file.cancelWriting();
+            return Failed("Cannot write", path, file.errorString());
+        }
+        Render(painter, pdf.resolution() / kMmPerInch, list);
+        painter.end();
+    }
+    if (!file.commit()) return Failed("Cannot write", path, file.errorString());
+    return {true, {}};
+}
+
+QImage RenderPage(const DisplayList& list, int dpi) {
+    if (dpi < kMinPngDpi || dpi > kMaxPngDpi) return {};
+    const double dotsPerMm = dpi / kMmPerInch;
+    const int w = static_cast<int>(std::lround(kPageWidthMm * dotsPerMm));
+    const int h = static_cast<int>(std::lround(kPageHeightMm * dotsPerMm));
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    image.fill(Qt::white);
+    const int dotsPerMeter = static_cast<int>(std::lround(dotsPerMm * 1000.0));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&image);
+    Render(painter, dotsPerMm, list);
+    painter.end();
+    return image;
+}
+
+WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi) {
+    if (dpi < kMinPngDpi || dpi > kMaxPngDpi)
+        return {false, "The resolution must be between " + std::to_string(kMinPngDpi) + " and " +
+                           std::to_string(kMaxPngDpi) + " dpi, not " + std::to_string(dpi)};
+    const QImage image = RenderPage(list, dpi);
+    if (image.isNull())
+        return {false, "Not enough memory for an image at " + std::to_string(dpi) + " dpi"};
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) return Failed("Cannot create", path, file.errorString());
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return Failed("Cannot write", path, file.errorString());
+    }
+    if (!file.commit()) return Failed("Cannot write", path, file.errorString());
+    return {true, {}};
+}
+
+}  // namespace lom

@@ -1,0 +1,27 @@
+// The drawing on an A4 landscape page at true size, as it is printed: world (0, 0) lies
+// 145 mm right of and 99 mm below the top-left corner, no grid. As PDF, or as a PNG image
+// at a chosen resolution on white. Both files appear only when complete.
+#pragma once
+
+#include <QImage>
+#include <string>
+
+#include "output/displaylist.h"
+#include "output/writeresult.h"
+
+namespace lom {
+
+inline constexpr double kPageWidthMm = 297.0;
+inline constexpr double kPageHeightMm = 210.0;
+inline constexpr int kMinPngDpi = 10;
+inline constexpr int kMaxPngDpi = 1200;
+
+WriteResult ExportPdf(const DisplayList& list, const std::string& path);
+
+// The page as an image at `dpi` (kMinPngDpi to kMaxPngDpi); a null image when the
+// resolution is out of range or the memory is not there.
+QImage RenderPage(const DisplayList& list, int dpi);
+
+WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi);
+
+}  // namespace lom

@@ -1,0 +1,183 @@
+// lomtool export: every format from one drawing, read back by real readers, the same
+// picture the libraries make, and one-line failures that leave no file behind.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+#include "io/drawingfile.h"
+#include "output/drawingpicture.h"
+#include "output/epswriter.h"
+#include "output/svgwriter.h"
+
+namespace lom {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::vector<Curve> TwoCurves() {
+    PointList3 pts(4, RgbColor(Grey), 0.05);
+    pts.At(0) = {1, -4, -2};
+    pts.At(1) = {2, -4, 6};
+    pts.At(2) = {1, 1, 3};
+    pts.At(3) = {1, 4, -3};
+    std::vector<Curve> curves;
+    curves.emplace_back(pts, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Red), 0.05);
+    curves.emplace_back(pts, BSpline, 401, Uniform, 3, Closed, true, RgbColor(Blue), 0.035);
+    return curves;
+}
+
+class ExportCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lomtool-export-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        drawing_ = (dir_ / "drawing.lom").string();
+        ASSERT_TRUE(WriteDrawingFile(drawing_, TwoCurves()).ok);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Run as on a machine without a display.
+    ToolResult Tool(const std::vector<std::string>& args) const {
+        std::string command = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY ";
+        command += Quote(LOMTOOL_PATH);
+        for (const auto& a : args) command += " " + Quote(a);
+        command +=
+            " >" + Quote((dir_ / "out.txt").string()) + " 2>" + Quote((dir_ / "err.txt").string());
+        const int status = std::system(command.c_str());
+        ToolResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadText(dir_ / "out.txt");
+        r.err = ReadText(dir_ / "err.txt");
+        return r;
+    }
+    // A reader of the format must accept the file without a word.
+    void Check(const std::string& reader) const {
+        const ToolResult r = [&] {
+            const std::string command =
+                reader + " >" + Quote((dir_ / "check.txt").string()) + " 2>&1";
+            const int status = std::system(command.c_str());
+            ToolResult out;
+            out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            out.out = ReadText(dir_ / "check.txt");
+            return out;
+        }();
+        EXPECT_EQ(r.exitCode, 0) << reader << "\n" << r.out;
+    }
+    std::string File(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+    std::string drawing_;
+};
+
+TEST_F(ExportCommand, EveryFormatReadsBack) {
+    for (const char* name : {"out.eps", "out.svg", "out.pdf", "OUT.PNG"}) {
+        const ToolResult r = Tool({"export", drawing_, File(name)});
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(r.out, "") << name;
+    }
+    Check("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + Quote(File("out.eps")));
+    Check("rsvg-convert -f png -o " + Quote(File("svg.png")) + " " + Quote(File("out.svg")));
+    Check("pdfinfo " + Quote(File("out.pdf")));
+    const std::string info = ReadText(dir_ / "check.txt");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +842 x 595 pts \\(A4\\)"))) << info;
+    const QImage png(QString::fromStdString(File("OUT.PNG")));
+    EXPECT_EQ(png.size(), QSize(1754, 1240));  // A4 landscape at the default 150 dpi
+}
+
+TEST_F(ExportCommand, SamePictureAsTheLibraries) {
+    DisplayList list;
+    AddDrawing(list, TwoCurves());
+    ASSERT_EQ(Tool({"export", drawing_, File("tool.svg")}).exitCode, 0);
+    EXPECT_EQ(ReadText(File("tool.svg")), SvgDocument(list));
+
+    // The EPS agrees with the writer's own file but for the creation time and the title.
+    ASSERT_EQ(Tool({"export", drawing_, File("tool.eps")}).exitCode, 0);
+    EpsWriter writer;
+    ASSERT_TRUE(writer.WriteDisplayList(list, File("direct.eps")).ok);
+    const auto comparable = [](const std::string& text) {
+        const std::string noDate =
+            std::regex_replace(text, std::regex("%%CreationDate: [^\n]*\n"), "");
+        return std::regex_replace(noDate, std::regex("%%Title: [^\n]*\n"), "");
+    };
+    const std::string fromTool = ReadText(File("tool.eps"));
+    EXPECT_NE(fromTool.find("%%Title: " + File("tool.eps") + " \n"), std::string::npos);
+    EXPECT_EQ(comparable(fromTool), comparable(ReadText(File("direct.eps"))));
+
+    ASSERT_EQ(Tool({"export", drawing_, File("small.png"), "--dpi", "50"}).exitCode, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(File("small.png"))).size(), QSize(585, 413));
+    ASSERT_EQ(Tool({"export", drawing_, File("small2.png"), "--dpi=40"}).exitCode, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(File("small2.png"))).size(), QSize(468, 331));
+}
+
+TEST_F(ExportCommand, FailuresAreOneLineAndWriteNothing) {
+    const std::string empty = File("empty.lom");
+    ASSERT_TRUE(WriteDrawingFile(empty, {}).ok);
+    const std::string missingDir = File("no/such/dir/x.eps");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"export", drawing_, File("x.jpg")},
+         "cannot tell the format of " + File("x.jpg") + " (use .eps, .svg, .pdf or .png)"},
+        {{"export", drawing_, File("x.eps"), "--dpi", "300"}, "--dpi applies to PNG output only"},
+        {{"export", drawing_, File("x.png"), "--dpi", "abc"},
+         "--dpi must be a whole number from 10 to 1200, not \"abc\""},
+        {{"export", drawing_, File("x.png"), "--dpi", "5000"},
+         "--dpi must be a whole number from 10 to 1200, not \"5000\""},
+        {{"export", drawing_, File("x.png"), "--dpi"}, "--dpi needs a number"},
+        {{"export", drawing_, File("x.png"), "--scale", "2"}, "unknown option --scale"},
+        {{"export", empty, File("x.svg")}, empty + ": there are no curves, nothing to export"},
+        {{"export", drawing_},
+         "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png [--dpi N]"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult r = Tool(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.err, "lomtool: " + c.message + "\n");
+    }
+    // Unreadable input and unwritable output: the reason is named on one line.
+    for (const auto& args : {std::vector<std::string>{"export", File("missing.lom"), File("x.svg")},
+                             std::vector<std::string>{"export", drawing_, missingDir},
+                             std::vector<std::string>{"export", drawing_, File("no/dir/x.pdf")},
+                             std::vector<std::string>{"export", drawing_, File("no/dir/x.png")}}) {
+        const ToolResult r = Tool(args);
+        EXPECT_EQ(r.exitCode, 1) << args[2];
+        EXPECT_EQ(r.err.rfind("lomtool: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"drawing.lom", "empty.lom", "err.txt", "out.txt"}));
+}
+
+}  // namespace
+}  // namespace lom

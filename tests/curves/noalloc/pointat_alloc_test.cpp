@@ -1,0 +1,81 @@
+// Drawing evaluates PointAt hundreds of times per curve and repaint; for curves of up to 64
+// control points it must not touch the heap.
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "curves/curve.h"
+
+namespace {
+thread_local long allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace lom {
+namespace {
+
+PointList3 Points(int n) {
+    PointList3 pts(n, RgbColor(Black), 0.05);
+    for (int i = 0; i < n; ++i) {
+        const double w = 1.0 + 0.25 * (i % 3);
+        pts.At(i) = Vector3(w, w * i, w * ((i * 5) % 7));
+    }
+    return pts;
+}
+
+long AllocationsWhileSampling(const Curve& c) {
+    const long before = allocations;
+    double sink = 0;
+    for (int i = 0; i <= 400; ++i) {
+        const Vector2 p = c.PointAt(c.tStart + (c.tEnd - c.tStart) * i / 400.0);
+        sink += p.x + p.y;
+    }
+    EXPECT_TRUE(sink == sink);  // keeps the loop; NaN would show here too
+    return allocations - before;
+}
+
+TEST(PointAtAllocationTest, NoHeapUpTo64ControlPoints) {
+    for (int n : {2, 10, 64}) {
+        const PointList3 pts = Points(n);
+        for (int kind : {Interpolation, Bezier}) {
+            const Curve c(pts, kind, 401, Chordal, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+            EXPECT_EQ(AllocationsWhileSampling(c), 0) << "kind " << kind << ", " << n;
+        }
+        for (int kind : {BSpline, Roeschel}) {
+            for (int shape : {Ordinary, BeginToEnd, Closed}) {
+                // Every order up to the number of points, including the largest.
+                for (int order : {1, 2, 3, 4, 5, 6, 7, 12, n}) {
+                    const Curve c(pts, kind, 401, Centripetal, order, shape, true, RgbColor(Black),
+                                  0.05);
+                    EXPECT_EQ(AllocationsWhileSampling(c), 0)
+                        << "kind " << kind << ", shape " << shape << ", order " << order << ", "
+                        << n << " points";
+                }
+            }
+        }
+    }
+}
+
+TEST(PointAtAllocationTest, CountingWorks) {
+    // The counter sees an allocation when one happens, so the zeros above mean something.
+    const long before = allocations;
+    PointList3 work;
+    const Curve c(Points(5), Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+    c.EvaluateBezier(0.5, work);
+    EXPECT_GT(allocations, before);
+}
+
+}  // namespace
+}  // namespace lom

@@ -1,0 +1,202 @@
+// PDF and PNG pages and the SVG picture, checked by what real readers make of them:
+// Poppler for the PDF, Qt's image reader for the PNG, rsvg-convert and QSvgRenderer for
+// the SVG.
+#include "qtsurface/pageexport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdlib>
+#include <regex>
+
+#include "output/svgwriter.h"
+#include "support/tempdir.h"
+
+namespace lom {
+namespace {
+
+using test::GreyImage;
+using test::ReadAll;
+using test::ShellQuote;
+using test::TempDir;
+
+DisplayList TenCentimetreLine(double width) {
+    PointList2 l(2, RgbColor(Black), width);
+    l.At(0) = {-5, 0};
+    l.At(1) = {5, 0};
+    DisplayList list;
+    list.AddPolyline(l);
+    return list;
+}
+
+std::string RunTool(const std::string& cmd, const std::string& log) {
+    const int rc = std::system((cmd + " >" + ShellQuote(log) + " 2>&1").c_str());
+    EXPECT_EQ(rc, 0) << cmd << "\n" << ReadAll(log);
+    return ReadAll(log);
+}
+
+// Extent of the dark pixels in one row, or {-1, -1}.
+std::pair<int, int> DarkSpan(const GreyImage& img, int row) {
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width; ++x) {
+        if (img.At(x, row) < 128) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+TEST(PdfExport, TenCentimetresMeasure283Point5PointsOnA4) {
+    TempDir dir;
+    const std::string pdf = dir.File("line.pdf");
+    // The thinnest pen, so that its caps add nothing worth measuring.
+    const WriteResult r = ExportPdf(TenCentimetreLine(0.0), pdf);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::string info = RunTool("pdfinfo " + ShellQuote(pdf), dir.File("info.log"));
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+    // Landscape A4 (Qt rounds the page to whole points).
+    EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +842 x 595 pts \\(A4\\)"))) << info;
+
+    // At 720 dpi one pixel is a tenth of a point. World y = 0 lies 99 mm below the top.
+    const double pxPerPt = 10.0;
+    const int row = static_cast<int>(99.0 / 25.4 * 720.0);
+    const int top = row - 10;
+    RunTool("pdftoppm -r 720 -gray -y " + std::to_string(top) + " -H 21 -x 0 -W 8420 " +
+                ShellQuote(pdf) + " " + ShellQuote(dir.File("band")),
+            dir.File("ppm.log"));
+    GreyImage band;
+    ASSERT_TRUE(test::ReadPgm(dir.File("band-1.pgm"), band));
+    int bestRow = -1;
+    std::pair<int, int> span{-1, -1};
+    for (int y = 0; y < band.height; ++y) {
+        const auto s = DarkSpan(band, y);
+        if (s.first >= 0 && s.second - s.first > span.second - span.first) {
+            span = s;
+            bestRow = y;
+        }
+    }
+    ASSERT_GE(bestRow, 0) << "no line on the page";
+    EXPECT_NEAR(top + bestRow, row, 2);
+    const double lengthPt = (span.second - span.first + 1) / pxPerPt;
+    EXPECT_NEAR(lengthPt, 283.46, 0.5);
+    // It starts 95 mm from the left edge: 269.29 points.
+    EXPECT_NEAR(span.first / pxPerPt, 95.0 / 25.4 * 72.0, 0.5);
+}
+
+TEST(PdfExport, EmptyDrawingIsABlankPageWithoutGrid) {
+    TempDir dir;
+    const std::string pdf = dir.File("blank.pdf");
+    ASSERT_TRUE(ExportPdf(DisplayList(), pdf).ok);
+    RunTool("pdftoppm -r 50 -gray " + ShellQuote(pdf) + " " + ShellQuote(dir.File("page")),
+            dir.File("ppm.log"));
+    GreyImage page;
+    ASSERT_TRUE(test::ReadPgm(dir.File("page-1.pgm"), page));
+    int dark = 0;
+    for (unsigned char v : page.pixels) dark += v < 250 ? 1 : 0;
+    EXPECT_EQ(dark, 0);
+}
+
+TEST(PdfExport, UnwritablePlaceIsReported) {
+    TempDir dir;
+    const std::string pdf = dir.File("no/folder/x.pdf");
+    const WriteResult r = ExportPdf(TenCentimetreLine(0.05), pdf);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(pdf), std::string::npos) << r.error;
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(PngExport, PageAtTheChosenResolution) {
+    TempDir dir;
+    const std::string png = dir.File("line.png");
+    ASSERT_TRUE(ExportPng(TenCentimetreLine(0.05), png, 100).ok);
+    QImage img(QString::fromStdString(png));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), 1169);  // 297 mm at 100 dpi
+    EXPECT_EQ(img.height(), 827);  // 210 mm
+    EXPECT_EQ(img.dotsPerMeterX(), 3937);
+    const int row = static_cast<int>(99.0 / 25.4 * 100.0);
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x) {
+        if (qGray(img.pixel(x, row)) < 128) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    // 95 mm to 195 mm from the left, with round caps of 0.25 mm.
+    EXPECT_NEAR(first, 95.0 / 25.4 * 100.0, 2.0);
+    EXPECT_NEAR(last, 195.0 / 25.4 * 100.0, 2.0);
+    EXPECT_EQ(img.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(600, 200), qRgb(255, 255, 255));
+}
+
+TEST(PngExport, ResolutionOutOfRangeWritesNothing) {
+    TempDir dir;
+    for (int dpi : {0, -72, 9, 1201, 100000}) {
+        const WriteResult r = ExportPng(TenCentimetreLine(0.05), dir.File("x.png"), dpi);
+        EXPECT_FALSE(r.ok) << dpi;
+        EXPECT_NE(r.error.find(std::to_string(dpi)), std::string::npos) << r.error;
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(SvgPicture, RsvgAndQtDrawWhereTheCoordinatesSay) {
+    TempDir dir;
+    DisplayList list = TenCentimetreLine(0.1);
+    PointList2 up(2, RgbColor(Blue), 0.1);
+    up.At(0) = {-3, 2};
+    up.At(1) = {-3, 8};
+    list.AddPolyline(up);
+    // Beyond the sheet's right border at x = 15: must not show.
+    PointList2 outside(2, RgbColor(Black), 0.1);
+    outside.At(0) = {15.2, -9};
+    outside.At(1) = {15.2, 9};
+    list.AddPolyline(outside);
+    list.AddShape(Marker({8, -4}, Square, 1, RgbColor(Red), RgbColor(Green)));
+    const std::string svg = dir.File("picture.svg");
+    ASSERT_TRUE(WriteSvg(list, svg).ok);
+
+    // 254 dpi: 100 pixels per centimetre, the sheet's top-left corner at world (-15, 10.5).
+    RunTool("rsvg-convert -d 254 -p 254 -f png -o " + ShellQuote(dir.File("rsvg.png")) + " " +
+                ShellQuote(svg),
+            dir.File("rsvg.log"));
+    QImage rsvg(QString::fromStdString(dir.File("rsvg.png")));
+    ASSERT_EQ(rsvg.size(), QSize(3000, 2100));
+
+    QSvgRenderer renderer(QString::fromStdString(svg));
+    ASSERT_TRUE(renderer.isValid());
+    QImage qt(3000, 2100, QImage::Format_RGB32);
+    qt.fill(Qt::black);  // the picture brings its own white sheet
+    {
+        QPainter painter(&qt);
+        renderer.render(&painter);
+    }
+
+    const struct {
+        double x, y;
+        QRgb colour;
+    } cases[] = {
+        {0, 0, qRgb(0, 0, 0)},
+        {4.9, 0, qRgb(0, 0, 0)},
+        {5.2, 0, qRgb(255, 255, 255)},
+        {0, 0.2, qRgb(255, 255, 255)},
+        {-3, 5, qRgb(0, 0, 255)},
+        {-3, -5, qRgb(255, 255, 255)},
+        {8, -4, qRgb(0, 190, 0)},
+        {14.9, 0, qRgb(255, 255, 255)},
+        {-14.99, 10.49, qRgb(255, 255, 255)},
+    };
+    for (const QImage* img : {&rsvg, &qt}) {
+        for (const auto& c : cases) {
+            const int px = static_cast<int>((c.x + 15) * 100),
+                      py = static_cast<int>((10.5 - c.y) * 100);
+            EXPECT_EQ(img->pixel(px, py) | 0xff000000u, c.colour)
+                << (img == &rsvg ? "rsvg" : "Qt") << " at (" << c.x << ", " << c.y << ")";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lom

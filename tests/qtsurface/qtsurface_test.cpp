@@ -1,0 +1,177 @@
+// The QPainter surface on an image: millimetre-true mapping, pens, fills, painting over.
+#include "qtsurface/qtsurface.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <limits>
+
+#include "geometry/linesegment.h"
+#include "output/displaylist.h"
+#include "output/viewport.h"
+
+namespace lom {
+namespace {
+
+constexpr double kDotsPerMm = 4.0;  // world (0, 0) lands on pixel (580, 396)
+
+QImage WhiteImage(int w = 1200, int h = 800) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+bool Dark(const QImage& img, int x, int y) {
+    return qGray(img.pixel(x, y)) < 128;
+}
+
+int DarkInRow(const QImage& img, int y) {
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x) n += Dark(img, x, y) ? 1 : 0;
+    return n;
+}
+
+int DarkInColumn(const QImage& img, int x) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) n += Dark(img, x, y) ? 1 : 0;
+    return n;
+}
+
+bool AllWhite(const QImage& img) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) return false;
+    return true;
+}
+
+// Draws with a prepared surface over the image, as the screen does (no antialiasing).
+template <typename Draw>
+void Paint(QImage& img, Draw&& draw, bool antialias = false) {
+    QPainter painter(&img);
+    QtSurface surface(painter, kDotsPerMm, kDotsPerMm, antialias);
+    PrepareSurface(surface);
+    draw(surface);
+}
+
+void Line(Surface& s, Vector2 a, Vector2 b, double width, RgbColor c = RgbColor(Black)) {
+    LineSegment seg;
+    seg.Set(a, b, c, width);
+    Viewport v;
+    v.DrawCurve(s, seg);
+}
+
+TEST(QtSurface, MappingPutsWorldOriginAt145By99Millimetres) {
+    QImage img = WhiteImage();
+    QPainter painter(&img);
+    QtSurface s(painter, kDotsPerMm, kDotsPerMm, false);
+    EXPECT_EQ(s.LogicalToDeviceSize(14500, -9900).width, 580);
+    EXPECT_EQ(s.LogicalToDeviceSize(14500, -9900).height, 396);
+    PrepareSurface(s);
+    EXPECT_EQ(s.DeviceToLogical(580, 396), (LogicalPoint{0, 0}));
+    EXPECT_EQ(s.DeviceToLogical(620, 356), (LogicalPoint{1000, 1000}));
+    EXPECT_EQ(s.DeviceToLogical(0, 0), (LogicalPoint{-14500, 9900}));
+}
+
+TEST(QtSurface, TenCentimetreLineSpansFourHundredDots) {
+    QImage img = WhiteImage();
+    // 0.5 mm wide: two dots, round caps add one dot at each end.
+    Paint(img, [](Surface& s) { Line(s, {-5, 0}, {5, 0}, 0.05); });
+    EXPECT_TRUE(Dark(img, 380, 396));
+    EXPECT_TRUE(Dark(img, 779, 396));
+    EXPECT_FALSE(Dark(img, 377, 396));
+    EXPECT_FALSE(Dark(img, 783, 396));
+    EXPECT_GE(DarkInRow(img, 396), 400);
+    EXPECT_LE(DarkInRow(img, 396), 403);
+    // y upward: a line at world y = 2 lies 80 dots above the origin.
+    img = WhiteImage();
+    Paint(img, [](Surface& s) { Line(s, {-1, 2}, {1, 2}, 0.0); });
+    EXPECT_TRUE(Dark(img, 580, 316));
+    EXPECT_EQ(DarkInColumn(img, 580), 1);  // width 0 is one device dot
+}
+
+TEST(QtSurface, PenWidthInDots) {
+    const struct {
+        double width;  // world units
+        int dots;
+    } cases[] = {{0.0, 1}, {0.0009, 1}, {0.05, 2}, {0.1, 4}, {0.25, 10}};
+    for (const auto& c : cases) {
+        QImage img = WhiteImage();
+        Paint(img, [&](Surface& s) { Line(s, {-5, 0.3}, {5, 0.3}, c.width); });
+        EXPECT_NEAR(DarkInColumn(img, 580), c.dots, c.dots > 2 ? 1 : 0) << c.width;
+    }
+}
+
+TEST(QtSurface, PaintingOverInWhiteErasesExactly) {
+    DisplayList black, white;
+    for (DisplayList* list : {&black, &white}) {
+        const RgbColor c = list == &black ? RgbColor(Black) : RgbColor(White);
+        for (double w : {0.0, 0.013, 0.035, 0.05, 0.13}) {
+            PointList2 l(4, c, w);
+            l.At(0) = {-10 + 40 * w, -3};
+            l.At(1) = {3, 7 * w - 1};
+            l.At(2) = {-2.37, 4.11};
+            l.At(3) = {8.9, -6.2};
+            list->AddPolyline(l);
+        }
+        for (int i = 0; i < 12; ++i) {
+            const Vector2 at{-6.0 + 1.03 * i, 0.37 * i - 2};
+            list->AddShape(Marker(at, 1 + i % 3, 1, c, c));
+        }
+    }
+    QImage img = WhiteImage();
+    Viewport v;
+    Paint(img, [&](Surface& s) { v.RenderDisplayList(s, black); });
+    ASSERT_FALSE(AllWhite(img));
+    Paint(img, [&](Surface& s) { v.RenderDisplayList(s, white); });
+    EXPECT_TRUE(AllWhite(img));
+}
+
+TEST(QtSurface, FillUsesTheAlternateRuleAndNoOutline) {
+    // A five-pointed star: its middle is covered twice and stays empty.
+    QImage img = WhiteImage();
+    Paint(img, [](Surface& s) {
+        std::vector<LogicalPoint> star;
+        for (int i = 0; i < 5; ++i) {
+            const double a = 1.5707963 + i * 2 * 2 * 3.14159265 / 5;
+            star.push_back(
+                {static_cast<int>(3000 * std::cos(a)), static_cast<int>(3000 * std::sin(a))});
+        }
+        s.FillPolygon(star, RgbColor(Black));
+    });
+    EXPECT_FALSE(Dark(img, 580, 396));        // centre
+    EXPECT_TRUE(Dark(img, 580, 396 - 100));   // inside the upper point
+    EXPECT_FALSE(Dark(img, 580, 396 - 125));  // beyond it
+}
+
+TEST(QtSurface, CurrentPositionSurvivesAPenChange) {
+    QImage img = WhiteImage();
+    Paint(img, [](Surface& s) {
+        s.SelectPen(RgbColor(Black), 50);
+        s.MoveTo({-2000, 1000});
+        s.ReleasePen();
+        s.SelectPen(RgbColor(Black), 50);
+        s.LineTo({2000, 1000});
+        s.ReleasePen();
+    });
+    EXPECT_TRUE(Dark(img, 580 - 70, 356));
+    EXPECT_TRUE(Dark(img, 580 + 70, 356));
+}
+
+TEST(QtSurface, SaturatedCoordinatesStillDrawTheVisiblePart) {
+    // A weight near zero sends one end of a segment to the edge of the int range.
+    QImage img = WhiteImage();
+    Paint(img, [](Surface& s) {
+        s.SelectPen(RgbColor(Black), 50);
+        s.MoveTo({0, 0});
+        s.LineTo({std::numeric_limits<int>::max(), std::numeric_limits<int>::max() / 2});
+        s.ReleasePen();
+    });
+    // Direction (2, 1) from the origin, up and to the right on the image.
+    EXPECT_TRUE(Dark(img, 580 + 80, 396 - 40));
+    EXPECT_TRUE(Dark(img, 580 + 400, 396 - 200));
+    EXPECT_FALSE(Dark(img, 580 - 80, 396 + 40));
+}
+
+}  // namespace
+}  // namespace lom
