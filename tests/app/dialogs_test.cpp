@@ -198,6 +198,7 @@ TEST(SettingsDialog, ColorComesFromTheChooserAndIsForgottenOnCancel) {
     for (bool acceptSettings : {true, false}) {
         SCOPED_TRACE(acceptSettings ? "settings accepted" : "settings cancelled");
         QColor shownInChooser;
+        RgbColor colorHeld;
         ModalDriver driver;
         driver
             .Expect<CSettingsCurveDlg>([](CSettingsCurveDlg& d) {
@@ -209,7 +210,7 @@ TEST(SettingsDialog, ColorComesFromTheChooserAndIsForgottenOnCancel) {
                 QMetaObject::invokeMethod(&chooser, &QDialog::accept, Qt::QueuedConnection);
             })
             .Expect<CSettingsCurveDlg>([&](CSettingsCurveDlg& d) {
-                EXPECT_EQ(d.CurrentColor(), RgbColor(10, 200, 30));
+                colorHeld = d.CurrentColor();
                 ModalDriver::Click(
                     &Child<QPushButton>(d, acceptSettings ? "okButton" : "cancelButton"));
             });
@@ -218,6 +219,7 @@ TEST(SettingsDialog, ColorComesFromTheChooserAndIsForgottenOnCancel) {
         CSettingsCurveDlg dialog(initial, nullptr);
         const int result = dialog.exec();
         EXPECT_EQ(shownInChooser, QColor(0, 0, 255));
+        EXPECT_EQ(colorHeld, RgbColor(10, 200, 30));
         EXPECT_EQ(result, acceptSettings ? QDialog::Accepted : QDialog::Rejected);
         if (acceptSettings) {
             EXPECT_EQ(dialog.Values().color, RgbColor(10, 200, 30));

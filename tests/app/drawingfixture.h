@@ -22,7 +22,8 @@ inline Curve StraightBezier(Vector2 from, Vector2 to, bool showPolygon) {
 inline QString WriteDrawing(const QTemporaryDir& dir, const QString& name,
                             const std::vector<Curve>& curves) {
     const QString path = dir.filePath(name);
-    const DrawingWriteResult written = WriteDrawingFile(QDir::toNativeSeparators(path).toStdString(), curves);
+    const DrawingWriteResult written =
+        WriteDrawingFile(QDir::toNativeSeparators(path).toStdString(), curves);
     return written.ok ? path : QString();
 }
 

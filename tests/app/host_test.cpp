@@ -24,10 +24,12 @@ TEST(FileFilters, BecomeQtNameFilters) {
         {"Lom Files (*.lom)|*.lom||", {"Lom Files (*.lom)"}},
         {"Eps Files (*.eps)|*.eps||", {"Eps Files (*.eps)"}},
         {"Drawings|*.lom||", {"Drawings (*.lom)"}},
-        {"Pictures|*.png;*.svg|All Files (*.*)|*.*||", {"Pictures (*.png *.svg)", "All Files (*.*)"}},
+        {"Pictures|*.png;*.svg|All Files (*.*)|*.*||",
+         {"Pictures (*.png *.svg)", "All Files (*.*)"}},
         {"", {}},
     };
-    for (const auto& [filter, expected] : cases) EXPECT_EQ(ToQtNameFilters(filter), expected) << filter;
+    for (const auto& [filter, expected] : cases)
+        EXPECT_EQ(ToQtNameFilters(filter), expected) << filter;
 }
 
 struct HostFixture : ::testing::Test {
@@ -90,8 +92,8 @@ TEST_F(HostFixture, SaveDialogProposesTheNameAndAddsTheExtension) {
         suffix = d.defaultSuffix();
         confirmsOverwrite = !d.testOption(QFileDialog::DontConfirmOverwrite);
         proposed = d.findChild<QLineEdit*>("fileNameEdit")->text();
-        d.setDirectory(dir.path());
-        d.selectFile(QStringLiteral("curves"));
+        // Typed as a user would, without the extension.
+        d.findChild<QLineEdit*>("fileNameEdit")->setText(dir.filePath("curves"));
         QMetaObject::invokeMethod(&d, &QDialog::accept, Qt::QueuedConnection);
     });
     const auto path = host.RunSaveFileDialog(SaveSpec());
@@ -113,13 +115,13 @@ TEST_F(HostFixture, SaveDialogAsksBeforeReplacingAFile) {
     ModalDriver driver;
     driver
         .Expect<QFileDialog>([&](QFileDialog& d) {
-            d.setDirectory(dir.path());
-            d.findChild<QLineEdit*>("fileNameEdit")->setText("old.lom");
+            d.findChild<QLineEdit*>("fileNameEdit")->setText(dir.filePath("old.lom"));
             QMetaObject::invokeMethod(&d, &QDialog::accept, Qt::QueuedConnection);
         })
         .Expect<QMessageBox>(Answer(QMessageBox::No, &question))
-        .Expect<QFileDialog>(
-            [](QFileDialog& d) { QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection); });
+        .Expect<QFileDialog>([](QFileDialog& d) {
+            QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection);
+        });
     EXPECT_FALSE(host.RunSaveFileDialog(SaveSpec()).has_value());
     EXPECT_TRUE(question.text.contains("old.lom")) << question.text.toStdString();
 }

@@ -17,12 +17,12 @@ TEST(ScreenMetrics, TrustsOnlyBelievablePhysicalResolutions) {
         double expectX, expectY;
     };
     const Case cases[] = {
-        {254.0, 254.0, 96.0, 96.0, 10.0, 10.0},    // a real high-density panel
-        {101.6, 101.6, 96.0, 96.0, 4.0, 4.0},      // a desktop monitor
-        {0.0, 0.0, 96.0, 96.0, 96 / 25.4, 96 / 25.4},    // no size reported
+        {254.0, 254.0, 96.0, 96.0, 10.0, 10.0},              // a real high-density panel
+        {101.6, 101.6, 96.0, 96.0, 4.0, 4.0},                // a desktop monitor
+        {0.0, 0.0, 96.0, 96.0, 96 / 25.4, 96 / 25.4},        // no size reported
         {5000.0, 5000.0, 96.0, 96.0, 96 / 25.4, 96 / 25.4},  // a projector's made-up size
         {20.0, 20.0, 144.0, 144.0, 144 / 25.4, 144 / 25.4},
-        {100.0, 160.0, 96.0, 96.0, 96 / 25.4, 96 / 25.4},    // axes disagree
+        {100.0, 160.0, 96.0, 96.0, 96 / 25.4, 96 / 25.4},  // axes disagree
         {std::nan(""), 96.0, 96.0, 96.0, 96 / 25.4, 96 / 25.4},
     };
     for (const Case& c : cases) {
@@ -60,7 +60,8 @@ struct CanvasFixture : ::testing::Test {
     static int CountPixels(const QImage& image, QRgb color) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xffffff) == (color & 0xffffff);
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == (color & 0xffffff);
         return n;
     }
 

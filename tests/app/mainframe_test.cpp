@@ -157,8 +157,8 @@ TEST_F(FrameFixture, HighlightedItemsShowTheirPromptAndReadyComesBack) {
 }
 
 TEST_F(FrameFixture, HoveringAToolbarButtonShowsItsPrompt) {
-    auto* button = qobject_cast<QToolButton*>(
-        frame->ToolBar().widgetForAction(frame->Action(cmd::kFileOpen)));
+    auto* button =
+        qobject_cast<QToolButton*>(frame->ToolBar().widgetForAction(frame->Action(cmd::kFileOpen)));
     ASSERT_NE(button, nullptr);
     QTest::mouseMove(button, button->rect().center());
     QTest::qWait(20);
@@ -182,8 +182,9 @@ TEST_F(FrameFixture, AboutBoxNamesTheVersion) {
 
 TEST_F(FrameFixture, CtrlPOpensThePrintDialog) {
     ModalDriver driver;
-    driver.Expect<QPrintDialog>(
-        [](QPrintDialog& d) { QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection); });
+    driver.Expect<QPrintDialog>([](QPrintDialog& d) {
+        QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection);
+    });
     frame->activateWindow();
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(driver.Done());
@@ -246,16 +247,15 @@ TEST(KeyLocks, LearnedFromKeys) {
          {{Qt::Key_CapsLock, {}, ""}, {Qt::Key_A, Qt::ShiftModifier, "A"}},
          {}},
         {"keypad digit", {{Qt::Key_7, Qt::KeypadModifier, "7"}}, {false, true, false}},
-        {"keypad arrow",
-         {{Qt::Key_NumLock, {}, ""}, {Qt::Key_Left, Qt::KeypadModifier, ""}},
-         {}},
+        {"keypad arrow", {{Qt::Key_NumLock, {}, ""}, {Qt::Key_Left, Qt::KeypadModifier, ""}}, {}},
         {"scroll lock", {{Qt::Key_ScrollLock, {}, ""}}, {false, false, true}},
         {"control letter says nothing", {{Qt::Key_C, Qt::ControlModifier, "\x03"}}, {}},
     };
     for (const Case& c : cases) {
         KeyLocks locks;
         for (const Press& p : c.presses) {
-            const QKeyEvent event(QEvent::KeyPress, p.key, p.modifiers, QString::fromLatin1(p.text));
+            const QKeyEvent event(QEvent::KeyPress, p.key, p.modifiers,
+                                  QString::fromLatin1(p.text));
             locks.Observe(event);
         }
         EXPECT_EQ(locks.caps, c.expected.caps) << c.name;

@@ -61,6 +61,12 @@ class ModalDriver {
             return;
         }
         QWidget* top = QApplication::activeModalWidget();
+        // A window that just came back on top may still be waiting for the event loop of
+        // the one that closed to return: act on it only when it is on top a second time.
+        if (top != candidate_) {
+            candidate_ = top;
+            return;
+        }
         if (top && top != handled_ && top->isVisible()) {
             if (steps_.front()(*top)) {
                 steps_.pop_front();
@@ -99,6 +105,7 @@ class ModalDriver {
     QElapsedTimer idle_;
     std::deque<std::function<bool(QWidget&)>> steps_;
     QPointer<QWidget> handled_;
+    QPointer<QWidget> candidate_;
 };
 
 // What a message box showed.

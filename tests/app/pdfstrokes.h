@@ -105,8 +105,8 @@ inline std::vector<PdfStroke> PdfStrokes(const QString& path) {
                 path.back().push_back(path.back().front());
             } else if (t == "re") {
                 const double x = arg(3), y = arg(2), w = arg(1), h = arg(0);
-                path.push_back({page(x, y), page(x + w, y), page(x + w, y + h), page(x, y + h),
-                                page(x, y)});
+                path.push_back(
+                    {page(x, y), page(x + w, y), page(x + w, y + h), page(x, y + h), page(x, y)});
             } else if (t == "w") {
                 // Widths scale with the transformation (uniform in Qt's output).
                 const QPointF a = state.ctm.map(QPointF(0, 0));

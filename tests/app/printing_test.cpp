@@ -109,7 +109,8 @@ TEST_F(PrintFixture, PrintingLeavesTheScreenAsItWas) {
     const QImage picture = frame->Canvas().Snapshot();
     int grey = 0;
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) grey += (picture.pixel(x, y) & 0xffffff) == 0x787878;
+        for (int x = 0; x < picture.width(); ++x)
+            grey += (picture.pixel(x, y) & 0xffffff) == 0x787878;
     EXPECT_GT(grey, 0);
 }
 
