@@ -45,16 +45,24 @@ struct CanvasFixture : ::testing::Test {
         surface->SetViewportOrigin(origin.width, origin.height);
     }
 
-    // The pixel at world (x, y) centimetres.
-    QPoint PixelAt(double x, double y) const {
-        return QPoint(qRound((145.0 + 10.0 * x) * dpmm.x), qRound((99.0 - 10.0 * y) * dpmm.y));
+    // World (x, y) centimetres in widget pixels, from the origin pixel the surface uses.
+    QPointF PointAt(double x, double y) const {
+        return QPointF(std::lround(145.0 * dpmm.x) + 10.0 * x * dpmm.x,
+                       std::lround(99.0 * dpmm.y) - 10.0 * y * dpmm.y);
     }
+    QPoint PixelAt(double x, double y) const { return PointAt(x, y).toPoint(); }
 
     void DrawLine(Vector2 from, Vector2 to, RgbColor color) {
         viewport.SelectPen(*surface, color, 0.05);
         viewport.MoveTo(*surface, from);
         viewport.LineTo(*surface, to);
         viewport.ReleasePen(*surface);
+    }
+
+    // The colour of the image at world (x, y), whatever the device pixel ratio.
+    QRgb ColorAt(const QImage& image, double x, double y) const {
+        const QPointF p = PointAt(x, y) * image.devicePixelRatio();
+        return image.pixel(int(std::floor(p.x())), int(std::floor(p.y()))) & 0xffffff;
     }
 
     static int CountPixels(const QImage& image, QRgb color) {
@@ -74,7 +82,7 @@ struct CanvasFixture : ::testing::Test {
 TEST_F(CanvasFixture, WorldOriginLies145MmRightAnd99MmDown) {
     const QPoint origin = PixelAt(0, 0);
     const LogicalPoint atOrigin = surface->DeviceToLogical(origin.x(), origin.y());
-    const double halfPixel = 50.0 / dpmm.x + 1;  // hundredths of a millimetre
+    const double halfPixel = 50.0 / dpmm.x + 1;  // in hundredths of a millimetre
     EXPECT_NEAR(atOrigin.x, 0, halfPixel);
     EXPECT_NEAR(atOrigin.y, 0, halfPixel);
     // 10 cm right and 5 cm up, y growing upward.
@@ -87,12 +95,11 @@ TEST_F(CanvasFixture, WorldOriginLies145MmRightAnd99MmDown) {
 TEST_F(CanvasFixture, LinesLandAtTrueSizeWithoutAntialiasing) {
     DrawLine({-5, 0}, {5, 0}, RgbColor(0, 0, 0));
     const QImage image = canvas.Snapshot();
-    const int row = PixelAt(0, 0).y();
-    for (double x : {-4.9, -2.0, 0.0, 3.0, 4.9})
-        EXPECT_EQ(image.pixel(PixelAt(x, 0).x(), row) & 0xffffff, 0u) << x;
-    for (double x : {-5.2, 5.2})
-        EXPECT_EQ(image.pixel(PixelAt(x, 0).x(), row) & 0xffffff, 0xffffffu) << x;
-    EXPECT_EQ(image.pixel(PixelAt(0, 0.3).x(), PixelAt(0, 0.3).y()) & 0xffffff, 0xffffffu);
+    // One image pixel per device pixel: sharp on high-density screens.
+    EXPECT_EQ(image.size(), canvas.size() * canvas.devicePixelRatioF());
+    for (double x : {-4.9, -2.0, 0.0, 3.0, 4.9}) EXPECT_EQ(ColorAt(image, x, 0), 0u) << x;
+    for (double x : {-5.2, 5.2}) EXPECT_EQ(ColorAt(image, x, 0), 0xffffffu) << x;
+    EXPECT_EQ(ColorAt(image, 0, 0.3), 0xffffffu);
     // Nothing but pure black and white: a white repaint can remove all of it.
     const int black = CountPixels(image, qRgb(0, 0, 0));
     EXPECT_GT(black, 0);
@@ -124,9 +131,9 @@ TEST_F(CanvasFixture, CurrentPositionSurvivesAPaintBetweenDrawingCalls) {
     viewport.LineTo(*surface, {4, 2});
     viewport.ReleasePen(*surface);
     const QImage image = canvas.Snapshot();
-    EXPECT_EQ(image.pixel(PixelAt(3, 2)) & 0xffffff, 0u);
+    EXPECT_EQ(ColorAt(image, 3, 2), 0u);
     // Had the position been lost, the line would start at the world origin.
-    EXPECT_EQ(image.pixel(PixelAt(1, 1)) & 0xffffff, 0xffffffu);
+    EXPECT_EQ(ColorAt(image, 1, 1), 0xffffffu);
 }
 
 TEST_F(CanvasFixture, ResizeRendersAfreshAndKeepsTheOrigin) {
@@ -137,7 +144,7 @@ TEST_F(CanvasFixture, ResizeRendersAfreshAndKeepsTheOrigin) {
     EXPECT_EQ(image.size(), QSize(900, 700) * image.devicePixelRatio());
     EXPECT_EQ(CountPixels(image, qRgb(0, 0, 0)), 0);
     DrawLine({-5, 0}, {5, 0}, RgbColor(0, 0, 0));
-    EXPECT_EQ(canvas.Snapshot().pixel(PixelAt(4.9, 0)) & 0xffffff, 0u);
+    EXPECT_EQ(ColorAt(canvas.Snapshot(), 4.9, 0), 0u);
 }
 
 }  // namespace
