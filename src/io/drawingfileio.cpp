@@ -79,9 +79,14 @@ DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const 
     std::string temp;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temp = (folder / ("." + target.filename().string() + ".saving-" +
-                          std::to_string(::getpid()) + "-" + std::to_string(attempt)))
-                   .string();
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on the chained form.
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".saving-";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(attempt);
+        temp = (folder / name).string();
         rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (rawFd < 0 && errno != EEXIST) break;
     }

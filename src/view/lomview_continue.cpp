@@ -1,0 +1,106 @@
+// CLomView: continuing a Bezier curve by a new Bezier curve that joins one of its ends
+// with the same tangent and curvature. The first three control points come from the
+// picked curve's polynomial continued to the entered parameter; the user clicks the rest.
+#include <string>
+#include <utility>
+
+#include "view/lomview.h"
+
+namespace lom {
+
+namespace {
+
+Curve DefaultBezier(const PointList3& points) {
+    return Curve(points, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+}
+
+}  // namespace
+
+void CLomView::ContinueBezierAt(LogicalPoint point) {
+    if (continuationStep >= 2) {
+        const int s = ++continuationStep;
+        if (s <= lastInputIndex && s < inputPoints.count) {
+            Vector2 w = viewport.ToWorld(point.x, point.y);
+            SnapToGrid(w);
+            inputPoints.At(s) = w.ToHomogeneous();
+            Surface& surface = Client();
+            viewport.SelectPen(surface, RgbColor(Yellow), 0.035);
+            viewport.MoveTo(surface, inputPoints.At(s - 1).FromHomogeneous());
+            viewport.LineTo(surface, w);
+            viewport.ReleasePen(surface);
+            DrawMarkerNow(w, RgbColor(Red), RgbColor(Yellow));
+            viewport.MoveTo(surface, w);
+        }
+        CompleteContinuationIfDone();
+        return;
+    }
+
+    const Vector2 w = viewport.ToWorld(point.x, point.y);
+    const ControlPointPick pick = FindNearestControlPoint(w);
+    if (pick.curve < 0) {
+        EndPickWithoutCurve();
+        return;
+    }
+    const Curve& picked = curves[static_cast<std::size_t>(pick.curve)];
+    if (picked.kind != Bezier) {
+        mode = Idle;
+        ReleaseSurface();
+        host_.ShowMessage("This is not a Bezier curve - procedure is stopped!");
+        return;
+    }
+    if (picked.lastIndex <= 1) {
+        host_.ShowMessage("This is a straight line! - Continuation does not make sense!");
+        mode = Idle;
+        ReleaseSurface();
+        return;
+    }
+
+    const int n = picked.lastIndex;
+    Curve work = DefaultBezier(picked.controlPoints);
+    // Continue at the end the click was nearer to; a click on the middle point keeps the
+    // last end.
+    if (n - pick.point > pick.point) {
+        for (int i = 0, k = n; i < k; ++i, --k)
+            std::swap(work.controlPoints.At(i), work.controlPoints.At(k));
+    }
+    const Vector2 end = work.controlPoints.At(n).FromHomogeneous();
+    DrawMarkerNow(end, RgbColor(Red), RgbColor(Yellow));
+
+    const std::optional<double> parameter = host_.RunParameterDialog(1.5);
+    if (!parameter) {
+        DrawMarkerNow(end, work.color, RgbColor(White));
+        ReleaseSurface();
+        mode = Idle;
+        return;
+    }
+
+    PointList3 l;
+    work.EvaluateBezier(*parameter, l);
+    PointList2 leg(3, RgbColor(Yellow), 0.035);
+    for (int k = 0; k < 3; ++k) {
+        leg.At(k) = l.At(n - k).FromHomogeneous();
+        DrawMarkerNow(leg.At(k), RgbColor(Red), RgbColor(Yellow));
+    }
+    viewport.DrawPointList(Client(), leg);
+
+    inputPoints.Reset(n + 1, RgbColor(Black), 0.025, 1);
+    for (int i = 0; i <= n; ++i) inputPoints.At(i) = l.At(n - i);
+    lastInputIndex = n;
+    continuationStep = 2;
+    if (n > 2) {
+        host_.ShowMessage("Input of " + std::to_string(n - 2) + " additional points is necessary!");
+    }
+    CompleteContinuationIfDone();
+}
+
+void CLomView::CompleteContinuationIfDone() {
+    if (continuationStep != lastInputIndex) return;
+    mode = Idle;
+    Curve made = DefaultBezier(inputPoints);
+    DrawCurveNow(made);
+    ReleaseSurface();
+    curves.push_back(std::move(made));
+    modified = true;
+}
+
+}  // namespace lom

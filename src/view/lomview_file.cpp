@@ -1,0 +1,133 @@
+// CLomView: Save, Save As, Open, the EPS export and the questions about unsaved work.
+// A drawing is replaced only by a file read completely and without fault; a failed save
+// leaves the old file, the name and the flags as they were.
+#include "io/drawingfile.h"
+#include "output/epswriter.h"
+#include "view/lomview.h"
+
+namespace lom {
+
+namespace {
+
+FileDialogSpec LomOpenDialog() {
+    FileDialogSpec d;
+    d.defaultExtension = "lom";
+    d.fileName = "drawing";
+    d.filter = "Lom Files (*.lom)|*.lom||";
+    d.title = "File open";
+    d.options = 6;
+    return d;
+}
+
+FileDialogSpec EpsDialog() {
+    FileDialogSpec d;
+    d.defaultExtension = "eps";
+    d.fileName = "drawing";
+    d.filter = "Eps Files (*.eps)|*.eps||";
+    d.title = "Export as EPS";
+    d.options = 6;
+    return d;
+}
+
+}  // namespace
+
+void CLomView::OnSave(bool askForName) {
+    if (curves.empty()) {
+        host_.ShowMessage("There are no curves! - Saving does not make sense!");
+        return;
+    }
+    if (askForName) askFileName = true;
+    SaveDrawing();
+}
+
+bool CLomView::SaveDrawing() {
+    std::string path = fileName;
+    if (askFileName || path.empty()) {
+        const std::optional<std::string> chosen = host_.RunSaveFileDialog(saveDialog);
+        if (!chosen) return false;
+        path = *chosen;
+        saveDialog.fileName = path;
+    }
+    const DrawingWriteResult written = WriteDrawingFile(path, curves);
+    if (!written.ok) {
+        host_.ShowExclamation("Cannot save file");
+        return false;
+    }
+    fileName = path;
+    askFileName = false;
+    modified = false;
+    return true;
+}
+
+bool CLomView::ConfirmDiscard() {
+    // An empty drawing cannot be saved, so there is nothing to ask about.
+    if (!modified || curves.empty()) return true;
+    switch (host_.AskSaveChanges("The drawing has been changed. Save the changes?")) {
+        case SaveChoice::Save:
+            return SaveDrawing();
+        case SaveChoice::Discard:
+            return true;
+        case SaveChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
+bool CLomView::QueryClose() {
+    EndRunningDrag();
+    return ConfirmDiscard();
+}
+
+bool CLomView::OpenDrawing() {
+    if (!ConfirmDiscard()) return false;
+    const std::optional<std::string> chosen = host_.RunOpenFileDialog(LomOpenDialog());
+    if (!chosen) return false;
+    return LoadDrawing(*chosen);
+}
+
+bool CLomView::OpenDrawingPath(const std::string& path) {
+    EndRunningDrag();
+    if (!ConfirmDiscard()) return false;
+    return LoadDrawing(path);
+}
+
+bool CLomView::LoadDrawing(const std::string& path) {
+    DrawingReadResult read = ReadDrawingFile(path);
+    if (!read.ok) {
+        if (read.cannotOpen) {
+            host_.ShowExclamation("File cannot be opened");
+        } else {
+            host_.ShowExclamation("The file " + path +
+                                  " is damaged and was not opened: " + read.error);
+        }
+        return false;
+    }
+    // Nothing of the old drawing survives, not even a drag or pick into it.
+    dragKind = NoDrag;
+    ReplaceDrawing(std::move(read.curves));
+    fileName = path;
+    askFileName = false;
+    modified = false;
+    Refresh();
+    return true;
+}
+
+bool CLomView::ExportEps() {
+    if (curves.empty()) {
+        host_.ShowMessage("There are no curves! - Export does not make sense!");
+        return false;
+    }
+    const std::optional<std::string> chosen = host_.RunSaveFileDialog(EpsDialog());
+    if (!chosen) return false;
+    DisplayList list;
+    FillDisplayList(list);
+    EpsWriter writer(kEpsWindowXMin, kEpsWindowXMax, kEpsWindowYMin, kEpsWindowYMax);
+    const WriteResult result = writer.WriteDisplayList(list, *chosen);
+    if (!result.ok) {
+        host_.ShowExclamation("Cannot export file: " + result.error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lom

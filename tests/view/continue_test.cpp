@@ -1,0 +1,193 @@
+// Continuing a Bezier curve: the computed join, reversal, further clicks, and every way
+// the command stops.
+#include "fakehost.h"
+#include "view/commands.h"
+
+namespace lom::test {
+namespace {
+
+class ContinueTest : public ViewFixture {
+  protected:
+    void ExpectPoint(const Curve& c, int i, Vector2 expected) {
+        const Vector2 p = PointOf(c, i);
+        EXPECT_NEAR(p.x, expected.x, 1e-12) << "point " << i;
+        EXPECT_NEAR(p.y, expected.y, 1e-12) << "point " << i;
+    }
+    void ExpectUnchanged(const Curve& c, const std::vector<Vector2>& points) {
+        ASSERT_EQ(c.lastIndex + 1, static_cast<int>(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(PointOf(c, static_cast<int>(i)), points[i]);
+        EXPECT_EQ(c.kind, Bezier);
+        EXPECT_EQ(c.color, RgbColor(Black));
+    }
+};
+
+struct JoinCase {
+    const char* name;
+    Vector2 click;
+    std::vector<Vector2> expected;
+};
+
+class DegreeTwoJoin : public ContinueTest, public ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(DegreeTwoJoin, IsCompleteRightAfterTheDialog) {
+    const JoinCase k = GetParam();
+    Enter(Bezier, {{0, 0}, {1, 0}, {2, 1}});
+    view.OnCommand(cmd::kContinueBezier);
+    host.parameters.push_back(1.5);
+    const std::size_t start = host.screen.Calls().size();
+    Click(k.click.x, k.click.y);
+
+    EXPECT_EQ(host.parametersShown, std::vector<double>{1.5});
+    ASSERT_EQ(view.Curves().size(), 2u);
+    ExpectUnchanged(view.Curves()[0], {{0, 0}, {1, 0}, {2, 1}});
+    const Curve& made = view.Curves()[1];
+    EXPECT_EQ(made.kind, Bezier);
+    EXPECT_EQ(made.color, RgbColor(Black));
+    EXPECT_EQ(made.lineWidth, 0.05);
+    EXPECT_EQ(made.sampleCount, 401);
+    ASSERT_EQ(made.lastIndex, 2);
+    for (int i = 0; i < 3; ++i) {
+        ExpectPoint(made, i, k.expected[static_cast<std::size_t>(i)]);
+        EXPECT_NEAR(made.controlPoints.At(i).x, 1.0, 1e-12);
+    }
+    // The picked end was marked, and the computed leg shown in yellow.
+    EXPECT_EQ(FillsOf(host.screen, RgbColor(Yellow), start), 4u);
+    EXPECT_EQ(PensOf(host.screen, RgbColor(Yellow), 35, start), 1u);
+    EXPECT_EQ(PensOf(host.screen, RgbColor(Black), 50, start), 1u);
+    EXPECT_EQ(view.Mode(), 0);
+    EXPECT_EQ(host.liveSurfaces, 0);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, DegreeTwoJoin,
+    ::testing::Values(JoinCase{"AtTheEnd", {2, 1}, {{2, 1}, {2.5, 1.5}, {3, 2.25}}},
+                      JoinCase{"AtTheStartReversed", {0.1, 0}, {{0, 0}, {-0.5, 0}, {-1, 0.25}}},
+                      JoinCase{"MiddlePointKeepsTheEnd", {1, 0}, {{2, 1}, {2.5, 1.5}, {3, 2.25}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContinueTest, HigherDegreeAsksForTheRemainingPoints) {
+    Enter(Bezier, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}});
+    view.OnCommand(cmd::kContinueBezier);
+    host.parameters.push_back(1.5);
+    Click(4, 1);
+    EXPECT_EQ(host.Texts(HostMessage::Info),
+              std::vector<std::string>{"Input of 2 additional points is necessary!"});
+    EXPECT_EQ(view.ContinuationStep(), 2);
+    EXPECT_EQ(view.Mode(), -6);
+    EXPECT_EQ(view.Curves().size(), 1u);
+
+    const std::size_t start = host.screen.Calls().size();
+    Click(6, 3);
+    // A repaint between the clicks must not redirect the next point.
+    host.Refresh();
+    EXPECT_EQ(view.ContinuationStep(), 3);
+    EXPECT_EQ(view.Curves().size(), 1u);
+    Click(7, 2);
+    ASSERT_EQ(view.Curves().size(), 2u);
+    ExpectUnchanged(view.Curves()[0], {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}});
+    const Curve& made = view.Curves()[1];
+    ASSERT_EQ(made.lastIndex, 4);
+    ExpectPoint(made, 0, {4, 1});
+    ExpectPoint(made, 1, {4.5, 1.5});  // the last leg, continued with the same speed
+    ExpectPoint(made, 3, {6, 3});
+    ExpectPoint(made, 4, {7, 2});
+    // Each click draws a yellow edge from the previous point.
+    const std::vector<Stroke> s = Strokes(host.screen, start);
+    std::vector<Stroke> edges;
+    for (const Stroke& k : s)
+        if (k.width == 35) edges.push_back(k);
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(edges[0].color, RgbColor(Yellow));
+    EXPECT_EQ(edges[0].points.back(), Logical(6, 3));
+    EXPECT_EQ(edges[1].points.front(), Logical(6, 3));
+    EXPECT_EQ(edges[1].points.back(), Logical(7, 2));
+    EXPECT_EQ(view.Mode(), 0);
+    EXPECT_EQ(host.liveSurfaces, 0);
+}
+
+TEST_F(ContinueTest, DegreeThreeNeedsOneClickWhichSnapsOnTheGrid) {
+    Enter(Bezier, {{0, 0}, {1, 0}, {2, 1}, {3, 1}});
+    view.OnCommand(cmd::kGrid);
+    view.OnCommand(cmd::kContinueBezier);
+    host.parameters.push_back(2.0);
+    Click(3, 1);
+    EXPECT_EQ(host.Texts(HostMessage::Info),
+              std::vector<std::string>{"Input of 1 additional points is necessary!"});
+    Click(5.1, 1.8);
+    ASSERT_EQ(view.Curves().size(), 2u);
+    ExpectPoint(view.Curves()[1], 0, {3, 1});
+    ExpectPoint(view.Curves()[1], 1, {4, 1});
+    ExpectPoint(view.Curves()[1], 3, {5, 2});
+}
+
+TEST_F(ContinueTest, StopsWithAMessageOnWrongCurves) {
+    struct Case {
+        int kind;
+        std::vector<Vector2> points;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {Interpolation,
+         {{0, 0}, {1, 0}, {2, 1}},
+         "This is not a Bezier curve - procedure is stopped!"},
+        {BSpline, {{0, 0}, {1, 0}, {2, 1}}, "This is not a Bezier curve - procedure is stopped!"},
+        {Bezier, {{0, 0}, {2, 1}}, "This is a straight line! - Continuation does not make sense!"},
+    };
+    for (const Case& k : cases) {
+        FakeHost h;
+        CLomView v(h);
+        h.Attach(v);
+        v.OnCommand(cmd::kNewInterpolation + k.kind - 1);
+        for (Vector2 p : k.points) v.OnLeftButtonDown(DeviceX(p.x), DeviceY(p.y));
+        v.OnRightButtonDown(0, 0);
+        v.OnCommand(cmd::kContinueBezier);
+        v.OnLeftButtonDown(DeviceX(2), DeviceY(1));
+        EXPECT_EQ(h.Texts(HostMessage::Info), std::vector<std::string>{k.message});
+        EXPECT_TRUE(h.parametersShown.empty());
+        EXPECT_EQ(v.Curves().size(), 1u);
+        EXPECT_EQ(v.Mode(), 0);
+        EXPECT_EQ(h.liveSurfaces, 0);
+    }
+}
+
+TEST_F(ContinueTest, CancelRestoresTheEndPointAndChangesNothing) {
+    Enter(Bezier, {{0, 0}, {1, 0}, {2, 1}});
+    view.OnCommand(cmd::kContinueBezier);
+    host.parameters.push_back(std::nullopt);
+    Click(2, 1);
+    EXPECT_EQ(view.Curves().size(), 1u);
+    EXPECT_EQ(PensOf(host.screen, RgbColor(Black), 13, host.screenAtDialog), 1u);
+    EXPECT_EQ(FillsOf(host.screen, RgbColor(White), host.screenAtDialog), 1u);
+    EXPECT_EQ(Strokes(host.screen, host.screenAtDialog).size(), 1u);
+    EXPECT_EQ(view.Mode(), 0);
+    EXPECT_EQ(host.liveSurfaces, 0);
+}
+
+TEST_F(ContinueTest, RightClickRestartsAndDropsTheEnteredPoints) {
+    Enter(Bezier, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}});
+    view.OnCommand(cmd::kContinueBezier);
+    host.parameters.push_back(1.5);
+    Click(4, 0);
+    Click(9, 9);
+    EXPECT_EQ(view.ContinuationStep(), 3);
+    RightClick();
+    EXPECT_EQ(view.Mode(), -6);
+    EXPECT_EQ(view.ContinuationStep(), 0);
+    // A fresh continuation of the other end.
+    host.parameters.push_back(1.0);
+    Click(0, 0);
+    EXPECT_EQ(view.ContinuationStep(), 2);
+    Click(-1, 1);
+    Click(-2, 2);
+    ASSERT_EQ(view.Curves().size(), 2u);
+    const Curve& made = view.Curves()[1];
+    // With p = 1 the three computed points coincide with the end point.
+    for (int i = 0; i < 3; ++i) ExpectPoint(made, i, {0, 0});
+    ExpectPoint(made, 3, {-1, 1});
+    ExpectPoint(made, 4, {-2, 2});
+}
+
+}  // namespace
+}  // namespace lom::test

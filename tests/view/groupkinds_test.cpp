@@ -1,0 +1,97 @@
+// The view's operations on the kinds that only files bring in (Taylor, Hermite, Hermite
+// Roeschel): they are drawn, duplicated, and keep their kind through the settings dialog.
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "fakehost.h"
+#include "groupdrawing.h"
+#include "io/drawingfile.h"
+#include "output/sampling.h"
+#include "view/commands.h"
+
+namespace lom::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<Vector2> Samples(const Curve& c) {
+    std::vector<Vector2> out;
+    SampleCurve(c, out);
+    return out;
+}
+
+class GroupKindsTest : public ViewFixture {
+  protected:
+    GroupKindsTest()
+        : path(fs::temp_directory_path() /
+               ("lom_view_groups_" + std::to_string(::getpid()) + ".lom")) {
+        const DrawingWriteResult w = WriteDrawingFile(path.string(), GroupKindDrawing());
+        EXPECT_TRUE(w.ok) << w.error;
+        EXPECT_TRUE(view.OpenDrawingPath(path.string()));
+    }
+    ~GroupKindsTest() override { fs::remove(path); }
+
+    const Curve& At(int i) const { return view.Curves()[static_cast<std::size_t>(i)]; }
+
+    fs::path path;
+};
+
+TEST_F(GroupKindsTest, OpenAndRepaintShowEachCurve) {
+    ASSERT_EQ(view.Curves().size(), 3u);
+    EXPECT_EQ(At(0).kind, Taylor);
+    EXPECT_EQ(At(1).kind, Hermite);
+    EXPECT_EQ(At(2).kind, HermiteRoeschel);
+    for (RgbColor c : {RgbColor(Red), RgbColor(Green), RgbColor(Blue)})
+        EXPECT_EQ(PensOf(host.lastPaint, c, 50), 1u);
+}
+
+TEST_F(GroupKindsTest, DuplicateCopiesEveryKindCompletely) {
+    const Vector2 clicks[] = {{-6, 3}, {0, 0}, {5, -4}};
+    for (int i = 0; i < 3; ++i) {
+        view.OnCommand(cmd::kDuplicateCurve);
+        host.okCancel.push_back(true);
+        Click(clicks[i].x, clicks[i].y);
+        ASSERT_EQ(view.Curves().size(), static_cast<std::size_t>(4 + i));
+        const Curve& original = At(i);
+        const Curve& copy = At(3 + i);
+        EXPECT_EQ(copy.kind, original.kind) << i;
+        EXPECT_EQ(copy.color, original.color) << i;
+        EXPECT_EQ(copy.groupPoints.points, original.groupPoints.points) << i;
+        EXPECT_EQ(copy.groupSizes.data, original.groupSizes.data) << i;
+        EXPECT_EQ(copy.nodes.data, original.nodes.data) << i;
+        EXPECT_EQ(Samples(copy), Samples(original)) << i;
+    }
+    // And the copies survive a save and reopen.
+    host.saveFiles.push_back(path.string());
+    view.OnCommand(cmd::kFileSave);
+    const DrawingReadResult back = ReadDrawingFile(path.string());
+    ASSERT_TRUE(back.ok) << back.error;
+    ASSERT_EQ(back.curves.size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Samples(back.curves[3 + i]), Samples(At(i))) << i;
+}
+
+TEST_F(GroupKindsTest, SettingsWithoutAKindRowKeepTheKindAndTheCurve) {
+    const Vector2 clicks[] = {{-6, 3}, {0, 0}, {5, -4}};
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Vector2> before = Samples(At(i));
+        view.OnCommand(cmd::kSettings);
+        SettingsDialogValues v = {};
+        v.kind = 0;
+        v.color = RgbColor(Grey);
+        v.lineWidth = 0.1;
+        v.order = 3;
+        v.shape = BeginToEnd;
+        host.settings.push_back(v);
+        Click(clicks[i].x, clicks[i].y);
+        ASSERT_EQ(host.settingsShown.size(), static_cast<std::size_t>(i + 1));
+        EXPECT_EQ(host.settingsShown.back().kind, At(i).kind);
+        EXPECT_EQ(At(i).kind, Taylor + i);
+        EXPECT_EQ(At(i).color, RgbColor(Grey));
+        EXPECT_EQ(At(i).lineWidth, 0.1);
+        EXPECT_EQ(Samples(At(i)), before) << i;
+    }
+}
+
+}  // namespace
+}  // namespace lom::test
