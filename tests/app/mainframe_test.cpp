@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -187,6 +189,34 @@ TEST_F(FrameFixture, CtrlPOpensThePrintDialog) {
     });
     frame->activateWindow();
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(driver.Done());
+}
+
+TEST_F(FrameFixture, AcceleratorTableHasItsFourteenKeys) {
+    QStringList keys;
+    for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
+        keys << shortcut->key().toString(QKeySequence::PortableText);
+    keys.sort();
+    QStringList expected;
+    for (const QKeySequence& k :
+         {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_O),
+          QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_P),
+          QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace),
+          QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+          QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+          QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+          QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)})
+        expected << k.toString(QKeySequence::PortableText);
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(FrameFixture, PrintSetupOpensThePageSetup) {
+    ModalDriver driver;
+    driver.Expect<QPageSetupDialog>([](QPageSetupDialog& d) {
+        QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection);
+    });
+    frame->Action(cmd::kPrintSetup)->trigger();
     EXPECT_TRUE(driver.Done());
 }
 
