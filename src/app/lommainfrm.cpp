@@ -7,7 +7,6 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
-#include <cstdio>
 
 #include "app/commandtable.h"
 #include "app/icons.h"

@@ -1,6 +1,5 @@
 // lom: an editor for plane free-form curves at true scale.
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
