@@ -1,0 +1,148 @@
+#include "app/commandtable.h"
+
+#include <array>
+
+#include "view/commands.h"
+
+namespace lom {
+
+namespace {
+
+constexpr std::array kFileItems{
+    MenuItem{cmd::kFileNew, "New"},
+    MenuItem{cmd::kFileOpen, "Open"},
+    MenuItem{cmd::kFileSave, "Save"},
+    MenuItem{cmd::kSaveAs, "Save As"},
+    MenuItem{cmd::kExportEps, "Export as EPS"},
+    MenuItem{0, ""},
+    MenuItem{cmd::kPrint, "&Print...\tCtrl+P"},
+    MenuItem{cmd::kPrintPreview, "Print Pre&view"},
+    MenuItem{cmd::kPrintSetup, "P&rint Setup..."},
+    MenuItem{0, ""},
+    MenuItem{cmd::kAppExit, "E&xit"},
+};
+
+constexpr std::array kNewCurveItems{
+    MenuItem{cmd::kNewInterpolation, "Interpolation"},
+    MenuItem{cmd::kNewBezier, "Bezier"},
+    MenuItem{cmd::kNewBSpline, "B-spline"},
+    MenuItem{cmd::kNewRoeschel, "Roeschel"},
+};
+
+constexpr std::array kModifyItems{
+    MenuItem{cmd::kSettings, "Settings"},
+    MenuItem{cmd::kDragPoint, "Drag point"},
+    MenuItem{cmd::kDragCurve, "Drag curve"},
+    MenuItem{cmd::kChangeWeight, "Change weight"},
+    MenuItem{cmd::kDuplicateCurve, "Duplicate curve"},
+    MenuItem{cmd::kContinueBezier, "Continue Bezier curve"},
+    MenuItem{cmd::kDeleteCurve, "Delete curve"},
+};
+
+constexpr std::array kDrawingItems{
+    MenuItem{cmd::kRefresh, "Refresh"},
+    MenuItem{cmd::kControlPolygons, "Control polygons"},
+    MenuItem{cmd::kGrid, "Grid"},
+};
+
+constexpr std::array kViewItems{
+    MenuItem{cmd::kViewToolbar, "&Toolbar"},
+    MenuItem{cmd::kViewStatusBar, "&Status Bar"},
+};
+
+constexpr std::array kInfoItems{
+    MenuItem{cmd::kAppAbout, "&About lom..."},
+};
+
+constexpr std::array kMenu{
+    MenuPopup{"&File", kFileItems},          MenuPopup{"New curve", kNewCurveItems},
+    MenuPopup{"Modify Curve", kModifyItems}, MenuPopup{"Drawing", kDrawingItems},
+    MenuPopup{"&View", kViewItems},          MenuPopup{"&Info", kInfoItems},
+};
+
+constexpr std::array kAccelerators{
+    Accelerator{"Ctrl+N", cmd::kFileNew},   Accelerator{"Ctrl+O", cmd::kFileOpen},
+    Accelerator{"Ctrl+S", cmd::kFileSave},  Accelerator{"Ctrl+P", cmd::kPrint},
+    Accelerator{"Ctrl+Z", cmd::kEditUndo},  Accelerator{"Alt+Backspace", cmd::kEditUndo},
+    Accelerator{"Ctrl+X", cmd::kEditCut},   Accelerator{"Shift+Del", cmd::kEditCut},
+    Accelerator{"Ctrl+C", cmd::kEditCopy},  Accelerator{"Ctrl+Ins", cmd::kEditCopy},
+    Accelerator{"Ctrl+V", cmd::kEditPaste}, Accelerator{"Shift+Ins", cmd::kEditPaste},
+    Accelerator{"F6", cmd::kNextPane},      Accelerator{"Shift+F6", cmd::kPrevPane},
+};
+
+constexpr std::array kToolbar{
+    cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave, 0, cmd::kPrint, 0, cmd::kAppAbout,
+};
+
+struct Prompt {
+    int command;
+    std::string_view text;
+};
+
+constexpr std::array kPrompts{
+    Prompt{cmd::kSettings, "Click on the curve for which you want to change the settings!"},
+    Prompt{cmd::kDragPointPrompt, "Drag a control point"},
+    Prompt{cmd::kDragCurvePrompt, "Drag a curve "},
+    Prompt{cmd::kChangeWeight, "Change the weight of a control point; click on it!"},
+    Prompt{cmd::kDuplicateCurve, "Duplicate a curve; select it by clicking on it!"},
+    Prompt{cmd::kContinuationPrompt,
+           "Continuation of a Bezier curve; click on an end point of a Bezier curve!"},
+    Prompt{cmd::kDeleteCurve, "Delete a curve; click on it!"},
+    Prompt{cmd::kRefresh, "Refreshes the screen output"},
+    Prompt{cmd::kControlPolygons, "Switch all control polygons on/off"},
+    Prompt{cmd::kNewInterpolation,
+           "Give in the control points of a new interpolation curve by left clicking and finish "
+           "up the series by a right click!"},
+    Prompt{cmd::kNewBezier,
+           "Give in the control points of a new Bezier curve by left clicking and finish up the "
+           "series by a right click!"},
+    Prompt{cmd::kNewBSpline,
+           "Give in the control points of a new B-spline curve by left clicking and and finish "
+           "up the series by a right click!"},
+    Prompt{cmd::kNewRoeschel,
+           "Give in the control points of a new Roeschel curve by left clicking and and finish "
+           "up the series by a right click!"},
+    Prompt{cmd::kDragPoint, "Click on a control point and drag it!"},
+    Prompt{cmd::kDragCurve, "Click on a curve and drag it!"},
+    Prompt{cmd::kContinueBezier, "Click on the end point of a Bezier curve"},
+    Prompt{cmd::kSaveAs, "Save under a new name;"},
+    Prompt{cmd::kExportEps, "Export as EPS;"},
+    Prompt{cmd::kFileNew, "Start a new drawing;"},
+    Prompt{cmd::kFileOpen, "Open a drawing;"},
+    Prompt{cmd::kFileSave, "Save drawing;"},
+    Prompt{cmd::kPrintSetup, "Change the printer and printing options\nPrint Setup"},
+    Prompt{cmd::kPrint, "Print the active document\nPrint"},
+    Prompt{cmd::kPrintDirect, "Print the active document using current options\nQuick Print"},
+    Prompt{cmd::kPrintPreview, "Display full pages\nPrint Preview"},
+    Prompt{cmd::kAppAbout, "Display program information, version number and copyright\nAbout"},
+    Prompt{cmd::kAppExit, "Quit the application; prompts to save documents\nExit"},
+    Prompt{cmd::kViewToolbar, "Show or hide the toolbar\nToggle ToolBar"},
+    Prompt{cmd::kViewStatusBar, "Show or hide the status bar\nToggle StatusBar"},
+};
+
+}  // namespace
+
+std::span<const MenuPopup> MainMenu() {
+    return kMenu;
+}
+
+std::span<const Accelerator> Accelerators() {
+    return kAccelerators;
+}
+
+std::span<const int> ToolbarCommands() {
+    return kToolbar;
+}
+
+std::string_view CommandPrompt(int command) {
+    for (const auto& p : kPrompts)
+        if (p.command == command) return p.text;
+    return {};
+}
+
+bool IsCheckableCommand(int command) {
+    return command == cmd::kControlPolygons || command == cmd::kGrid ||
+           command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
+}
+
+}  // namespace lom

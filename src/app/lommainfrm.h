@@ -1,0 +1,69 @@
+// The main window: menu 128, the accelerators, the toolbar, the status bar with its
+// prompts and indicators, and the drawing area with the view inside. Commands go to the
+// view first; what it does not handle goes to the frame and then to the application.
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace lom {
+
+class CLomApp;
+class CLomDoc;
+class CLomView;
+class CLomViewWidget;
+class KeyLockWatcher;
+class QtHost;
+
+class LOmCMainFrame : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    LOmCMainFrame(CLomApp& app, const CLomDoc& document);
+    ~LOmCMainFrame() override;
+
+    // Routes a command number; true when someone handled it.
+    bool OnCommand(int command);
+
+    CLomView& View() { return *view_; }
+    CLomViewWidget& Canvas() { return *canvas_; }
+    QToolBar& ToolBar() { return *toolBar_; }
+    // The action of a menu or toolbar command; null for numbers without one.
+    QAction* Action(int command) const;
+    // The idle text of the status bar's message pane.
+    QLabel& ReadyLabel() { return *ready_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateMenu();
+    void CreateAccelerators();
+    void CreateToolBar();
+    void CreateStatusBar();
+    QAction* MakeAction(int command, const QString& text);
+    // Check marks from the view's state and the bars' visibility.
+    void UpdateCheckMarks();
+    void UpdateIndicators();
+    void Print(bool askFirst);
+
+    CLomApp& app_;
+    CLomViewWidget* canvas_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* ready_ = nullptr;
+    QLabel* capIndicator_ = nullptr;
+    QLabel* numIndicator_ = nullptr;
+    QLabel* scrollIndicator_ = nullptr;
+    KeyLockWatcher* keyLocks_ = nullptr;
+    std::map<int, QAction*> actions_;
+    // The view refers to the host and paints into the canvas: it goes first.
+    std::unique_ptr<QtHost> host_;
+    std::unique_ptr<CLomView> view_;
+};
+
+}  // namespace lom

@@ -1,0 +1,56 @@
+// lom: an editor for plane free-form curves at true scale.
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/lomapp.h"
+#include "app/lommainfrm.h"
+
+namespace {
+
+// Without any display Qt would abort with a message about plugins; say what is wrong.
+bool HaveDisplay() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (!HaveDisplay()) {
+        std::fprintf(stderr,
+                     "lom: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Start it in a desktop session, or set QT_QPA_PLATFORM=offscreen to run "
+                     "it without a screen.\n");
+        return 1;
+    }
+    QApplication application(argc, argv);
+    lom::CLomApp app;
+    const lom::CommandLine commandLine = lom::ParseCommandLine(QApplication::arguments());
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "lom: %s\n", qPrintable(commandLine.error));
+        return 1;
+    }
+    if (commandLine.help) {
+        std::fputs(qPrintable(commandLine.helpText), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::printf("lom %s\n", qPrintable(QApplication::applicationVersion()));
+        return 0;
+    }
+    if (!app.InitInstance(commandLine)) return 1;
+
+    if (!commandLine.screenshot.isEmpty()) {
+        // Give the window manager time to map and paint the window first.
+        QTimer::singleShot(1500, &app, [&app, path = commandLine.screenshot] {
+            lom::LOmCMainFrame* frame = app.MainFrame();
+            const bool saved = frame->grab().save(path);
+            if (!saved) std::fprintf(stderr, "lom: cannot write %s\n", qPrintable(path));
+            QApplication::exit(saved ? 0 : 1);
+        });
+    }
+    const int code = QApplication::exec();
+    app.ExitInstance();
+    return code;
+}

@@ -1,0 +1,52 @@
+// The platform side of the view: the drawing area's surfaces and repaints, Qt's message
+// boxes, the three dialogs, the file dialogs and the clock.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <string_view>
+
+#include "view/host.h"
+
+class QWidget;
+
+namespace lom {
+
+class CLomViewWidget;
+
+// "Lom Files (*.lom)|*.lom||" as Qt name filters: {"Lom Files (*.lom)"}.
+QStringList ToQtNameFilters(std::string_view filter);
+
+class QtHost : public Host {
+  public:
+    // dialogParent: the window the boxes and dialogs belong to.
+    QtHost(QWidget& dialogParent, CLomViewWidget& canvas);
+    ~QtHost() override;
+
+    std::unique_ptr<Surface> AcquireSurface() override;
+    void Refresh() override;
+    void Invalidate() override;
+
+    void ShowMessage(const std::string& text) override;
+    void ShowExclamation(const std::string& text) override;
+    bool AskOkCancel(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    SaveChoice AskSaveChanges(const std::string& text) override;
+
+    std::optional<SettingsDialogValues> RunSettingsDialog(
+        const SettingsDialogValues& initial) override;
+    std::optional<double> RunWeightDialog(double initialWeight) override;
+    std::optional<double> RunParameterDialog(double initialParameter) override;
+
+    std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) override;
+    std::optional<std::string> RunOpenFileDialog(const FileDialogSpec& dialog) override;
+
+    std::int64_t Milliseconds() override;
+
+  private:
+    QWidget& parent_;
+    CLomViewWidget& canvas_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace lom

@@ -1,0 +1,44 @@
+// "Curve Settings": kind, colour, line width, parametrization, B-spline shape and order,
+// control polygon on or off. The dialog only collects values; the caller applies them.
+#pragma once
+
+#include <QDialog>
+
+#include "view/host.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace lom {
+
+class CSettingsCurveDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    CSettingsCurveDlg(const SettingsDialogValues& initial, QWidget* parent);
+    ~CSettingsCurveDlg() override;
+
+    // The accepted values; meaningful after exec() returned Accepted.
+    const SettingsDialogValues& Values() const { return values_; }
+
+    // The colour the dialog holds now (changed by the colour chooser).
+    RgbColor CurrentColor() const { return values_.color; }
+
+    void accept() override;
+
+  private:
+    void OnColor();
+
+    SettingsDialogValues values_;
+    QPushButton* colorButton_ = nullptr;
+    QListWidget* shapeList_ = nullptr;
+    QListWidget* kindList_ = nullptr;
+    QListWidget* parametrizationList_ = nullptr;
+    QLineEdit* widthEdit_ = nullptr;
+    QLineEdit* orderEdit_ = nullptr;
+    QCheckBox* polygonCheck_ = nullptr;
+};
+
+}  // namespace lom

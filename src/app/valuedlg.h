@@ -1,0 +1,43 @@
+// The base of the one-number dialogs: a label, an edit field, OK and "Abbrechen"; the
+// value is checked when OK is pressed.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace lom {
+
+class CValueDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    ~CValueDlg() override;
+
+    // The accepted value; meaningful after exec() returned Accepted.
+    double Value() const { return value_; }
+    void accept() override;
+
+  protected:
+    struct Layout {
+        const char* caption;
+        int width, height;  // dialog units, as all rectangles below
+        QRect edit;
+        QRect ok;
+        QRect cancel;
+        const char* labelText;
+        QRect label;
+    };
+    CValueDlg(const Layout& layout, double initial, QWidget* parent);
+
+    // The message for a rejected number, or an empty string when it is accepted.
+    virtual QString Check(double value) const = 0;
+    // The message when the text is not a number at all.
+    virtual QString NotANumberMessage() const = 0;
+
+  private:
+    double value_;
+    QLineEdit* edit_ = nullptr;
+};
+
+}  // namespace lom

@@ -1,0 +1,298 @@
+// The shell on the real widgets: menu, toolbar, status bar, prompts, About, command line.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/aboutdlg.h"
+#include "app/keylocks.h"
+#include "app/lomapp.h"
+#include "app/lommainfrm.h"
+#include "modaldriver.h"
+#include "view/commands.h"
+
+namespace lom {
+namespace {
+
+using test::ModalDriver;
+
+struct FrameFixture : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(app.InitInstance(CommandLine{}));
+        frame = app.MainFrame();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    }
+    CLomApp app;
+    LOmCMainFrame* frame = nullptr;
+};
+
+// One line per popup: "title: item|item|-|item", "-" for a separator, "[x]" or "[ ]" in
+// front of checkable items with their state.
+QStringList MenuTree(QMenuBar& bar) {
+    QStringList lines;
+    for (QAction* popup : bar.actions()) {
+        QStringList items;
+        for (QAction* a : popup->menu()->actions()) {
+            if (a->isSeparator()) {
+                items << "-";
+                continue;
+            }
+            const QString check = a->isCheckable() ? (a->isChecked() ? "[x]" : "[ ]") : "";
+            items << check + a->text();
+        }
+        lines << popup->text() + ": " + items.join('|');
+    }
+    return lines;
+}
+
+TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
+    const QStringList expected = {
+        "&File: New|Open|Save|Save As|Export as EPS|-|&Print...\tCtrl+P|Print Pre&view|"
+        "P&rint Setup...|-|E&xit",
+        "New curve: Interpolation|Bezier|B-spline|Roeschel",
+        "Modify Curve: Settings|Drag point|Drag curve|Change weight|Duplicate curve|"
+        "Continue Bezier curve|Delete curve",
+        "Drawing: Refresh|[x]Control polygons|[ ]Grid",
+        "&View: [x]&Toolbar|[x]&Status Bar",
+        "&Info: &About lom...",
+    };
+    EXPECT_EQ(MenuTree(*frame->menuBar()), expected);
+    EXPECT_EQ(frame->windowTitle(), "Untitled - lom");
+}
+
+TEST_F(FrameFixture, CheckMarksFollowTheToggles) {
+    QAction* polygons = frame->Action(cmd::kControlPolygons);
+    polygons->trigger();
+    EXPECT_FALSE(polygons->isChecked());
+    polygons->trigger();
+    EXPECT_TRUE(polygons->isChecked());
+    QAction* grid = frame->Action(cmd::kGrid);
+    grid->trigger();
+    EXPECT_TRUE(grid->isChecked());
+
+    QAction* toolbar = frame->Action(cmd::kViewToolbar);
+    toolbar->trigger();
+    EXPECT_TRUE(frame->ToolBar().isHidden());
+    EXPECT_FALSE(toolbar->isChecked());
+    toolbar->trigger();
+    EXPECT_FALSE(frame->ToolBar().isHidden());
+    EXPECT_TRUE(toolbar->isChecked());
+
+    QAction* status = frame->Action(cmd::kViewStatusBar);
+    status->trigger();
+    EXPECT_TRUE(frame->statusBar()->isHidden());
+    EXPECT_FALSE(status->isChecked());
+    // Hidden some other way (the toolbar's own context menu): the mark follows on opening.
+    frame->statusBar()->show();
+    emit frame->menuBar()->actions()[4]->menu()->aboutToShow();
+    EXPECT_TRUE(status->isChecked());
+}
+
+TEST_F(FrameFixture, ToolbarHasSevenEntriesWithTooltips) {
+    QStringList entries;
+    for (QAction* a : frame->ToolBar().actions())
+        entries << (a->isSeparator() ? QString("-") : a->text() + "/" + a->toolTip());
+    EXPECT_EQ(entries, QStringList({"New/New", "Open/Open", "Save/Save", "-",
+                                    "&Print...\tCtrl+P/Print", "-", "&About lom.../About"}));
+    for (QAction* a : frame->ToolBar().actions()) {
+        if (!a->isSeparator()) {
+            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        }
+    }
+}
+
+TEST_F(FrameFixture, StatusBarShowsReadyAndTheThreeIndicators) {
+    EXPECT_EQ(frame->ReadyLabel().text(), "Ready");
+    EXPECT_TRUE(frame->ReadyLabel().isVisible());
+    QStringList indicators;
+    for (const char* name : {"capIndicator", "numIndicator", "scrollIndicator"}) {
+        auto* label = frame->statusBar()->findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(label->isVisible());
+        indicators << label->property("indicatorText").toString();
+    }
+    EXPECT_EQ(indicators, QStringList({"CAP", "NUM", "SCRL"}));
+}
+
+TEST_F(FrameFixture, HighlightedItemsShowTheirPromptAndReadyComesBack) {
+    const std::pair<int, const char*> cases[] = {
+        {cmd::kSettings, "Click on the curve for which you want to change the settings!"},
+        {cmd::kNewBSpline,
+         "Give in the control points of a new B-spline curve by left clicking and and finish up "
+         "the series by a right click!"},
+        {cmd::kContinueBezier, "Click on the end point of a Bezier curve"},
+        {cmd::kFileSave, "Save drawing;"},
+        {cmd::kPrint, "Print the active document"},
+        {cmd::kAppExit, "Quit the application; prompts to save documents"},
+        {cmd::kViewStatusBar, "Show or hide the status bar"},
+        {cmd::kControlPolygons, "Switch all control polygons on/off"},
+        {cmd::kGrid, ""},
+    };
+    QStatusBar* bar = frame->statusBar();
+    for (const auto& [command, prompt] : cases) {
+        QAction* action = frame->Action(command);
+        ASSERT_NE(action, nullptr) << command;
+        // Open the item's menu and highlight the item, as the keyboard or mouse would.
+        QMenu* menu = nullptr;
+        for (QAction* popup : frame->menuBar()->actions())
+            if (popup->menu()->actions().contains(action)) menu = popup->menu();
+        ASSERT_NE(menu, nullptr) << command;
+        frame->menuBar()->setActiveAction(menu->menuAction());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(action);
+        EXPECT_EQ(bar->currentMessage(), prompt) << command;
+        menu->hide();
+        frame->menuBar()->setActiveAction(nullptr);
+        bar->clearMessage();
+        EXPECT_TRUE(frame->ReadyLabel().isVisible());
+    }
+}
+
+TEST_F(FrameFixture, HoveringAToolbarButtonShowsItsPrompt) {
+    auto* button =
+        qobject_cast<QToolButton*>(frame->ToolBar().widgetForAction(frame->Action(cmd::kFileOpen)));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(button, button->rect().center());
+    QTest::qWait(20);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Open a drawing;");
+}
+
+TEST_F(FrameFixture, AboutBoxNamesTheVersion) {
+    QString title, text;
+    ModalDriver driver;
+    driver.Expect<CAboutDlg>([&](CAboutDlg& about) {
+        title = about.windowTitle();
+        text = about.findChild<QLabel*>("versionLabel")->text();
+        EXPECT_FALSE(about.findChild<QLabel*>("iconLabel")->pixmap().isNull());
+        ModalDriver::Click(about.findChild<QPushButton*>("okButton"));
+    });
+    frame->Action(cmd::kAppAbout)->trigger();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(title, "About lom");
+    EXPECT_EQ(text, "Lom Version 4.0");
+}
+
+TEST_F(FrameFixture, CtrlPOpensThePrintDialog) {
+    ModalDriver driver;
+    driver.Expect<QPrintDialog>([](QPrintDialog& d) {
+        QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection);
+    });
+    frame->activateWindow();
+    QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(driver.Done());
+}
+
+TEST_F(FrameFixture, AcceleratorTableHasItsFourteenKeys) {
+    QStringList keys;
+    for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
+        keys << shortcut->key().toString(QKeySequence::PortableText);
+    keys.sort();
+    QStringList expected;
+    for (const QKeySequence& k :
+         {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_O),
+          QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_P),
+          QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace),
+          QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+          QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+          QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+          QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)})
+        expected << k.toString(QKeySequence::PortableText);
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(FrameFixture, PrintSetupOpensThePageSetup) {
+    ModalDriver driver;
+    driver.Expect<QPageSetupDialog>([](QPageSetupDialog& d) {
+        QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection);
+    });
+    frame->Action(cmd::kPrintSetup)->trigger();
+    EXPECT_TRUE(driver.Done());
+}
+
+TEST(Settings, KeptUnderTheApplicationsKey) {
+    CLomApp app;
+    EXPECT_EQ(QCoreApplication::organizationName(), "Local AppWizard-Generated Applications");
+    EXPECT_EQ(QCoreApplication::applicationName(), "lom");
+    QSettings settings;
+    EXPECT_TRUE(settings.fileName().contains("Local AppWizard-Generated Applications"))
+        << settings.fileName().toStdString();
+}
+
+TEST(RecentFiles, KeepsTheFourLastNewestFirst) {
+    QSettings settings;
+    settings.remove("Recent File List");
+    RecentFileList list;
+    for (const char* f : {"/d/a.lom", "/d/b.lom", "/d/c.lom", "/d/d.lom", "/d/e.lom", "/d/c.lom"})
+        list.Add(f);
+    const QStringList expected = {"/d/c.lom", "/d/e.lom", "/d/d.lom", "/d/b.lom"};
+    EXPECT_EQ(list.Files(), expected);
+    list.Save(settings);
+    EXPECT_EQ(settings.value("Recent File List/File1").toString(), "/d/c.lom");
+    EXPECT_EQ(settings.value("Recent File List/File4").toString(), "/d/b.lom");
+    RecentFileList loaded;
+    loaded.Load(settings);
+    EXPECT_EQ(loaded.Files(), expected);
+}
+
+TEST(CommandLineParsing, TakesOneDrawingAndRefusesTheRest) {
+    const CommandLine none = ParseCommandLine({"lom"});
+    EXPECT_TRUE(none.file.isEmpty());
+    EXPECT_TRUE(none.error.isEmpty());
+    EXPECT_EQ(ParseCommandLine({"lom", "curves.lom"}).file, "curves.lom");
+    EXPECT_EQ(ParseCommandLine({"lom", "--screenshot", "s.png", "c.lom"}).screenshot, "s.png");
+    EXPECT_FALSE(ParseCommandLine({"lom", "a.lom", "b.lom"}).error.isEmpty());
+    EXPECT_FALSE(ParseCommandLine({"lom", "--colour", "red"}).error.isEmpty());
+    EXPECT_TRUE(ParseCommandLine({"lom", "--help"}).help);
+    EXPECT_FALSE(ParseCommandLine({"lom"}).helpText.contains("screenshot"));
+}
+
+TEST(KeyLocks, LearnedFromKeys) {
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        KeyLocks expected;
+    };
+    const Case cases[] = {
+        {"caps lock toggles", {{Qt::Key_CapsLock, {}, ""}}, {true, false, false}},
+        {"twice is off", {{Qt::Key_CapsLock, {}, ""}, {Qt::Key_CapsLock, {}, ""}}, {}},
+        {"capital without shift", {{Qt::Key_A, {}, "A"}}, {true, false, false}},
+        {"small with shift", {{Qt::Key_A, Qt::ShiftModifier, "a"}}, {true, false, false}},
+        {"capital with shift",
+         {{Qt::Key_CapsLock, {}, ""}, {Qt::Key_A, Qt::ShiftModifier, "A"}},
+         {}},
+        {"keypad digit", {{Qt::Key_7, Qt::KeypadModifier, "7"}}, {false, true, false}},
+        {"keypad arrow", {{Qt::Key_NumLock, {}, ""}, {Qt::Key_Left, Qt::KeypadModifier, ""}}, {}},
+        {"scroll lock", {{Qt::Key_ScrollLock, {}, ""}}, {false, false, true}},
+        {"control letter says nothing", {{Qt::Key_C, Qt::ControlModifier, "\x03"}}, {}},
+    };
+    for (const Case& c : cases) {
+        KeyLocks locks;
+        for (const Press& p : c.presses) {
+            const QKeyEvent event(QEvent::KeyPress, p.key, p.modifiers,
+                                  QString::fromLatin1(p.text));
+            locks.Observe(event);
+        }
+        EXPECT_EQ(locks.caps, c.expected.caps) << c.name;
+        EXPECT_EQ(locks.num, c.expected.num) << c.name;
+        EXPECT_EQ(locks.scroll, c.expected.scroll) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace lom

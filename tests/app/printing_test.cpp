@@ -1,0 +1,118 @@
+// Printing at true size: a 10 cm line on paper is 10 cm long, lies where the screen puts
+// it, and the grid stays off the paper but shows in the preview.
+#include <gtest/gtest.h>
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTest>
+
+#include "app/lomapp.h"
+#include "app/lommainfrm.h"
+#include "app/lomviewwidget.h"
+#include "drawingfixture.h"
+#include "modaldriver.h"
+#include "pdfstrokes.h"
+#include "view/commands.h"
+#include "view/lomview.h"
+
+namespace lom {
+namespace {
+
+using test::ModalDriver;
+using test::PdfStroke;
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+struct PrintFixture : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // A 10 cm line from world (-5, 0) to (5, 0), without its control polygon.
+        const QString drawing =
+            test::WriteDrawing(dir, "line.lom", {test::StraightBezier({-5, 0}, {5, 0}, false)});
+        ASSERT_FALSE(drawing.isEmpty());
+        CommandLine commandLine;
+        commandLine.file = drawing;
+        ASSERT_TRUE(app.InitInstance(commandLine));
+        frame = app.MainFrame();
+        ASSERT_EQ(frame->View().Curves().size(), 1u);
+        frame->OnCommand(cmd::kGrid);
+        ASSERT_TRUE(frame->View().IsCommandChecked(cmd::kGrid));
+        PdfInto(app.Printer(), dir.filePath("page.pdf"));
+    }
+
+    static void PdfInto(QPrinter& printer, const QString& path) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+    }
+
+    static std::vector<PdfStroke> WithColor(const std::vector<PdfStroke>& strokes, QColor c) {
+        std::vector<PdfStroke> result;
+        for (const PdfStroke& s : strokes)
+            if (s.color.toRgb() == c.toRgb()) result.push_back(s);
+        return result;
+    }
+
+    QTemporaryDir dir;
+    CLomApp app;
+    LOmCMainFrame* frame = nullptr;
+};
+
+TEST_F(PrintFixture, PaperShowsTheLineAtTrueSizeAndNoGrid) {
+    frame->OnCommand(cmd::kPrintDirect);
+    const std::vector<PdfStroke> strokes = test::PdfStrokes(dir.filePath("page.pdf"));
+    ASSERT_FALSE(strokes.empty());
+
+    const std::vector<PdfStroke> black = WithColor(strokes, Qt::black);
+    ASSERT_EQ(black.size(), 1u);
+    EXPECT_NEAR(test::PolylineLength(black[0].points), 100.0 * kPointsPerMm, 0.5);
+    EXPECT_NEAR(black[0].width, 0.5 * kPointsPerMm, 0.05);  // 0.05 cm
+
+    // World (0, 0) is 145 mm right of and 99 mm below the printable area's corner.
+    const QPageLayout layout = app.Printer().pageLayout();
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    const double pageHeight = layout.fullRect(QPageLayout::Point).height();
+    const QPointF start = black[0].points.front();
+    EXPECT_NEAR(start.x(), printable.left() + 95.0 * kPointsPerMm, 0.5);
+    EXPECT_NEAR(start.y(), pageHeight - (printable.top() + 99.0 * kPointsPerMm), 0.5);
+
+    EXPECT_EQ(strokes.size(), black.size()) << "something besides the curve is on the paper";
+}
+
+TEST_F(PrintFixture, PreviewShowsTheGridUnderTheCurve) {
+    const QString previewPdf = dir.filePath("preview.pdf");
+    ModalDriver driver;
+    driver.Expect<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+        // Let the preview paint a page of our own choosing, then read that page back.
+        QPrinter page(QPrinter::HighResolution);
+        PdfInto(page, previewPdf);
+        emit preview.paintRequested(&page);
+        QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
+    });
+    frame->OnCommand(cmd::kPrintPreview);
+    ASSERT_TRUE(driver.Done());
+
+    const std::vector<PdfStroke> strokes = test::PdfStrokes(previewPdf);
+    const auto major = WithColor(strokes, QColor(120, 120, 120));
+    const auto minor = WithColor(strokes, QColor(220, 220, 220));
+    EXPECT_EQ(major.size(), 33u + 41u);
+    EXPECT_EQ(minor.size(), 32u + 41u);
+    ASSERT_EQ(WithColor(strokes, Qt::black).size(), 1u);
+    // The curve is drawn last, above the grid.
+    EXPECT_EQ(strokes.back().color.toRgb(), QColor(Qt::black).toRgb());
+}
+
+TEST_F(PrintFixture, PrintingLeavesTheScreenAsItWas) {
+    frame->OnCommand(cmd::kPrintDirect);
+    // The grid is still on for the screen after the job.
+    const QImage picture = frame->Canvas().Snapshot();
+    int grey = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            grey += (picture.pixel(x, y) & 0xffffff) == 0x787878;
+    EXPECT_GT(grey, 0);
+}
+
+}  // namespace
+}  // namespace lom
