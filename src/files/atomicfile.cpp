@@ -37,8 +37,8 @@ bool AtomicFile::Open() {
     // A name of our own next to the target that cannot meet a half-written file of someone
     // else.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + base + ".saving-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(attempt);
+        const std::string name =
+            "." + base + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         const std::string candidate = (std::filesystem::path(folder_) / name).string();
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
