@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "output/clipbox.h"
+
 namespace lom {
 
 namespace {
@@ -33,37 +35,6 @@ std::string FormatDate(const std::tm& t) {
     char buf[64];
     std::strftime(buf, sizeof buf, "%m/%d/%y %H:%M:%S", &t);
     return buf;
-}
-
-// Cuts the segment P..Q down to the part inside the window grown by kNeighbourhood
-// (Liang-Barsky). False when nothing of it is there.
-bool ClipToBox(Vector2& p, Vector2& q, double x0, double x1, double y0, double y1) {
-    const Vector2 d = q - p;
-    double u0 = 0.0, u1 = 1.0;
-    const double pk[4] = {-d.x, d.x, -d.y, d.y};
-    const double qk[4] = {p.x - x0, x1 - p.x, p.y - y0, y1 - p.y};
-    for (int i = 0; i < 4; ++i) {
-        if (pk[i] == 0.0) {
-            if (qk[i] < 0.0) return false;
-            continue;
-        }
-        const double r = qk[i] / pk[i];
-        if (pk[i] < 0.0) {
-            if (r > u1) return false;
-            if (r > u0) u0 = r;
-        } else {
-            if (r < u0) return false;
-            if (r < u1) u1 = r;
-        }
-    }
-    const Vector2 from = p;
-    if (u0 > 0.0) p = from + u0 * d;
-    if (u1 < 1.0) q = from + u1 * d;
-    return true;
-}
-
-bool Finite(Vector2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 }  // namespace
@@ -273,13 +244,14 @@ void EpsWriter::WritePolyline(const std::vector<Vector2>& points, RgbColor color
         run.clear();
     };
     const auto grownBox = [&](Vector2& a, Vector2& b) {
-        return ClipToBox(a, b, xMin - kNeighbourhood, xMax + kNeighbourhood, yMin - kNeighbourhood,
-                         yMax + kNeighbourhood);
+        const ClipBox grown{xMin - kNeighbourhood, xMax + kNeighbourhood, yMin - kNeighbourhood,
+                            yMax + kNeighbourhood};
+        return grown.Clip(a, b);
     };
     // A segment that can be walked in bounded time: finite, and no longer than
     // kLongSegment once cut to the window's neighbourhood.
     const auto walkable = [&](Vector2& a, Vector2& b) {
-        if (!Finite(a) || !Finite(b)) return false;
+        if (!IsFinite(a) || !IsFinite(b)) return false;
         if ((b - a).Length() <= kLongSegment) return true;
         return grownBox(a, b) && (b - a).Length() <= kLongSegment;
     };

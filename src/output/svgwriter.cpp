@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "files/atomicfile.h"
+#include "output/clipbox.h"
 
 namespace lom {
 
@@ -37,42 +38,6 @@ double PenWidth(double width) {
     return std::isfinite(logical) ? logical / 1000.0 : kSvgHairline;
 }
 
-// A box a little larger than the window: what lies beyond it cannot show, and coordinates
-// far outside it (weights near zero) are cut off before they reach a renderer.
-struct Box {
-    double x0, x1, y0, y1;
-    bool Contains(Vector2 p) const { return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1; }
-    // Liang-Barsky: cuts p..q to the box; false when nothing of it is inside.
-    bool Clip(Vector2& p, Vector2& q) const {
-        const Vector2 d = q - p;
-        double u0 = 0.0, u1 = 1.0;
-        const double pk[4] = {-d.x, d.x, -d.y, d.y};
-        const double qk[4] = {p.x - x0, x1 - p.x, p.y - y0, y1 - p.y};
-        for (int i = 0; i < 4; ++i) {
-            if (pk[i] == 0.0) {
-                if (qk[i] < 0.0) return false;
-                continue;
-            }
-            const double r = qk[i] / pk[i];
-            if (pk[i] < 0.0) {
-                if (r > u1) return false;
-                if (r > u0) u0 = r;
-            } else {
-                if (r < u0) return false;
-                if (r < u1) u1 = r;
-            }
-        }
-        const Vector2 from = p;
-        if (u0 > 0.0) p = from + u0 * d;
-        if (u1 < 1.0) q = from + u1 * d;
-        return true;
-    }
-};
-
-bool Finite(Vector2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 class Writer {
   public:
     Writer(std::string& out, const SvgWindow& w) : out_(out), window_(w) {}
@@ -80,8 +45,8 @@ class Writer {
     void Polyline(const std::vector<Vector2>& points, RgbColor color, double width) {
         const double pen = PenWidth(width);
         const double margin = 1.0 + pen;
-        const Box box{window_.xMin - margin, window_.xMax + margin, window_.yMin - margin,
-                      window_.yMax + margin};
+        const ClipBox box{window_.xMin - margin, window_.xMax + margin, window_.yMin - margin,
+                          window_.yMax + margin};
         // Split into the runs that stay within the box.
         std::vector<Vector2> run;
         const auto flush = [&] {
@@ -90,7 +55,7 @@ class Writer {
         };
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             Vector2 a = points[i], b = points[i + 1];
-            if (!Finite(a) || !Finite(b) || !box.Clip(a, b)) {
+            if (!IsFinite(a) || !IsFinite(b) || !box.Clip(a, b)) {
                 flush();
                 continue;
             }
@@ -105,10 +70,10 @@ class Writer {
     }
 
     void Fill(const std::vector<Vector2>& points, std::size_t count, RgbColor color) {
-        const Box box{window_.xMin - 1, window_.xMax + 1, window_.yMin - 1, window_.yMax + 1};
+        const ClipBox box{window_.xMin - 1, window_.xMax + 1, window_.yMin - 1, window_.yMax + 1};
         bool near = false;
         for (std::size_t i = 0; i < count; ++i) {
-            if (!Finite(points[i])) return;
+            if (!IsFinite(points[i])) return;
             near = near || box.Contains(points[i]);
         }
         if (!near || count < 3) return;
