@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-drawing=${1:-examples/weights.lom}
+drawing=${1:-examples/gallery.lom}
 output=${2:-docs/screenshot.png}
 
 scripts/install-deps.sh xvfb xauth
