@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
@@ -14,6 +15,18 @@ bool HaveDisplay() {
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
+// Qt ends a start-up it cannot complete (a display that does not answer, a missing platform
+// plugin) with a fatal message and an abort. Until the window exists, say it plainly and leave
+// with an error code instead of a crash report.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (type != QtDebugMsg) std::fprintf(stderr, "lom: %s\n", qPrintable(message));
+        return;
+    }
+    std::fprintf(stderr, "lom: cannot start: %s\n", qPrintable(message));
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -24,7 +37,9 @@ int main(int argc, char* argv[]) {
                      "it without a screen.\n");
         return 1;
     }
+    const QtMessageHandler previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication application(argc, argv);
+    qInstallMessageHandler(previousHandler);
     lom::CLomApp app;
     const lom::CommandLine commandLine = lom::ParseCommandLine(QApplication::arguments());
     if (!commandLine.error.isEmpty()) {
