@@ -134,9 +134,10 @@ void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& siz
     const CurveShape build = shape == BeginToEnd || shape == Closed ? shape : Ordinary;
     int k = *std::max_element(g.begin(), g.end());
     k = std::max(k, orderValue);
-    k = std::min({k, n + 1, hermite::kMaxWindowOrder});
+    k = std::min(k, hermite::kMaxWindowOrder);
     if (build == Ordinary) {
         // Two distinct groups guarantee k = 1 ends this.
+        k = std::min(k, n + 1);
         while (knots.At(n - k + 1) - knots.At(k - 1) < kMinSpan) --k;
     } else if (build == BeginToEnd) {
         // One inner window needs k + 1 items.
@@ -169,7 +170,8 @@ void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& siz
         SlideWindows(groupPoints.points, knots.data, g, k, groupPoints, windows);
     } else if (build == Closed) {
         // The data continue cyclically up to N + 1 items; the last copied group counts only
-        // the items that fit.
+        // the items that fit. An order above the number of items is fine here: the windows
+        // then run around the curve more than once.
         const std::size_t total = static_cast<std::size_t>(bigN) + 1;
         std::vector<Vector2> items(total);
         for (std::size_t j = 0; j < total; ++j) items[j] = groupPoints.points[j % (n + 1)];

@@ -67,7 +67,11 @@ void ExpectConsistentWindows(const Curve& c) {
     const int k = c.order;
     const int bigN = c.lastExtendedIndex;
     ASSERT_GE(k, 1);
-    ASSERT_LE(k, std::min(c.lastIndex + 1, hermite::kMaxWindowOrder));
+    ASSERT_LE(k, hermite::kMaxWindowOrder);
+    // Only a closed curve, whose windows wrap around, may have more order than items.
+    if (c.shape != Closed) {
+        ASSERT_LE(k, c.lastIndex + 1);
+    }
     ASSERT_EQ(c.windowKnots.count, bigN + 1);
     ASSERT_EQ(c.localGroupPoints.size(), static_cast<std::size_t>(bigN - k + 1));
     ASSERT_EQ(c.localGroupSizes.size(), c.localGroupPoints.size());
@@ -200,6 +204,28 @@ TEST(HermiteRoeschelCurve, ClosedCurveWithDerivativesReturnsToItsStart) {
     EXPECT_TRUE(Near(Slope(c, 4, +1), {1, 1}, 1e-6));
     EXPECT_TRUE(Near(Slope(c, 4, -1), {1, 1}, 1e-6));
     EXPECT_TRUE(Near(c.PointAt(c.tEnd), {0, 0}, 1e-5));
+}
+
+// A closed curve continues its data cyclically as far as its windows need, so an order
+// above the number of items is kept: three points with order 5 give windows of six items
+// that run around the triangle twice.
+TEST(HermiteRoeschelCurve, ClosedCurveKeepsAnOrderAboveItsItems) {
+    const PointList2 triangle = Items({{0, 0}, {4, 0}, {1, 3}});
+    const Curve c = Make(triangle, Ints({1, 1, 1}), 5, Closed);
+    ExpectConsistentWindows(c);
+    EXPECT_EQ(c.order, 5);
+    EXPECT_EQ(c.lastExtendedIndex, 11);
+    EXPECT_EQ(c.windowKnots.data, Range(0, 11));
+    ASSERT_EQ(c.localGroupPoints.size(), 7u);
+    EXPECT_EQ(c.localGroupPoints[1].points,
+              (std::vector<Vector2>{{4, 0}, {1, 3}, {0, 0}, {4, 0}, {1, 3}, {0, 0}}));
+    EXPECT_EQ(c.localNodes[1].data, Range(1, 6));
+    EXPECT_EQ(c.tStart, 4.0);
+    EXPECT_EQ(c.tEnd, 7.0 - kEps);
+    for (int t = 4; t <= 6; ++t) EXPECT_TRUE(Near(c.PointAt(t), triangle.At(t % 3), 1e-9)) << t;
+    EXPECT_TRUE(Near(c.PointAt(c.tEnd), triangle.At(1), 1e-5));
+    // Independently computed: the B-spline blend of the five quintic windows at t = 4.5.
+    EXPECT_TRUE(Near(c.PointAt(4.5), {3.100433349609375, 1.860260009765625}, 1e-12));
 }
 
 TEST(HermiteRoeschelCurve, OrderIsRaisedToTheLargestGroup) {
