@@ -51,7 +51,7 @@ void TaylorInPlace(double t, double tau, std::span<Vector2> items);
 
 // Confluent Neville-Aitken: items[0] becomes the polynomial that takes at nodes[g] the
 // value and derivatives given by group g (sizes[g] items). Returns false and leaves the
-// items alone when the nodes and sizes do not describe (a prefix of) the items.
+// items alone when the nodes and sizes do not describe exactly the items.
 bool HermiteInPlace(double t, std::span<Vector2> items, std::span<const double> nodes,
                     std::span<const std::int32_t> sizes);
 

@@ -56,7 +56,7 @@ bool HermiteInPlace(double t, std::span<Vector2> items, std::span<const double> 
         if (s < 1) return false;
         total += s;
     }
-    if (total > static_cast<std::int64_t>(items.size())) return false;
+    if (total != static_cast<std::int64_t>(items.size())) return false;
 
     // Each group becomes its Taylor polynomials, highest degree first: item r + i then
     // interpolates the items r + i .. r + s - 1 of the group.

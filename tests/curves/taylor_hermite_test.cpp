@@ -285,6 +285,8 @@ TEST(HermiteCurve, DataThatDoNotFitAreKeptAndNotEvaluated) {
     const BrokenGroups cases[] = {
         {"nothing at all", PointList2(), DoubleArray(), IntArray()},
         {"sizes sum beyond the items", Items({{1, 2}, {3, 4}}), Doubles({0, 1}), Ints({2, 2})},
+        {"sizes short of the items", Items({{1, 2}, {3, 4}, {0, 7}}), Doubles({0, 1}),
+         Ints({1, 1})},
         {"a size of zero", Items({{1, 2}, {3, 4}}), Doubles({0, 1}), Ints({2, 0})},
         {"a negative size", Items({{1, 2}, {3, 4}}), Doubles({0, 1}), Ints({-1, 3})},
         {"fewer nodes than groups", Items({{1, 2}, {3, 4}}), Doubles({0}), Ints({1, 1})},
