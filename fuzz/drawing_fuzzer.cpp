@@ -1,14 +1,19 @@
 // Feeds arbitrary bytes to the drawing-file reader. An accepted drawing is used the way
-// the editor uses it: every curve sampled as the display list samples it, its
-// control-point markers placed, and the whole drawing written again. What was written must
-// read back, and write back to the very same bytes.
+// the editor and lomtool use it: its records dumped to JSON and built back, every curve
+// put into a display list as the drawing is (curve polyline, control polygon, markers),
+// and the whole drawing written again. The records must give back the very bytes they
+// came from, and what was written must read back and write back to the same bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "cli/drawingjson.h"
 #include "io/drawingfile.h"
-#include "output/sampling.h"
+#include "output/drawingpicture.h"
 
 namespace {
 
@@ -19,50 +24,67 @@ void Check(bool condition, const char* what, const std::string& detail = {}) {
 }
 
 // Evaluating a curve of n points costs up to about n^2 operations per sample, and a file
-// may ask for 100000 samples. Within this budget the curve is sampled as stored; beyond it
+// may ask for 100000 samples. Within this budget the curve is drawn as stored; beyond it
 // a copy with fewer samples covers the same parameter range, so one input cannot turn
 // into minutes of arithmetic.
 constexpr long long kSampleBudget = 20'000'000;
 
-void SampleLikeTheDrawing(const lom::Curve& curve, std::vector<lom::Vector2>& samples) {
-    samples.clear();
+void DrawLikeTheEditor(const lom::Curve& curve) {
     const long long points = curve.lastIndex + 1 > 1 ? curve.lastIndex + 1 : 1;
     const long long cost = static_cast<long long>(curve.sampleCount) * points * points;
-    if (cost <= kSampleBudget) {
-        lom::SampleCurve(curve, samples);
-    } else {
-        lom::Curve fewer;
-        fewer.Assign(curve);
+    std::vector<lom::Curve> one(1);
+    one[0].Assign(curve);
+    if (cost > kSampleBudget) {
         const long long count = kSampleBudget / (points * points);
-        fewer.sampleCount = static_cast<int>(count < 2 ? 2 : count);
-        lom::SampleCurve(fewer, samples);
+        one[0].sampleCount = static_cast<int>(count < 2 ? 2 : count);
     }
-    Check(samples.size() >= 2, "too few samples");
+    lom::DisplayList list;
+    lom::AddDrawing(list, one);
+    // The curve itself comes first; with its polygon shown, one marker per control point.
+    Check(list.PolylineCount() >= 1, "a curve drew nothing");
+    double sink = 0.0;
+    list.ForEachPolyline([&](const lom::PolylineItem& item) {
+        Check(!item.points.empty(), "an empty polyline");
+        for (const lom::Vector2& p : item.points) sink += p.x - p.y;
+    });
+    std::size_t markers = 0;
+    list.ForEachShape([&](const lom::ShapeItem& item) {
+        ++markers;
+        for (const lom::Vector2& p : item.points) sink += p.x + p.y;
+    });
+    Check(markers == (curve.showPolygon ? static_cast<std::size_t>(points) : 0),
+          "markers do not match the control points");
+    // Keep the evaluations from being optimised away.
+    volatile double keep = sink;
+    (void)keep;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const lom::DrawingReadResult read = lom::ParseDrawing({data, size});
+    const std::span<const std::uint8_t> bytes(data, size);
+    const lom::DrawingReadResult read = lom::ParseDrawing(bytes);
+    const lom::DrawingRecordsResult records = lom::ParseDrawingRecords(bytes);
+    Check(read.ok == records.ok, "curves and records disagree about the file");
     if (!read.ok) {
         Check(!read.error.empty(), "rejected without a message");
+        Check(read.error == records.error, "curves and records give different messages");
         Check(read.curves.empty(), "rejected but curves handed over");
         return 0;
     }
 
-    std::vector<lom::Vector2> samples;
-    double sink = 0.0;
-    for (const lom::Curve& curve : read.curves) {
-        for (int i = 0; i < curve.controlPoints.count; ++i) {
-            const lom::Vector2 marker = curve.controlPoints.At(i).FromHomogeneous();
-            sink += marker.x + marker.y;
-        }
-        SampleLikeTheDrawing(curve, samples);
-        for (const lom::Vector2& p : samples) sink += p.x - p.y;
-    }
-    // Keep the evaluations from being optimised away.
-    volatile double keep = sink;
-    (void)keep;
+    // dump and build: the records, and the JSON made of them, give back the file's bytes
+    // (less the up to three stray bytes after the last record).
+    const std::vector<std::uint8_t> stored = lom::SerializeRecords(records.records);
+    Check(stored.size() <= size && size - stored.size() < 4, "records lost bytes");
+    Check(std::equal(stored.begin(), stored.end(), data), "records changed the bytes");
+    const lom::RecordsFromJsonResult built =
+        lom::RecordsFromJson(lom::DumpRecordsJson(records.records));
+    Check(built.ok, "a dump does not build:", built.error);
+    Check(lom::SerializeRecords(built.records) == stored, "a dump builds to other bytes");
+
+    Check(read.curves.size() == records.records.size(), "curves and records differ in number");
+    for (const lom::Curve& curve : read.curves) DrawLikeTheEditor(curve);
 
     const std::vector<std::uint8_t> written = lom::SerializeDrawing(read.curves);
     const lom::DrawingReadResult again = lom::ParseDrawing(written);

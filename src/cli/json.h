@@ -16,6 +16,15 @@ namespace lom::json {
 enum class Type { Null, Bool, Number, String, Array, Object };
 
 struct Value {
+    // Declared here, defined where Value is complete: members holds pairs of Value, and
+    // some compilers cannot form those while Value's implicit members are still pending.
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
     Type type = Type::Null;
     bool boolean = false;
     std::string text;  // a number's digits as written, or a string's decoded contents

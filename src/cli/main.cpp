@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         PrintHelp(std::cout);
+        std::cout.flush();
+        if (!std::cout) return Fail("cannot write the output");
         return 0;
     }
     for (const Subcommand& c : kSubcommands) {

@@ -9,9 +9,31 @@
 
 namespace lom {
 
+namespace {
+
+// Saving through a symbolic link must update the file it points to, as writing in place
+// would; renaming over the link itself would cut it off and leave the old file behind. A
+// dangling link names the file to create. Loops end after a bounded number of steps and
+// are then left to fail when the file is made.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    fs::path p = path;
+    for (int step = 0; step < 40; ++step) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(p, error)) || error) break;
+        const fs::path to = fs::read_symlink(p, error);
+        if (error) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(std::string path, WriteChunkFunction writeChunk)
     : path_(std::move(path)), writeChunk_(std::move(writeChunk)) {
-    folder_ = std::filesystem::path(path_).parent_path().string();
+    target_ = path_.empty() ? std::string() : FollowLinks(path_).string();
+    folder_ = std::filesystem::path(target_).parent_path().string();
     if (folder_.empty()) folder_ = ".";
 }
 
@@ -33,7 +55,7 @@ bool AtomicFile::Open() {
     stage_ = Stage::None;
     errno_ = 0;
     if (path_.empty()) return Fail(Stage::Create, ENOENT);
-    const std::string base = std::filesystem::path(path_).filename().string();
+    const std::string base = std::filesystem::path(target_).filename().string();
     // A name of our own next to the target that cannot meet a half-written file of someone
     // else.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -50,7 +72,7 @@ bool AtomicFile::Open() {
     if (fd_ < 0) return Fail(Stage::Create, errno);
 
     struct stat old {};
-    if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         ::fchmod(fd_, old.st_mode & 07777);
     }
     return true;
@@ -80,7 +102,7 @@ bool AtomicFile::Commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return Fail(Stage::Close, errno);
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) return Fail(Stage::Replace, errno);
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return Fail(Stage::Replace, errno);
     tempPath_.clear();
 
     // Make the rename itself durable; the data are already safe if this fails.

@@ -1,7 +1,8 @@
 // A file that appears at its path only when it is complete: the bytes go to a fresh file
 // beside the target (so the final rename stays on one file system), are flushed to the
 // disk, and only then replace the target. On any failure, and when the object goes away
-// uncommitted, the target is untouched and the temporary file is removed.
+// uncommitted, the target is untouched and the temporary file is removed. A path that is a
+// symbolic link replaces the file the link points to and keeps the link.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,8 @@ class AtomicFile {
 
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
+    // The file that is replaced: the path with its symbolic links followed.
+    const std::string& Target() const { return target_; }
     // The folder the temporary file is made in.
     const std::string& Folder() const { return folder_; }
     Stage FailedStage() const { return stage_; }
@@ -47,6 +50,7 @@ class AtomicFile {
     bool Fail(Stage stage, int error);
 
     std::string path_;
+    std::string target_;
     std::string folder_;
     std::string tempPath_;
     WriteChunkFunction writeChunk_;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,9 +176,32 @@ TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
                       ": the drawing would not read back: record 0 at byte 0: a Hermite Roeschel "
                       "curve needs at least two groups, this one has 1");
     EXPECT_EQ(ReadText(target), "old contents");
-    const ToolRun unwritable =
-        Tool({"build", refused.string(), (dir_ / "no" / "such.lom").string()});
+    // A good drawing into a folder that does not exist.
+    const fs::path good = dir_ / "good.json";
+    WriteText(good, R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})");
+    const fs::path nowhere = dir_ / "no" / "such.lom";
+    const ToolRun unwritable = Tool({"build", good.string(), nowhere.string()});
     EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_EQ(unwritable.err.rfind(
+                  "lomtool: cannot save " + nowhere.string() + ": cannot create a file in ", 0),
+              0u)
+        << unwritable.err;
+    EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 1);
+}
+
+TEST_F(Lomtool, OutputThatCannotBeWrittenIsAFailure) {
+    const fs::path drawing = fs::path(LOM_EXAMPLES_BUILD_DIR) / "taylor.lom";
+    const fs::path err = dir_ / "stderr.txt";
+    for (const std::string& command :
+         {std::string("--help"), "info '" + drawing.string() + "'",
+          "sample '" + drawing.string() + "'", "dump '" + drawing.string() + "'"}) {
+        const std::string line =
+            "'" LOMTOOL_PATH "' " + command + " > /dev/full 2> '" + err.string() + "'";
+        const int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+        EXPECT_EQ(ReadText(err), "lomtool: cannot write the output\n") << command;
+    }
 }
 
 }  // namespace

@@ -92,6 +92,41 @@ TEST_F(DrawingFileOnDisk, SaveReplacesAnOldFileAndKeepsItsPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(DrawingFileOnDisk, SavingThroughALinkReplacesTheFileItPointsTo) {
+    fs::create_directory(dir_ / "real");
+    const std::vector<std::uint8_t> bytes = SerializeDrawing(TwoCurves());
+    struct Case {
+        const char* name;
+        fs::path link;
+        fs::path pointsTo;  // as written into the link
+        fs::path target;    // the file that must get the drawing
+    };
+    const std::vector<Case> cases = {
+        {"relative", dir_ / "relative.lom", "real/a.lom", dir_ / "real" / "a.lom"},
+        {"absolute", dir_ / "absolute.lom", dir_ / "real" / "b.lom", dir_ / "real" / "b.lom"},
+        {"link to a link", dir_ / "chain.lom", "relative.lom", dir_ / "real" / "a.lom"},
+        {"dangling", dir_ / "dangling.lom", "real/new.lom", dir_ / "real" / "new.lom"},
+    };
+    PutFile(dir_ / "real" / "a.lom", {1, 2, 3});
+    PutFile(dir_ / "real" / "b.lom", {4, 5, 6});
+    for (const Case& c : cases) fs::create_symlink(c.pointsTo, c.link);
+    for (const Case& c : cases) {
+        const DrawingWriteResult written = WriteDrawingFile(c.link.string(), TwoCurves());
+        ASSERT_TRUE(written.ok) << c.name << ": " << written.error;
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.name;
+        EXPECT_EQ(fs::read_symlink(c.link), c.pointsTo) << c.name;
+        EXPECT_EQ(FileBytes(c.target), bytes) << c.name;
+    }
+    // Nothing but the links and the real folder; no temporary file anywhere.
+    EXPECT_EQ(OtherEntries("real").size(), cases.size());
+    std::size_t inReal = 0;
+    for (const auto& e : fs::directory_iterator(dir_ / "real")) {
+        EXPECT_EQ(e.path().extension(), ".lom") << e.path();
+        ++inReal;
+    }
+    EXPECT_EQ(inReal, 3u);
+}
+
 TEST_F(DrawingFileOnDisk, FailedSavesLeaveTheOldFileAndNoTemporaryFile) {
     const fs::path file = dir_ / "drawing.lom";
     const std::vector<std::uint8_t> old = {9, 8, 7, 6, 5};
