@@ -11,7 +11,8 @@ namespace lom {
 
 // Appends the samples of `curve` to `out`. A sample count below 2 (only possible from a
 // damaged or hand-made file) is sampled as the two end points; a step that cannot advance
-// (NaN or a range that does not grow) stops after the end point as well.
+// (NaN, a range that does not grow, or a step lost in rounding) goes straight to the end
+// point as well.
 void SampleCurve(const ParametricCurve& curve, std::vector<Vector2>& out);
 
 // Calls visit(point) for every sample, in order, with no allocation.
@@ -23,12 +24,14 @@ void ForEachSample(const ParametricCurve& curve, Visit&& visit) {
     if (curve.sampleCount >= 2) {
         const double h = (t1 - t0) / (curve.sampleCount - 1);
         if (h > 0.0) {
-            // Rounding may add one sample beyond the count; never more.
-            const long long limit = static_cast<long long>(curve.sampleCount);
+            // Rounding decides how many steps fit, usually the count or one more. Far from
+            // zero a step may round to less than h, giving more samples, or to nothing at
+            // all, which ends the walk.
             double t = t0;
-            for (long long i = 0; i < limit; ++i) {
-                t += h;
-                if (!(t < t1)) break;
+            for (;;) {
+                const double next = t + h;
+                if (!(next < t1) || !(next > t)) break;
+                t = next;
                 visit(curve.PointAt(t));
             }
         }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "files/atomicfile.h"
 #include "output/clipbox.h"
@@ -12,7 +13,8 @@ namespace {
 
 // Up to four decimals (a micrometre), trailing zeros dropped, never locale dependent.
 void AppendNumber(std::string& out, double v) {
-    char buf[64];
+    // Fixed notation of the largest double needs about 310 digits.
+    char buf[400];
     if (v == 0.0) v = 0.0;  // no "-0"
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
     char* end = res.ptr;
@@ -35,7 +37,9 @@ void AppendColor(std::string& out, RgbColor c) {
 double PenWidth(double width) {
     const double logical = std::trunc(width * 1000.0);
     if (!(logical > 0.0)) return kSvgHairline;
-    return std::isfinite(logical) ? logical / 1000.0 : kSvgHairline;
+    // No pen is wider than the int range of logical units, on screen or here.
+    constexpr double kWidest = std::numeric_limits<int>::max();
+    return (logical < kWidest ? logical : kWidest) / 1000.0;
 }
 
 class Writer {

@@ -78,6 +78,9 @@ TEST(DisplayList, CurveSamplingAccumulatesTheStep) {
         {0.0, 1.0, 2, 2, 0.0},
         {0.0, 4.0, 5, 5, 3.0},
         {-1.0, 1.0, 401, 401, 0.995},
+        // Near 2^40 doubles are 2^-12 apart: each step of 1/400 adds 10 of them, so 409
+        // steps stay below the end (4096 of them away), not 399.
+        {0x1p40, 0x1p40 + 1.0, 401, 411, 0x1p40 + 4090 * 0x1p-12},
     };
     for (const auto& c : cases) {
         DisplayList list;
@@ -104,10 +107,15 @@ TEST(DisplayList, DegenerateSampleCountsGiveTheTwoEndPoints) {
         double t0, t1;
         int n;
     } cases[] = {
-        {0.0, 2.0, 1},  {0.0, 2.0, 0}, {0.0, 2.0, -7}, {0.0, 2.0, std::numeric_limits<int>::min()},
+        {0.0, 2.0, 1},
+        {0.0, 2.0, 0},
+        {0.0, 2.0, -7},
+        {0.0, 2.0, std::numeric_limits<int>::min()},
         {2.0, 0.0, 50},  // a range that runs backwards
         {1.0, 1.0, 50},  // an empty range
         {0.0, nan, 50},
+        // Doubles near 2^53 are 2 apart: a step of 0.01 adds nothing.
+        {0x1p53, 0x1p53 + 4.0, 401},
     };
     for (const auto& c : cases) {
         std::vector<Vector2> out;

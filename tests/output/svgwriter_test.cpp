@@ -91,9 +91,15 @@ TEST_F(SvgTest, PenWidthsAsOnPaper) {
     const struct {
         double width;
         const char* written;
-    } cases[] = {{0.05, "0.05"},   {0.0357, "0.035"},
-                 {0.013, "0.013"}, {0.0009, "0.01"},
-                 {-1, "0.01"},     {std::numeric_limits<double>::quiet_NaN(), "0.01"}};
+    } cases[] = {{0.05, "0.05"},
+                 {0.0357, "0.035"},
+                 {0.013, "0.013"},
+                 {0.0009, "0.01"},
+                 {-1, "0.01"},
+                 {std::numeric_limits<double>::quiet_NaN(), "0.01"},
+                 // As wide as the widest pen on screen, never a number beyond the int range.
+                 {1e300, "2147483.647"},
+                 {std::numeric_limits<double>::infinity(), "2147483.647"}};
     for (const auto& c : cases) {
         DisplayList list;
         list.AddPolyline(Polyline({{0, 0}, {1, 1}}, RgbColor(Black), c.width));
