@@ -1,6 +1,7 @@
 // CLomView: continuing a Bezier curve by a new Bezier curve that joins one of its ends
 // with the same tangent and curvature. The first three control points come from the
 // picked curve's polynomial continued to the entered parameter; the user clicks the rest.
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,18 @@ namespace {
 
 Curve DefaultBezier(const PointList3& points) {
     return Curve(points, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+}
+
+// Every point and its projection are finite numbers.
+bool AllFinite(const PointList3& points) {
+    for (int i = 0; i < points.count; ++i) {
+        const Vector3& p = points.At(i);
+        const Vector2 u = p.FromHomogeneous();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+            !std::isfinite(u.x) || !std::isfinite(u.y))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,6 +89,15 @@ void CLomView::ContinueBezierAt(LogicalPoint point) {
 
     PointList3 l;
     work.EvaluateBezier(*parameter, l);
+    if (!AllFinite(l)) {
+        // The computed points grow like p to the power n; past the number range the new
+        // curve could be neither drawn nor saved, so the end point is put back as it was.
+        DrawMarkerNow(end, work.color, RgbColor(White));
+        ReleaseSurface();
+        mode = Idle;
+        host_.ShowMessage("The parameter p is too large - procedure is stopped!");
+        return;
+    }
     PointList2 leg(3, RgbColor(Yellow), 0.035);
     for (int k = 0; k < 3; ++k) {
         leg.At(k) = l.At(n - k).FromHomogeneous();

@@ -1,5 +1,7 @@
 // Continuing a Bezier curve: the computed join, reversal, further clicks, and every way
 // the command stops.
+#include <cmath>
+
 #include "fakehost.h"
 #include "view/commands.h"
 
@@ -163,6 +165,38 @@ TEST_F(ContinueTest, CancelRestoresTheEndPointAndChangesNothing) {
     EXPECT_EQ(Strokes(host.screen, host.screenAtDialog).size(), 1u);
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
+}
+
+TEST_F(ContinueTest, AParameterThatLeavesTheNumberRangeStopsAndChangesNothing) {
+    // The join's points grow like p to the power n: with p = 1e200 the last computed point
+    // of a degree-two curve is no longer a finite number, for either sign.
+    for (double p : {1e200, -1e200}) {
+        FakeHost h;
+        CLomView v(h);
+        h.Attach(v);
+        v.OnCommand(cmd::kNewBezier);
+        for (Vector2 q : {Vector2(0, 0), Vector2(1, 0), Vector2(2, 1)})
+            v.OnLeftButtonDown(DeviceX(q.x), DeviceY(q.y));
+        v.OnRightButtonDown(0, 0);
+        v.OnCommand(cmd::kContinueBezier);
+        h.parameters.push_back(p);
+        v.OnLeftButtonDown(DeviceX(2), DeviceY(1));
+
+        ASSERT_EQ(v.Curves().size(), 1u) << p;
+        for (int i = 0; i <= 2; ++i) {
+            const Vector3 q = v.Curves()[0].controlPoints.At(i);
+            EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << p;
+        }
+        EXPECT_EQ(h.Texts(HostMessage::Info),
+                  std::vector<std::string>{"The parameter p is too large - procedure is stopped!"});
+        // The marked end point is drawn as before, and nothing computed is shown.
+        EXPECT_EQ(PensOf(h.screen, RgbColor(Black), 13, h.screenAtDialog), 1u);
+        EXPECT_EQ(FillsOf(h.screen, RgbColor(White), h.screenAtDialog), 1u);
+        EXPECT_EQ(Strokes(h.screen, h.screenAtDialog).size(), 1u);
+        EXPECT_EQ(v.Mode(), 0);
+        EXPECT_EQ(v.ContinuationStep(), 0);
+        EXPECT_EQ(h.liveSurfaces, 0);
+    }
 }
 
 TEST_F(ContinueTest, RightClickRestartsAndDropsTheEnteredPoints) {
