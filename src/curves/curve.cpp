@@ -47,6 +47,7 @@ Curve::Curve(const PointList2& groups, const IntArray& groupSizes_, int sampleCo
 
 void Curve::Compute(const PointList3& points, int kind_, int sampleCount_, int parametrization_,
                     int order_, int shape_, bool showPolygon_, RgbColor color_, double lineWidth_) {
+    const int previousKind = kind;
     lastIndex = points.count - 1;
     controlPoints.Assign(points);
     controlPoints.lineWidth = kControlPolygonWidth;
@@ -75,10 +76,27 @@ void Curve::Compute(const PointList3& points, int kind_, int sampleCount_, int p
         case Taylor:
             ComputeTaylorFromControlPoints();
             break;
+        case HermiteRoeschel:
+            if (previousKind == HermiteRoeschel)
+                RebuildHermiteRoeschelWindows(points, order_, shape_);
+            break;
         default:
-            // Kinds 6 and 7 keep their groups; unknown kinds are stored and drawn as (0, 0).
+            // Kind 6 keeps its groups; unknown kinds are stored and drawn as (0, 0).
             break;
     }
+}
+
+// The windows of kind 7 depend on order and shape, which the file stores: rebuild them from
+// the curve's own groups, so that the curve on screen is the one its file gives back. The
+// control points given (markers moved by a drag) stay as they are.
+void Curve::RebuildHermiteRoeschelWindows(const PointList3& points, int order_, int shape_) {
+    if (groupSizes.count < 1) return;  // made by the general constructor: no groups
+    const PointList2 groups = groupPoints;
+    const IntArray sizes = groupSizes;
+    ComputeHermiteRoeschel(groups, sizes, sampleCount, order_, shape_, showPolygon, color,
+                           lineWidth);
+    controlPoints.Assign(points);
+    controlPoints.lineWidth = kControlPolygonWidth;
 }
 
 void Curve::ComputeParameters() {

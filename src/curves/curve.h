@@ -115,6 +115,7 @@ class Curve : public ParametricCurve {
     void ComputeBSpline();
     void ComputeRoeschel();
     void ComputeTaylorFromControlPoints();
+    void RebuildHermiteRoeschelWindows(const PointList3& points, int order, int shape);
     void ComputeInterpolationParameters();
     void ComputeRoeschelParameters();
     void UpdateRoeschelCopies(int index);

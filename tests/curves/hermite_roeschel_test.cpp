@@ -388,17 +388,30 @@ TEST(HermiteRoeschelCurve, RebuildingFromItsOwnOrderGivesTheSameCurve) {
     }
 }
 
-// The settings dialog and the end of a drag call Compute, which for this kind changes the
-// settings only; the windows built for the old order must still be evaluated correctly.
-TEST(HermiteRoeschelCurve, LaterOrderChangeLeavesTheDrawnCurve) {
-    Curve c = Make(kDerived, kDerivedSizes, 2, Closed);
-    std::vector<Vector2> before;
-    for (double t = c.tStart; t < c.tEnd; t += 0.25) before.push_back(c.PointAt(t));
-    const PointList3 shown = c.controlPoints;
-    for (const int order : {1, 5, 8}) {
-        c.Compute(shown, HermiteRoeschel, 401, Uniform, order, Closed, true, RgbColor(), 0.05);
-        std::size_t i = 0;
-        for (double t = c.tStart; t < c.tEnd; t += 0.25) EXPECT_EQ(c.PointAt(t), before[i++]);
+// The settings dialog and the end of a drag call Compute: the curve is rebuilt from its groups
+// with the new order and shape, exactly as its file would be read back; the markers stay.
+TEST(HermiteRoeschelCurve, ComputeRebuildsTheWindowsForNewSettings) {
+    struct Case {
+        int order;
+        int shape;
+    };
+    for (const Case change : {Case{2, Closed}, Case{1, Ordinary}, Case{5, BeginToEnd},
+                              Case{8, Closed}, Case{3, Ordinary}}) {
+        SCOPED_TRACE(::testing::Message() << "order " << change.order << " shape " << change.shape);
+        Curve c = Make(kDerived, kDerivedSizes, 2, Closed);
+        PointList3 moved = c.controlPoints;
+        moved.At(0) = Vector3(1.0, 7.0, -3.0);
+        c.Compute(moved, HermiteRoeschel, 401, Uniform, change.order, change.shape, true,
+                  RgbColor(Blue), 0.06);
+        const Curve fresh = Make(kDerived, kDerivedSizes, change.order, change.shape);
+        EXPECT_EQ(c.order, fresh.order);
+        EXPECT_EQ(c.shape, fresh.shape);
+        EXPECT_EQ(c.tStart, fresh.tStart);
+        EXPECT_EQ(c.tEnd, fresh.tEnd);
+        for (double t = fresh.tStart; t < fresh.tEnd; t += 0.25)
+            EXPECT_EQ(c.PointAt(t), fresh.PointAt(t));
+        EXPECT_EQ(c.controlPoints.At(0), Vector3(1.0, 7.0, -3.0));
+        EXPECT_EQ(c.controlPoints.lineWidth, 0.025);
     }
 }
 
