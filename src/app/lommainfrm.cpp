@@ -209,7 +209,7 @@ bool LOmCMainFrame::OnCommand(int command) {
             Print(/*askFirst=*/false);
             break;
         case cmd::kPrintPreview:
-            RunPrintPreview(app_.Printer(), *view_, this);
+            if (RunPrintPreview(app_.Printer(), *view_, this)) Print(/*askFirst=*/true);
             break;
         default:
             if (view_->OnCommand(command)) break;
