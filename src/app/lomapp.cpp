@@ -52,7 +52,8 @@ CLomApp::CLomApp() {
     QCoreApplication::setOrganizationName(QString::fromLatin1(OrganizationName()));
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationName()));
     QCoreApplication::setApplicationVersion(QStringLiteral("4.0"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("lom"));
+    // No display name: on X11 and Wayland Qt would append it to every dialog's caption
+    // ("Curve Settings — lom"), and each window names itself.
     QGuiApplication::setWindowIcon(AppIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("lom"));
 }

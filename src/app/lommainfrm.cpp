@@ -49,6 +49,24 @@ void ShowIndicator(QLabel& label, bool on) {
     label.setText(on ? label.property("indicatorText").toString() : QString());
 }
 
+// A button whose prompt names no tooltip shows none. Qt would fall back to the action's
+// text, and a button re-reads its tooltip whenever the action changes, so the tooltip
+// request itself is swallowed.
+class NoToolTip : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool HasToolTip(std::string_view prompt) {
+    return prompt.find('\n') != std::string_view::npos;
+}
+
 }  // namespace
 
 LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) {
@@ -125,11 +143,16 @@ void LOmCMainFrame::CreateToolBar() {
     toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
     toolBar_->setMovable(true);
     toolBar_->setFloatable(true);
+    auto* noToolTip = new NoToolTip(toolBar_);
     for (int command : ToolbarCommands()) {
-        if (command == 0)
+        if (command == 0) {
             toolBar_->addSeparator();
-        else
-            toolBar_->addAction(Action(command));
+            continue;
+        }
+        QAction* action = Action(command);
+        toolBar_->addAction(action);
+        if (!HasToolTip(CommandPrompt(command)))
+            toolBar_->widgetForAction(action)->installEventFilter(noToolTip);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
 }
@@ -186,7 +209,7 @@ bool LOmCMainFrame::OnCommand(int command) {
             Print(/*askFirst=*/false);
             break;
         case cmd::kPrintPreview:
-            RunPrintPreview(app_.Printer(), *view_, this);
+            if (RunPrintPreview(app_.Printer(), *view_, this)) Print(/*askFirst=*/true);
             break;
         default:
             if (view_->OnCommand(command)) break;

@@ -1,5 +1,7 @@
 #include "app/printing.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -60,7 +62,7 @@ void ReportPrinterFailure(QWidget* parent) {
                          QStringLiteral("The printer could not be started; nothing was printed."));
 }
 
-void RunPrintPreview(QPrinter& printer, CLomView& view, QWidget* parent) {
+bool RunPrintPreview(QPrinter& printer, CLomView& view, QWidget* parent) {
     QPrintPreviewDialog preview(&printer, parent);
     // The preview is no paper: the view draws it as the screen, grid included.
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
@@ -68,7 +70,20 @@ void RunPrintPreview(QPrinter& printer, CLomView& view, QWidget* parent) {
                          QPainter painter(target);
                          RenderPage(painter, view);
                      });
+    // The preview's own Print button would paint the page through the handler above, grid
+    // and all. It closes the preview and asks for the Print command instead.
+    bool printAsked = false;
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : preview.findChildren<QAction*>()) {
+        if (action->text() != printText) continue;
+        QObject::disconnect(action, SIGNAL(triggered(bool)), &preview, nullptr);
+        QObject::connect(action, &QAction::triggered, &preview, [&preview, &printAsked] {
+            printAsked = true;
+            preview.accept();
+        });
+    }
     preview.exec();
+    return printAsked;
 }
 
 void RunPageSetup(QPrinter& printer, QWidget* parent) {

@@ -21,7 +21,9 @@ bool PrintDrawing(QPrinter& printer, CLomView& view);
 // The print dialog for one page; true when the user confirmed it.
 bool RunPrintDialog(QPrinter& printer, QWidget* parent);
 void ReportPrinterFailure(QWidget* parent);
-void RunPrintPreview(QPrinter& printer, CLomView& view, QWidget* parent);
+// The print preview; true when the user asked to print from it (the caller then prints as
+// the Print command does).
+bool RunPrintPreview(QPrinter& printer, CLomView& view, QWidget* parent);
 void RunPageSetup(QPrinter& printer, QWidget* parent);
 
 }  // namespace lom

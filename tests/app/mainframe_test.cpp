@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "app/aboutdlg.h"
 #include "app/keylocks.h"
@@ -98,17 +101,34 @@ TEST_F(FrameFixture, CheckMarksFollowTheToggles) {
     EXPECT_TRUE(status->isChecked());
 }
 
-TEST_F(FrameFixture, ToolbarHasSevenEntriesWithTooltips) {
+// The tooltip a button shows when the mouse rests on it; empty when it shows none.
+QString ShownToolTip(QWidget& button) {
+    QToolTip::hideText();
+    const QPoint at = button.rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, button.mapToGlobal(at));
+    QApplication::sendEvent(&button, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown;
+}
+
+TEST_F(FrameFixture, ToolbarHasSevenEntriesAndOnlyPromptsWithATipShowOne) {
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     QStringList entries;
-    for (QAction* a : frame->ToolBar().actions())
-        entries << (a->isSeparator() ? QString("-") : a->text() + "/" + a->toolTip());
-    EXPECT_EQ(entries, QStringList({"New/New", "Open/Open", "Save/Save", "-",
-                                    "&Print...\tCtrl+P/Print", "-", "&About lom.../About"}));
     for (QAction* a : frame->ToolBar().actions()) {
-        if (!a->isSeparator()) {
-            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        if (a->isSeparator()) {
+            entries << "-";
+            continue;
         }
+        QWidget* button = frame->ToolBar().widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        entries << a->text() + "/" + ShownToolTip(*button);
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
     }
+    // "Start a new drawing;", "Open a drawing;" and "Save drawing;" name no tooltip.
+    EXPECT_EQ(entries, QStringList({"New/", "Open/", "Save/", "-", "&Print...\tCtrl+P/Print", "-",
+                                    "&About lom.../About"}));
 }
 
 TEST_F(FrameFixture, StatusBarShowsReadyAndTheThreeIndicators) {

@@ -2,6 +2,8 @@
 // it, and the grid stays off the paper but shows in the preview.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTest>
@@ -101,6 +103,28 @@ TEST_F(PrintFixture, PreviewShowsTheGridUnderTheCurve) {
     ASSERT_EQ(WithColor(strokes, Qt::black).size(), 1u);
     // The curve is drawn last, above the grid.
     EXPECT_EQ(strokes.back().color.toRgb(), QColor(Qt::black).toRgb());
+}
+
+TEST_F(PrintFixture, PrintingFromThePreviewPutsNoGridOnPaper) {
+    ModalDriver driver;
+    driver
+        .Expect<QPrintPreviewDialog>([](QPrintPreviewDialog& preview) {
+            QAction* print = nullptr;
+            for (QAction* a : preview.findChildren<QAction*>())
+                if (a->text() == "Print") print = a;
+            ASSERT_NE(print, nullptr);
+            QMetaObject::invokeMethod(print, &QAction::trigger, Qt::QueuedConnection);
+        })
+        .Expect<QPrintDialog>([](QPrintDialog& dialog) {
+            QMetaObject::invokeMethod(&dialog, &QDialog::accept, Qt::QueuedConnection);
+        });
+    frame->OnCommand(cmd::kPrintPreview);
+    ASSERT_TRUE(driver.Done());
+
+    const std::vector<PdfStroke> strokes = test::PdfStrokes(dir.filePath("page.pdf"));
+    EXPECT_EQ(WithColor(strokes, Qt::black).size(), 1u);
+    EXPECT_TRUE(WithColor(strokes, QColor(120, 120, 120)).empty());
+    EXPECT_TRUE(WithColor(strokes, QColor(220, 220, 220)).empty());
 }
 
 TEST_F(PrintFixture, PrintingLeavesTheScreenAsItWas) {
