@@ -11,7 +11,7 @@ QColor ToQColor(RgbColor c) {
 }  // namespace
 
 QtSurface::QtSurface(QPainter& painter, double dotsPerMmX, double dotsPerMmY, bool antialias)
-    : painter_(painter), dotsPerMmX_(dotsPerMmX), dotsPerMmY_(dotsPerMmY) {
+    : painter_(painter), dotsPerMmX_(dotsPerMmX), dotsPerMmY_(dotsPerMmY), antialias_(antialias) {
     painter_.setRenderHint(QPainter::Antialiasing, antialias);
     pen_ = QPen(Qt::black, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen_.setCosmetic(true);
@@ -59,11 +59,13 @@ void QtSurface::SelectPen(RgbColor color, int width) {
     if (hasCurrent) current = run_.back();
     Flush();
     if (hasCurrent) run_.push_back(current);
-    // A pen thinner than one dot draws one dot wide, as device pens do. (QPainter would
-    // draw it with partial coverage even without antialiasing, and a white repaint would
-    // then leave a grey trace.)
-    const double w = width * dotsPerMmX_ / 100.0;
-    const bool thinnest = !(w >= 1.0);
+    // Without antialiasing a pen covers whole dots, as device pens do: two widths that round
+    // to the same dots then cover the same pixels (a highlight over an edge drawn a little
+    // wider), and a pen of one dot or less is the thinnest line. (QPainter would draw a
+    // fractional width with partial coverage, and a white repaint would leave a trace.)
+    double w = width * dotsPerMmX_ / 100.0;
+    if (!antialias_) w = std::round(w);
+    const bool thinnest = antialias_ ? !(w >= 1.0) : !(w > 1.0);
     pen_ = QPen(ToQColor(color), thinnest ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen_.setCosmetic(thinnest);
 }

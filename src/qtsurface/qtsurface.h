@@ -39,6 +39,7 @@ class QtSurface : public Surface {
     QPainter& painter_;
     double dotsPerMmX_;
     double dotsPerMmY_;
+    bool antialias_;
     QPointF origin_;
     QPen pen_;
     // Consecutive LineTo calls are collected into one polyline.

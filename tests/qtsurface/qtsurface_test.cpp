@@ -127,6 +127,29 @@ TEST(QtSurface, PaintingOverInWhiteErasesExactly) {
     EXPECT_TRUE(AllWhite(img));
 }
 
+// The editor highlights a curve in yellow over edges that point input drew in black with a
+// slightly wider pen (0.035 against 0.025): on screen both are one dot and must coincide.
+TEST(QtSurface, PensOfTheSameWholeDotsCoverTheSamePixels) {
+    for (const double dotsPerMm : {3.78, 4.0}) {
+        SCOPED_TRACE(dotsPerMm);
+        QImage img = WhiteImage();
+        const auto draw = [&](double width, RgbColor c) {
+            QPainter painter(&img);
+            QtSurface surface(painter, dotsPerMm, dotsPerMm, false);
+            PrepareSurface(surface);
+            Line(surface, {-7.3, -4.1}, {2.2, 3.9}, width, c);
+            Line(surface, {2.2, 3.9}, {6.05, -2.7}, width, c);
+        };
+        draw(0.035, RgbColor(Black));
+        ASSERT_FALSE(AllWhite(img));
+        draw(0.025, RgbColor(Yellow));
+        int black = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) black += img.pixel(x, y) == qRgb(0, 0, 0);
+        EXPECT_EQ(black, 0);
+    }
+}
+
 TEST(QtSurface, FillUsesTheAlternateRuleAndNoOutline) {
     // A five-pointed star: its middle is covered twice and stays empty.
     QImage img = WhiteImage();
