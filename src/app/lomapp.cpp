@@ -110,7 +110,12 @@ void CLomApp::OnFilePrintSetup() {
 }
 
 QPrinter& CLomApp::Printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The drawing's frame is 290 mm by 198 mm around an origin 145 mm from the left edge:
+        // it fits a landscape sheet. Print Setup can still change it.
+        printer_->setPageOrientation(QPageLayout::Landscape);
+    }
     return *printer_;
 }
 

@@ -61,6 +61,12 @@ struct PrintFixture : ::testing::Test {
     LOmCMainFrame* frame = nullptr;
 };
 
+// The drawing's frame (290 mm by 198 mm) only fits a sheet on its side.
+TEST(PrinterDefaults, SheetIsLandscapeUntilPrintSetupChangesIt) {
+    CLomApp app;
+    EXPECT_EQ(app.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+}
+
 TEST_F(PrintFixture, PaperShowsTheLineAtTrueSizeAndNoGrid) {
     frame->OnCommand(cmd::kPrintDirect);
     const std::vector<PdfStroke> strokes = test::PdfStrokes(dir.filePath("page.pdf"));
