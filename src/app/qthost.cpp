@@ -27,17 +27,17 @@ QMessageBox::StandardButton Ask(QWidget& parent, QMessageBox::Icon icon, const s
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-std::optional<std::string> RunFileDialog(QWidget& parent, const FileDialogSpec& spec,
+std::optional<std::string> RunFileDialog(QWidget& parent, const FileDialogSpec& wanted,
                                          QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(&parent, Text(spec.title));
+    QFileDialog dialog(&parent, Text(wanted.title));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                        : QFileDialog::ExistingFile);
-    dialog.setNameFilters(ToQtNameFilters(spec.filter));
-    dialog.setDefaultSuffix(Text(spec.defaultExtension));
-    if (mode == QFileDialog::AcceptSave && !(spec.options & kOverwritePrompt))
+    dialog.setNameFilters(ToQtNameFilters(wanted.filter));
+    dialog.setDefaultSuffix(Text(wanted.defaultExtension));
+    if (mode == QFileDialog::AcceptSave && !(wanted.options & kOverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!spec.fileName.empty()) dialog.selectFile(Text(spec.fileName));
+    if (!wanted.fileName.empty()) dialog.selectFile(Text(wanted.fileName));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;

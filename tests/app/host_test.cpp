@@ -135,9 +135,9 @@ TEST_F(HostFixture, OpenDialogTitleAndCancel) {
         EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
         QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection);
     });
-    FileDialogSpec spec = SaveSpec();
-    spec.title = "File open";
-    EXPECT_FALSE(host.RunOpenFileDialog(spec).has_value());
+    FileDialogSpec wanted = SaveSpec();
+    wanted.title = "File open";
+    EXPECT_FALSE(host.RunOpenFileDialog(wanted).has_value());
     EXPECT_EQ(title, "File open");
 }
 
