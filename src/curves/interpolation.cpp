@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "curves/curve.h"
+#include "curves/parameters.h"
 #include "curves/scratch.h"
 
 namespace lom {
@@ -30,15 +31,10 @@ void Curve::ComputeInterpolationParameters() {
     knots.At(0) = 0.0;
     if (n >= 1) knots.At(1) = 1.0;
     for (int i = 2; i <= n; ++i) {
-        const Vector2 p0 = controlPoints.At(i - 2).FromHomogeneous();
-        const Vector2 p1 = controlPoints.At(i - 1).FromHomogeneous();
-        const Vector2 p2 = controlPoints.At(i).FromHomogeneous();
-        const double next = (p2 - p1).Length();
-        double previous = (p1 - p0).Length();
-        if (previous < 1e-5) previous = 1e-5;
-        double ratio = next / previous;
-        if (parametrization == Centripetal) ratio = std::sqrt(ratio);
-        knots.At(i) = knots.At(i - 1) + (knots.At(i - 1) - knots.At(i - 2)) * ratio;
+        knots.At(i) = detail::NextParameter(knots.At(i - 2), knots.At(i - 1),
+                                            controlPoints.At(i - 2).FromHomogeneous(),
+                                            controlPoints.At(i - 1).FromHomogeneous(),
+                                            controlPoints.At(i).FromHomogeneous(), parametrization);
     }
 }
 

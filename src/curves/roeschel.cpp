@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "curves/curve.h"
+#include "curves/parameters.h"
 #include "curves/scratch.h"
 
 namespace lom {
@@ -78,15 +79,8 @@ void Curve::ComputeRoeschelParameters() {
         return controlPoints.At(i > n ? i - n - 1 : i).FromHomogeneous();
     };
     for (int i = k + 1; i <= N - k + 1; ++i) {
-        const Vector2 q0 = position(i - k - 1);
-        const Vector2 q1 = position(i - k);
-        const Vector2 q2 = position(i - k + 1);
-        const double next = (q2 - q1).Length();
-        double previous = (q1 - q0).Length();
-        if (previous < 1e-5) previous = 1e-5;
-        double ratio = next / previous;
-        if (parametrization == Centripetal) ratio = std::sqrt(ratio);
-        knots.At(i) = knots.At(i - 1) + (knots.At(i - 1) - knots.At(i - 2)) * ratio;
+        knots.At(i) = detail::NextParameter(knots.At(i - 2), knots.At(i - 1), position(i - k - 1),
+                                            position(i - k), position(i - k + 1), parametrization);
     }
     const int last = std::max(N - k + 1, 0);
     for (int i = last + 1; i <= N; ++i) knots.At(i) = knots.At(last) + (i - last);

@@ -120,6 +120,21 @@ std::size_t FillCount(const ShapeItem& s) {
     return k < s.points.size() ? k : s.points.size();
 }
 
+// The sheet as a rectangle element, with extra attributes.
+void AppendSheet(std::string& out, const SvgWindow& window, const char* attributes) {
+    out.append("<rect x=\"");
+    AppendNumber(out, window.xMin);
+    out.append("\" y=\"");
+    AppendNumber(out, -window.yMax);
+    out.append("\" width=\"");
+    AppendNumber(out, window.xMax - window.xMin);
+    out.append("\" height=\"");
+    AppendNumber(out, window.yMax - window.yMin);
+    out.append("\"");
+    out.append(attributes);
+    out.append("/>");
+}
+
 }  // namespace
 
 std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
@@ -139,24 +154,11 @@ std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
     AppendNumber(out, w);
     out.push_back(' ');
     AppendNumber(out, h);
-    out.append("\">\n<defs><clipPath id=\"sheet\"><rect x=\"");
-    AppendNumber(out, window.xMin);
-    out.append("\" y=\"");
-    AppendNumber(out, -window.yMax);
-    out.append("\" width=\"");
-    AppendNumber(out, w);
-    out.append("\" height=\"");
-    AppendNumber(out, h);
-    out.append("\"/></clipPath></defs>\n");
-    out.append("<rect x=\"");
-    AppendNumber(out, window.xMin);
-    out.append("\" y=\"");
-    AppendNumber(out, -window.yMax);
-    out.append("\" width=\"");
-    AppendNumber(out, w);
-    out.append("\" height=\"");
-    AppendNumber(out, h);
-    out.append("\" fill=\"#ffffff\"/>\n");
+    out.append("\">\n<defs><clipPath id=\"sheet\">");
+    AppendSheet(out, window, "");
+    out.append("</clipPath></defs>\n");
+    AppendSheet(out, window, " fill=\"#ffffff\"");
+    out.push_back('\n');
 
     Writer writer(out, window);
     out.append(

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "curve_fixtures.h"
 #include "curves/curve.h"
 #include "curves/hermitescratch.h"
 
@@ -38,18 +39,8 @@ std::vector<double> Range(int first, int last) {
     return v;
 }
 
-bool Finite(Vector2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-::testing::AssertionResult Near(Vector2 actual, Vector2 expected, double tol) {
-    if (std::fabs(actual.x - expected.x) <= tol && std::fabs(actual.y - expected.y) <= tol) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ") is not within " << tol << " of ("
-           << expected.x << ", " << expected.y << ")";
-}
+using test::Finite;
+using test::Near;
 
 Curve Make(const PointList2& items, const IntArray& sizes, int order, int shape) {
     return Curve(items, sizes, 401, order, shape, true, RgbColor(Blue), 0.06);

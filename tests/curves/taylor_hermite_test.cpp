@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "curve_fixtures.h"
 #include "curves/curve.h"
 
 namespace lom {
@@ -37,18 +38,8 @@ IntArray Ints(std::initializer_list<std::int32_t> values) {
     return a;
 }
 
-bool Finite(Vector2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-::testing::AssertionResult Near(Vector2 actual, Vector2 expected, double tol) {
-    if (std::fabs(actual.x - expected.x) <= tol && std::fabs(actual.y - expected.y) <= tol) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ") is not within " << tol << " of ("
-           << expected.x << ", " << expected.y << ")";
-}
+using test::Finite;
+using test::Near;
 
 // P(s) = (s^3 - s, 2 s^2 + 1) expanded about 2: P(2) = (6, 9), P'(2) = (11, 8),
 // P''(2) = (12, 4), P'''(2) = (6, 0).
