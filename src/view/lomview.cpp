@@ -31,13 +31,9 @@ constexpr int kInputSamples = 401;
 
 }  // namespace
 
-CLomView::CLomView(Host& host) : host_(host) {
-    saveDialog.defaultExtension = "lom";
-    saveDialog.fileName = "drawing";
-    saveDialog.filter = "Lom Files (*.lom)|*.lom||";
-    saveDialog.title = "Save";
-    saveDialog.options = 6;
-}
+// The save dialog lives as long as the view, so that it proposes the name chosen last.
+CLomView::CLomView(Host& host)
+    : host_(host), saveDialog{"lom", "drawing", "Lom Files (*.lom)|*.lom||", "Save", 6} {}
 
 CLomView::~CLomView() = default;
 

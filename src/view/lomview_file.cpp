@@ -9,25 +9,10 @@ namespace lom {
 
 namespace {
 
-FileDialogSpec LomOpenDialog() {
-    FileDialogSpec d;
-    d.defaultExtension = "lom";
-    d.fileName = "drawing";
-    d.filter = "Lom Files (*.lom)|*.lom||";
-    d.title = "File open";
-    d.options = 6;
-    return d;
-}
-
-FileDialogSpec EpsDialog() {
-    FileDialogSpec d;
-    d.defaultExtension = "eps";
-    d.fileName = "drawing";
-    d.filter = "Eps Files (*.eps)|*.eps||";
-    d.title = "Export as EPS";
-    d.options = 6;
-    return d;
-}
+// Made fresh for every open and export; options 6: hide read-only, prompt before overwrite.
+const FileDialogSpec kOpenDialog{"lom", "drawing", "Lom Files (*.lom)|*.lom||", "File open", 6};
+const FileDialogSpec kExportDialog{"eps", "drawing", "Eps Files (*.eps)|*.eps||", "Export as EPS",
+                                   6};
 
 }  // namespace
 
@@ -80,7 +65,7 @@ bool CLomView::QueryClose() {
 
 bool CLomView::OpenDrawing() {
     if (!ConfirmDiscard()) return false;
-    const std::optional<std::string> chosen = host_.RunOpenFileDialog(LomOpenDialog());
+    const std::optional<std::string> chosen = host_.RunOpenFileDialog(kOpenDialog);
     if (!chosen) return false;
     return LoadDrawing(*chosen);
 }
@@ -117,7 +102,7 @@ bool CLomView::ExportEps() {
         host_.ShowMessage("There are no curves! - Export does not make sense!");
         return false;
     }
-    const std::optional<std::string> chosen = host_.RunSaveFileDialog(EpsDialog());
+    const std::optional<std::string> chosen = host_.RunSaveFileDialog(kExportDialog);
     if (!chosen) return false;
     DisplayList list;
     FillDisplayList(list);
