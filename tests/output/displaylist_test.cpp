@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "output/sampling.h"
+#include "support/displaylistitems.h"
 
 namespace lom {
 namespace {
@@ -18,17 +19,8 @@ class ParameterLine : public ParametricCurve {
     Vector2 PointAt(double t) const override { return {t, -t}; }
 };
 
-std::vector<PolylineItem> Polylines(const DisplayList& list) {
-    std::vector<PolylineItem> out;
-    list.ForEachPolyline([&](const PolylineItem& p) { out.push_back(p); });
-    return out;
-}
-
-std::vector<ShapeItem> Shapes(const DisplayList& list) {
-    std::vector<ShapeItem> out;
-    list.ForEachShape([&](const ShapeItem& s) { out.push_back(s); });
-    return out;
-}
+using test::Polylines;
+using test::Shapes;
 
 TEST(DisplayList, StartsEmpty) {
     const DisplayList list;

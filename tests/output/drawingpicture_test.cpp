@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "output/sampling.h"
+#include "support/displaylistitems.h"
 
 namespace lom {
 namespace {
@@ -24,17 +25,8 @@ Curve MakeCurve(int kind, int shape, bool showPolygon, RgbColor color,
     return Curve(points, kind, 401, Uniform, 3, shape, showPolygon, color, 0.05);
 }
 
-std::vector<PolylineItem> Polylines(const DisplayList& list) {
-    std::vector<PolylineItem> out;
-    list.ForEachPolyline([&](const PolylineItem& p) { out.push_back(p); });
-    return out;
-}
-
-std::vector<ShapeItem> Shapes(const DisplayList& list) {
-    std::vector<ShapeItem> out;
-    list.ForEachShape([&](const ShapeItem& s) { out.push_back(s); });
-    return out;
-}
+using test::Polylines;
+using test::Shapes;
 
 TEST(DrawingPicture, EmptyDrawingGivesEmptyList) {
     DisplayList list;
