@@ -1,6 +1,7 @@
 // Rational B-spline curves over whole-number knot vectors (ordinary, clamped or closed),
 // evaluated by de Boor's algorithm on homogeneous points.
 #include <algorithm>
+#include <cmath>
 
 #include "curves/curve.h"
 #include "curves/scratch.h"
@@ -36,6 +37,50 @@ LOM_INLINE detail::Hom DeBoorFixed(const double* u, const Vector3* d, int r, dou
     for (int h = 0; h < k; ++h) q[h] = detail::ToHom(d[r - h]);
     DeBoor(u, r, k, t, q.data());
     return q[0];
+}
+
+constexpr int kMaxPolynomialOrder = 6;
+
+// The piece over span r as a polynomial in s = t - u[r]: de Boor's scheme run on
+// coefficient vectors, where alpha = (s + u[r] - u[r-h]) / (u[r-h+k-j] - u[r-h]) is linear
+// in s. out receives k triples (y, z, w), lowest power first.
+void SpanPolynomial(const double* u, const Vector3* d, int r, int k, double* out) {
+    double q[kMaxPolynomialOrder][kMaxPolynomialOrder][3] = {};
+    for (int h = 0; h < k; ++h) {
+        const Vector3& p = d[r - h];
+        q[h][0][0] = p.y;
+        q[h][0][1] = p.z;
+        q[h][0][2] = p.x;
+    }
+    for (int j = 1; j < k; ++j) {
+        for (int h = 0; h < k - j; ++h) {
+            const double width = u[r - h + k - j] - u[r - h];
+            const double a0 = (u[r] - u[r - h]) / width;
+            const double a1 = 1.0 / width;
+            // Degree j after this level; run downwards so that q[h][m - 1] is still old.
+            for (int m = j; m >= 0; --m) {
+                for (int c = 0; c < 3; ++c) {
+                    double v = a0 * q[h][m][c] + (1.0 - a0) * q[h + 1][m][c];
+                    if (m > 0) v += a1 * (q[h][m - 1][c] - q[h + 1][m - 1][c]);
+                    q[h][m][c] = v;
+                }
+            }
+        }
+    }
+    for (int m = 0; m < k; ++m) {
+        for (int c = 0; c < 3; ++c) out[3 * m + c] = q[0][m][c];
+    }
+}
+
+// Horner over the K coefficients of one span.
+template <int K>
+LOM_INLINE detail::Hom Horner(const double* c, double s) {
+    detail::Hom p{detail::MakePair(c[3 * (K - 1)], c[3 * (K - 1) + 1]), c[3 * (K - 1) + 2]};
+    for (int m = K - 2; m >= 0; --m) {
+        p.xy = s * p.xy + detail::MakePair(c[3 * m], c[3 * m + 1]);
+        p.w = s * p.w + c[3 * m + 2];
+    }
+    return p;
 }
 
 }  // namespace
@@ -91,6 +136,49 @@ void Curve::ComputeBSpline() {
     const int N = lastExtendedIndex;
     tStart = knots.At(k - 1);
     tEnd = knots.At(N + 1 < knots.count ? N + 1 : knots.count - 1);
+
+    BuildSpanData();
+}
+
+void Curve::BuildSpanData() {
+    spanPolynomials.clear();
+    spanDataOrder = 0;
+    spanDataLastIndex = -1;
+    consecutiveKnots = false;
+    const int N = lastExtendedIndex;
+    const int k = EffectiveOrder();
+    if (N < k - 1 || extendedPoints.count != N + 1 || knots.count < N + k + 1) return;
+    // The direct lookup subtracts u[k-1] from t; that is exact over the range only for a
+    // whole u[k-1] >= 0 well inside the doubles' whole numbers.
+    const double first = knots.At(k - 1);
+    bool consecutive = first >= 0.0 && first == std::floor(first) && knots.At(N + 1) < 0x1p52;
+    for (int i = k; i <= N + 1 && consecutive; ++i) {
+        consecutive = knots.At(i) == first + (i - k + 1);
+    }
+    consecutiveKnots = consecutive;
+    spanDataOrder = k;
+    spanDataLastIndex = N;
+    // Only over spans of width 1: there the terms at the span's own parameters are bounded
+    // by the sum of the coefficients' sizes, which must stay finite; wider spans could
+    // overflow where de Boor's convex combinations do not.
+    if (k < 2 || k > kMaxPolynomialOrder || !consecutive) return;
+    spanPolynomials.resize(static_cast<std::size_t>((N - k + 2) * 3 * k));
+    const double* u = knots.data.data();
+    const Vector3* d = extendedPoints.points.data();
+    double* out = spanPolynomials.data();
+    for (int r = k - 1; r <= N; ++r, out += 3 * k) {
+        SpanPolynomial(u, d, r, k, out);
+        double size = 0.0;
+        for (int i = 0; i < 3 * k; ++i) size += std::fabs(out[i]);
+        if (!(size <= 1e300)) {
+            spanPolynomials.clear();
+            return;
+        }
+    }
+}
+
+bool Curve::SpanDataFit(int k) const {
+    return k == spanDataOrder && lastExtendedIndex == spanDataLastIndex;
 }
 
 double Curve::DeBoorWeight(int i, int r, double t) const {
@@ -100,17 +188,55 @@ double Curve::DeBoorWeight(int i, int r, double t) const {
 
 namespace {
 
-// de Boor at t; false when the derived data do not describe a curve of this order.
-LOM_INLINE bool DeBoorPoint(const Curve& c, int k, double t, detail::Hom& out) {
+// de Boor at t; false when the derived data do not describe a curve of this order. poly
+// is the curve's span polynomials or null; consecutive says its knots allow the direct
+// span lookup.
+LOM_INLINE bool DeBoorPoint(const Curve& c, int k, const double* poly, bool consecutive, double t,
+                            detail::Hom& out) {
     const int N = c.lastExtendedIndex;
     if (N < k - 1 || c.extendedPoints.count != N + 1 || c.knots.count < N + k + 1) return false;
     const double* u = c.knots.data.data();
     const Vector3* d = c.extendedPoints.points.data();
 
     // The last knot in u[k-1..N] not greater than t; below the range the first span is
-    // used, at and above its end the last one.
-    const int r = static_cast<int>(std::upper_bound(u + k, u + N + 1, t) - u) - 1;
+    // used, at and above its end (and for NaN) the last one.
+    int r;
+    if (consecutive) {
+        const double last = N - k + 1;
+        double m = t - u[k - 1];  // exact over the range: u[k-1] is a whole number
+        if (m < 0.0) {
+            m = 0.0;
+        } else if (!(m <= last)) {
+            m = last;
+        }
+        r = k - 1 + static_cast<int>(m);
+    } else {
+        r = static_cast<int>(std::upper_bound(u + k, u + N + 1, t) - u) - 1;
+    }
 
+    if (poly != nullptr) {
+        const double* c = poly + static_cast<std::ptrdiff_t>(r - (k - 1)) * 3 * k;
+        const double s = t - u[r];
+        switch (k) {
+            case 2:
+                out = Horner<2>(c, s);
+                return true;
+            case 3:
+                out = Horner<3>(c, s);
+                return true;
+            case 4:
+                out = Horner<4>(c, s);
+                return true;
+            case 5:
+                out = Horner<5>(c, s);
+                return true;
+            case 6:
+                out = Horner<6>(c, s);
+                return true;
+            default:
+                break;
+        }
+    }
     switch (k) {
         case 1:
             out = detail::ToHom(d[r]);
@@ -140,13 +266,23 @@ LOM_INLINE bool DeBoorPoint(const Curve& c, int k, double t, detail::Hom& out) {
 }  // namespace
 
 Vector3 Curve::EvaluateBSpline(double t) const {
+    const int k = EffectiveOrder();
+    const bool fit = SpanDataFit(k);
     detail::Hom h;
-    return DeBoorPoint(*this, EffectiveOrder(), t, h) ? detail::ToVector3(h) : Vector3();
+    return DeBoorPoint(*this, k, fit && !spanPolynomials.empty() ? spanPolynomials.data() : nullptr,
+                       fit && consecutiveKnots, t, h)
+               ? detail::ToVector3(h)
+               : Vector3();
 }
 
 Vector2 Curve::BSplinePointAt(double t) const {
+    const int k = EffectiveOrder();
+    const bool fit = SpanDataFit(k);
     detail::Hom h;
-    return DeBoorPoint(*this, EffectiveOrder(), t, h) ? detail::Project(h) : Vector2();
+    return DeBoorPoint(*this, k, fit && !spanPolynomials.empty() ? spanPolynomials.data() : nullptr,
+                       fit && consecutiveKnots, t, h)
+               ? detail::Project(h)
+               : Vector2();
 }
 
 }  // namespace lom

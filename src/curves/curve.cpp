@@ -176,6 +176,7 @@ void Curve::SetWeight(int index, double weight) {
         if (shape == Closed && index < k - 1 && n + 1 + index < extendedPoints.count) {
             extendedPoints.At(n + 1 + index) = p;
         }
+        BuildSpanData();
     } else if (kind == Roeschel) {
         UpdateRoeschelCopies(index);
     }

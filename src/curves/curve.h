@@ -125,6 +125,22 @@ class Curve : public ParametricCurve {
     Vector2 BezierPointAt(double t) const;
     Vector2 BSplinePointAt(double t) const;
     Vector2 RoeschelPointAt(double t) const;
+
+    // Kind 3, derived from knots and extended points by BuildSpanData (ComputeBSpline and
+    // SetWeight): per span r = k-1..N, the piece of the curve as a polynomial in s = t - u[r],
+    // coefficients of s^0 .. s^(k-1) as (y, z, w) triples, for orders 2 to 6; empty for
+    // other orders or when the coefficients get too large to be summed without overflow.
+    std::vector<double> spanPolynomials;
+    // u[k-1..N+1] are the consecutive whole numbers from u[k-1]: the span of t is then
+    // found by subtraction instead of a search.
+    bool consecutiveKnots = false;
+    // The order and last index the two above were built for, so they are never used with
+    // other data.
+    int spanDataOrder = 0;
+    int spanDataLastIndex = -1;
+
+    void BuildSpanData();
+    bool SpanDataFit(int k) const;
 };
 
 }  // namespace lom

@@ -1,5 +1,6 @@
 // Rational B-spline curves: knot vectors by shape, de Boor evaluation, weights.
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -231,6 +232,48 @@ TEST(BSplineTest, OutsideTheRangeTheEndSpansAreUsed) {
         EXPECT_TRUE(test::Finite(c.PointAt(t))) << t;
     }
     EXPECT_LE(RelativeError(c.EvaluateBSpline(8.0), PlainDeBoor(c, 8.0)), 1e-12);
+}
+
+TEST(BSplineTest, SpansAtAndNextToTheKnotsAgreeWithPlainDeBoor) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-9, 9), weight(0.2, 4);
+    PointList3 pts(9, RgbColor(Black), 0.05);
+    for (int i = 0; i < 9; ++i) {
+        const double w = weight(rng);
+        pts.At(i) = Vector3(w, w * coord(rng), w * coord(rng));
+    }
+    for (int order = 1; order <= 7; ++order) {
+        for (int shape : {Ordinary, BeginToEnd, Closed}) {
+            Curve c = Make(pts, BSpline, order, shape);
+            c.SetWeight(3, 2.5);
+            // Below the range the plain scheme has no span; above it both use the last.
+            std::vector<double> ts = {c.tEnd + 1.75};
+            for (int i = 0; i < c.knots.count; ++i) {
+                const double u = c.knots.At(i);
+                ts.insert(ts.end(), {u, std::nextafter(u, -1e9), std::nextafter(u, 1e9)});
+            }
+            for (double t : ts) {
+                if (t < c.tStart) continue;
+                ASSERT_LE(RelativeError(c.EvaluateBSpline(t), PlainDeBoor(c, t)), 1e-12)
+                    << "order " << order << ", shape " << shape << ", t " << t;
+            }
+        }
+    }
+}
+
+TEST(BSplineTest, HugeControlPointsGiveFinitePointsInTheRange) {
+    const double big = std::numeric_limits<double>::max() / 4;
+    const PointList3 pts =
+        Points({{big, -big}, {-big, big}, {big, big}, {-big, -big}, {big, 0}, {0, -big}});
+    for (int order = 2; order <= 6; ++order) {
+        for (int shape : {Ordinary, BeginToEnd, Closed}) {
+            const Curve c = Make(pts, BSpline, order, shape);
+            for (int s = 0; s <= 40; ++s) {
+                const double t = c.tStart + (c.tEnd - c.tStart) * s / 40.0;
+                ASSERT_TRUE(test::Finite(c.PointAt(t))) << order << " " << shape << " " << t;
+            }
+        }
+    }
 }
 
 }  // namespace
