@@ -19,6 +19,16 @@ std::string ReadAll(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Every file dialog proposes "drawing" and hides read-only files, asking before overwriting.
+void ExpectDialog(const FileDialogSpec& d, const std::string& extension, const std::string& filter,
+                  const std::string& title) {
+    EXPECT_EQ(d.defaultExtension, extension);
+    EXPECT_EQ(d.fileName, "drawing");
+    EXPECT_EQ(d.filter, filter);
+    EXPECT_EQ(d.title, title);
+    EXPECT_EQ(d.options, 6);
+}
+
 class FileTest : public ViewFixture {
   protected:
     FileTest() {
@@ -69,12 +79,7 @@ TEST_F(FileTest, FirstSaveAsksThenSavesToTheSameFile) {
     host.saveFiles.push_back(path);
     view.OnCommand(cmd::kFileSave);
     ASSERT_EQ(host.saveDialogs.size(), 1u);
-    const FileDialogSpec& d = host.saveDialogs[0];
-    EXPECT_EQ(d.defaultExtension, "lom");
-    EXPECT_EQ(d.fileName, "drawing");
-    EXPECT_EQ(d.filter, "Lom Files (*.lom)|*.lom||");
-    EXPECT_EQ(d.title, "Save");
-    EXPECT_EQ(d.options, 6);
+    ExpectDialog(host.saveDialogs[0], "lom", "Lom Files (*.lom)|*.lom||", "Save");
     EXPECT_EQ(view.FileName(), path);
     EXPECT_FALSE(view.AskFileName());
     EXPECT_FALSE(view.IsModified());
@@ -135,12 +140,7 @@ TEST_F(FileTest, OpenReplacesTheDrawingAndLaterSavesGoThere) {
     host.openFiles.push_back(other);
     view.OnCommand(cmd::kFileOpen);
     ASSERT_EQ(host.openDialogs.size(), 1u);
-    const FileDialogSpec& d = host.openDialogs[0];
-    EXPECT_EQ(d.defaultExtension, "lom");
-    EXPECT_EQ(d.fileName, "drawing");
-    EXPECT_EQ(d.filter, "Lom Files (*.lom)|*.lom||");
-    EXPECT_EQ(d.title, "File open");
-    EXPECT_EQ(d.options, 6);
+    ExpectDialog(host.openDialogs[0], "lom", "Lom Files (*.lom)|*.lom||", "File open");
 
     ASSERT_EQ(view.Curves().size(), 1u);
     const Curve& c = view.Curves()[0];
@@ -228,12 +228,7 @@ TEST_F(FileTest, ExportWritesTheDrawingAsEps) {
     host.saveFiles.push_back(std::nullopt);
     view.OnCommand(cmd::kExportEps);
     ASSERT_EQ(host.saveDialogs.size(), 1u);
-    const FileDialogSpec& d = host.saveDialogs[0];
-    EXPECT_EQ(d.defaultExtension, "eps");
-    EXPECT_EQ(d.fileName, "drawing");
-    EXPECT_EQ(d.filter, "Eps Files (*.eps)|*.eps||");
-    EXPECT_EQ(d.title, "Export as EPS");
-    EXPECT_EQ(d.options, 6);
+    ExpectDialog(host.saveDialogs[0], "eps", "Eps Files (*.eps)|*.eps||", "Export as EPS");
     EXPECT_TRUE(fs::is_empty(dir));
 
     host.saveFiles.push_back(PathOf("out.eps"));
