@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "cli/json.h"
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 
 namespace lom {
 

@@ -47,6 +47,7 @@ Curve::Curve(const PointList2& groups, const IntArray& groupSizes_, int sampleCo
 
 void Curve::Compute(const PointList3& points, int kind_, int sampleCount_, int parametrization_,
                     int order_, int shape_, bool showPolygon_, RgbColor color_, double lineWidth_) {
+    samples_.Clear();
     const int previousKind = kind;
     lastIndex = points.count - 1;
     controlPoints.Assign(points);
@@ -100,6 +101,7 @@ void Curve::RebuildHermiteRoeschelWindows(const PointList3& points, int order_, 
 }
 
 void Curve::ComputeParameters() {
+    samples_.Clear();
     if (kind == Interpolation) {
         ComputeInterpolationParameters();
     } else if (kind == Roeschel) {
@@ -159,6 +161,7 @@ Vector2 Curve::PointAt(double t) const {
 }
 
 void Curve::SetWeight(int index, double weight) {
+    samples_.Clear();
     if (index < 0 || index >= controlPoints.count) return;
     Vector3 p = controlPoints.At(index);
     double w = p.x;
@@ -183,6 +186,7 @@ void Curve::SetWeight(int index, double weight) {
 }
 
 void Curve::Assign(const Curve& other) {
+    samples_.Clear();
     // Everything is read before anything is written: other may be this curve.
     const int otherKind = other.kind;
     const int otherSamples = other.sampleCount;

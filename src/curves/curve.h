@@ -12,6 +12,7 @@
 #include "geometry/arrays.h"
 #include "geometry/parametriccurve.h"
 #include "geometry/pointlist.h"
+#include "geometry/sampling.h"
 
 namespace lom {
 
@@ -51,6 +52,9 @@ class Curve : public ParametricCurve {
     void Compute(const PointList3& points, int kind, int sampleCount, int parametrization,
                  int order, int shape, bool showPolygon, RgbColor color, double lineWidth);
     Vector2 PointAt(double t) const override;
+    // The polyline every drawing, pick and export uses, sampled on first use after a
+    // change and shared until the next one.
+    std::shared_ptr<const SampledPolyline> Samples() const { return samples_.Get(*this); }
     void SetWeight(int index, double weight);
     void Assign(const Curve& other);
 
@@ -106,6 +110,8 @@ class Curve : public ParametricCurve {
     Parametrization parametrization = Uniform;
 
   private:
+    SampleCache samples_;
+
     // The order the B-spline and Roeschel kinds compute and evaluate with: `order`, but at
     // least 1 (an order below 1 may come from a file and is kept as stored).
     int EffectiveOrder() const { return order < 1 ? 1 : order; }

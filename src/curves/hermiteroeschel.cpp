@@ -95,6 +95,7 @@ void SlideWindows(std::span<const Vector2> items, std::span<const double> params
 void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& sizes, int samples,
                                    int orderValue, int shapeValue, bool polygon,
                                    RgbColor curveColor, double width) {
+    samples_.Clear();
     groupPoints.Assign(groups);
     groupSizes.Assign(sizes);
     lastIndex = groupPoints.count - 1;

@@ -120,6 +120,7 @@ void FillGroupControlPoints(const PointList2& items, std::span<const std::int32_
 
 void Curve::ComputeTaylor(double t0, const PointList2& groups, int samples, bool polygon,
                           RgbColor curveColor, double width) {
+    samples_.Clear();
     groupPoints.Assign(groups);
     lastIndex = groupPoints.count - 1;
     const std::int32_t wholeGroup[] = {groupPoints.count};
@@ -141,6 +142,7 @@ void Curve::ComputeTaylor(double t0, const PointList2& groups, int samples, bool
 void Curve::ComputeHermite(const PointList2& groups, const DoubleArray& groupNodes,
                            const IntArray& sizes, int samples, bool polygon, RgbColor curveColor,
                            double width) {
+    samples_.Clear();
     groupPoints.Assign(groups);
     groupSizes.Assign(sizes);
     nodes.Assign(groupNodes);

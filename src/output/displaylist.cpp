@@ -1,6 +1,6 @@
 #include "output/displaylist.h"
 
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 
 namespace lom {
 

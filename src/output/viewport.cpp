@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 
 namespace lom {
 

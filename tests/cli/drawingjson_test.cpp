@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "cli/json.h"
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 #include "recordbytes.h"
 
 namespace lom {

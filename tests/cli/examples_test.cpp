@@ -9,7 +9,7 @@
 #include <set>
 
 #include "io/drawingfile.h"
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 
 namespace lom {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "cli/json.h"
 #include "io/drawingfile.h"
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 #include "recordbytes.h"
 
 namespace lom {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 #include "support/displaylistitems.h"
 
 namespace lom {

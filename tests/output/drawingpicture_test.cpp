@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 #include "support/displaylistitems.h"
 
 namespace lom {

@@ -7,7 +7,7 @@
 #include "fakehost.h"
 #include "groupdrawing.h"
 #include "io/drawingfile.h"
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 #include "view/commands.h"
 
 namespace lom::test {

@@ -17,7 +17,7 @@
 #include "fakehost.h"
 #include "groupdrawing.h"
 #include "io/drawingfile.h"
-#include "output/sampling.h"
+#include "geometry/sampling.h"
 #include "view/commands.h"
 
 #ifndef LOM_VIEW_RANDOM_EVENTS
