@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsisl-dev
     ghostscript librsvg2-bin poppler-utils
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     "$@"
 )
 

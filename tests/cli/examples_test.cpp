@@ -8,8 +8,8 @@
 #include <iterator>
 #include <set>
 
-#include "io/drawingfile.h"
 #include "geometry/sampling.h"
+#include "io/drawingfile.h"
 
 namespace lom {
 namespace {

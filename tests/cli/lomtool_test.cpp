@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "cli/json.h"
-#include "io/drawingfile.h"
 #include "geometry/sampling.h"
+#include "io/drawingfile.h"
 #include "recordbytes.h"
 
 namespace lom {

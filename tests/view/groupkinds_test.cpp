@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "fakehost.h"
+#include "geometry/sampling.h"
 #include "groupdrawing.h"
 #include "io/drawingfile.h"
-#include "geometry/sampling.h"
 #include "view/commands.h"
 
 namespace lom::test {

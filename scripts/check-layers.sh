@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a layer it may not use, or Qt outside the
+# Qt layers. The allowed layers follow docs/architecture.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+    [geometry]="geometry"
+    [files]="files"
+    [curves]="curves geometry"
+    [analysis]="analysis curves geometry"
+    [io]="io curves geometry files"
+    [output]="output analysis curves geometry files"
+    [view]="view output analysis io curves geometry files"
+    [drawingjson]="drawingjson analysis output io curves geometry files"
+    [qtsurface]="qtsurface output analysis curves geometry files"
+    [cli]="cli drawingjson qtsurface output analysis io curves geometry files"
+    [app]="app view qtsurface drawingjson output analysis io curves geometry files"
+)
+qt_layers=" app cli qtsurface "
+
+status=0
+for dir in src/*/; do
+    layer=$(basename "$dir")
+    if [[ -z "${allowed[$layer]+x}" ]]; then
+        echo "check-layers: src/$layer is not a known layer (add it to scripts/check-layers.sh)"
+        status=1
+        continue
+    fi
+    while IFS=: read -r file line text; do
+        used=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
+        [[ "$used" == "$text" ]] && continue
+        if [[ -d "src/$used" && " ${allowed[$layer]} " != *" $used "* ]]; then
+            echo "$file:$line: $layer may not include $used: $text"
+            status=1
+        fi
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$dir" || true)
+    if [[ "$qt_layers" != *" $layer "* ]]; then
+        if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$dir"; then
+            echo "check-layers: Qt is used in src/$layer"
+            status=1
+        fi
+    fi
+done
+exit $status
