@@ -6,8 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
+
+#include "io/drawinglimits.h"
 
 namespace lom {
 
@@ -290,18 +293,38 @@ std::size_t DrawingRecord::PointCount() const {
 
 DrawingRecordsResult ParseDrawingRecords(std::span<const std::uint8_t> bytes) {
     DrawingRecordsResult result;
-    std::size_t pos = 0;
-    // Fewer bytes than a first field are no record: up to three stray bytes end the file.
-    while (bytes.size() - pos >= 4) {
-        RecordReader in(bytes, pos, result.records.size());
-        DrawingRecord record;
-        if (!ReadRecord(in, record)) {
-            result.error = in.Error();
+    if (std::string tooLarge = FileSizeLimitError(bytes.size()); !tooLarge.empty()) {
+        result.error = std::move(tooLarge);
+        return result;
+    }
+    try {
+        std::size_t pos = 0;
+        std::uint64_t samples = 0;
+        // Fewer bytes than a first field are no record: up to three stray bytes end the file.
+        while (bytes.size() - pos >= 4) {
+            RecordReader in(bytes, pos, result.records.size());
+            DrawingRecord record;
+            if (!ReadRecord(in, record)) {
+                result.error = in.Error();
+                result.records.clear();
+                return result;
+            }
+            pos = in.Position();
+            samples += static_cast<std::uint64_t>(record.sampleCount);
+            result.records.push_back(std::move(record));
+        }
+        // The whole total, not the record that crossed the limit: the user has to cut the
+        // drawing as a whole.
+        if (std::string tooMany = SampleLimitError(samples); !tooMany.empty()) {
+            result.error = std::move(tooMany);
             result.records.clear();
             return result;
         }
-        pos = in.Position();
-        result.records.push_back(std::move(record));
+    } catch (const std::bad_alloc&) {
+        result.records.clear();
+        result.records.shrink_to_fit();
+        result.error = "not enough memory to read the drawing";
+        return result;
     }
     result.ok = true;
     return result;
@@ -381,8 +404,15 @@ DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes) {
         result.error = std::move(records.error);
         return result;
     }
-    result.curves.reserve(records.records.size());
-    for (const DrawingRecord& r : records.records) result.curves.push_back(CurveFromRecord(r));
+    try {
+        result.curves.reserve(records.records.size());
+        for (const DrawingRecord& r : records.records) result.curves.push_back(CurveFromRecord(r));
+    } catch (const std::bad_alloc&) {
+        result.curves.clear();
+        result.curves.shrink_to_fit();
+        result.error = "not enough memory to read the drawing";
+        return result;
+    }
     result.ok = true;
     return result;
 }

@@ -29,7 +29,11 @@ struct DrawingWriteResult {
     std::string error;
 };
 
+// Refuses drawings beyond the limits of io/drawinglimits.h. Messages are one line; the
+// reader's name the file with QuotedPath. Running out of memory is one of them.
 DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes);
+// Only regular files of up to kMaxDrawingFileBytes are read; anything else is refused
+// before a byte is read (cannotOpen).
 DrawingReadResult ReadDrawingFile(const std::string& path);
 
 std::vector<std::uint8_t> SerializeDrawing(const std::vector<Curve>& curves);
@@ -90,7 +94,11 @@ Curve CurveFromRecord(const DrawingRecord& record);
 // Writes `bytes` to a fresh file in the target's folder, flushes it to the disk and only
 // then renames it over `path`. On any failure the old file is untouched and no temporary
 // file is left behind.
+// Messages name the file with QuotedPath.
 DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                        const WriteChunkFunction& writeChunk = {});
+// The same with every call of the save replaceable (see files/filefaults.h).
+DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                       const FileCalls& calls);
 
 }  // namespace lom

@@ -5,8 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
+#include "files/quotedpath.h"
 #include "io/drawingfile.h"
+#include "io/drawinglimits.h"
 
 namespace lom {
 
@@ -43,37 +46,59 @@ DrawingReadResult ReadDrawingFile(const std::string& path) {
     DrawingReadResult result;
     auto cannotOpen = [&](const std::string& why) {
         result.cannotOpen = true;
-        result.error = "cannot open " + path + ": " + why;
+        result.error = "cannot open " + QuotedPath(path) + ": " + why;
         return result;
     };
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: opening a named pipe would wait for a writer before we could look at it.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) return cannotOpen(SystemError(errno));
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) return cannotOpen(SystemError(errno));
     // A device or a pipe could deliver bytes without end.
     if (!S_ISREG(st.st_mode)) return cannotOpen("not a regular file");
-
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return cannotOpen(SystemError(errno));
-        if (got == 0) break;  // shrank while we read: parse what is there
-        done += static_cast<std::size_t>(got);
+    // Judged by the size alone: a sparse file of gigabytes costs nothing on the disk.
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (std::string tooLarge = FileSizeLimitError(size); !tooLarge.empty()) {
+        return cannotOpen(tooLarge);
     }
-    bytes.resize(done);
-    return ParseDrawing(bytes);
+    try {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        std::size_t done = 0;
+        // One byte more than the size, to see a file that grows while it is read.
+        std::uint8_t extra = 0;
+        while (true) {
+            const bool full = done == bytes.size();
+            const ssize_t got = ::read(fd.Get(), full ? &extra : bytes.data() + done,
+                                       full ? 1 : bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return cannotOpen(SystemError(errno));
+            if (got == 0 && full) break;
+            // Half of a file being written would often pass for a smaller drawing.
+            if (got == 0 || full) return cannotOpen("the file changed while it was read");
+            done += static_cast<std::size_t>(got);
+        }
+        bytes.resize(done);
+        return ParseDrawing(bytes);
+    } catch (const std::bad_alloc&) {
+        return cannotOpen("not enough memory to read it");
+    }
 }
 
 DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                        const WriteChunkFunction& writeChunk) {
-    AtomicFile file(path, writeChunk);
+    return WriteFileAtomically(path, bytes, FileCalls{writeChunk, {}, {}, true});
+}
+
+DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                       const FileCalls& calls) {
+    AtomicFile file(path, calls);
     if (file.Open() && file.Write(bytes) && file.Commit()) return {true, {}};
     std::string what;
     switch (file.FailedStage()) {
+        case AtomicFile::Stage::Check:
+            return {false, "cannot save " + QuotedPath(path) + ": " + file.FailureText()};
         case AtomicFile::Stage::Create:
-            what = "cannot create a file in " + file.Folder();
+            what = "cannot create a file in " + QuotedPath(file.Folder());
             break;
         case AtomicFile::Stage::Write:
             what = "write failed";
@@ -91,11 +116,15 @@ DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const 
             what = "not written";
             break;
     }
-    return {false, "cannot save " + path + ": " + what + ": " + SystemError(file.FailedErrno())};
+    return {false, "cannot save " + QuotedPath(path) + ": " + what + ": " + file.FailureText()};
 }
 
 DrawingWriteResult WriteDrawingFile(const std::string& path, const std::vector<Curve>& curves) {
-    return WriteFileAtomically(path, SerializeDrawing(curves));
+    try {
+        return WriteFileAtomically(path, SerializeDrawing(curves));
+    } catch (const std::bad_alloc&) {
+        return {false, "cannot save " + QuotedPath(path) + ": not enough memory"};
+    }
 }
 
 }  // namespace lom

@@ -18,7 +18,10 @@ inline std::string ExportError(const AtomicFile& file) {
     if (file.Path().empty()) return "No file name given";
     const char* what = "Cannot write";
     if (file.FailedStage() == AtomicFile::Stage::Create) what = "Cannot create";
-    if (file.FailedStage() == AtomicFile::Stage::Replace) what = "Cannot replace";
+    if (file.FailedStage() == AtomicFile::Stage::Check ||
+        file.FailedStage() == AtomicFile::Stage::Replace) {
+        what = "Cannot replace";
+    }
     return std::string(what) + " \"" + file.Path() + "\": " + std::strerror(file.FailedErrno());
 }
 

@@ -161,7 +161,8 @@ TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
     const fs::path missing = dir_ / "missing.lom";
     const ToolRun none = Tool({"info", missing.string()});
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_EQ(none.err.rfind("lomtool: cannot open " + missing.string() + ": ", 0), 0u) << none.err;
+    EXPECT_EQ(none.err.rfind("lomtool: cannot open \"" + missing.string() + "\": ", 0), 0u)
+        << none.err;
 
     const fs::path target = dir_ / "kept.lom";
     WriteText(target, "old contents");
@@ -183,7 +184,7 @@ TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
     const ToolRun unwritable = Tool({"build", good.string(), nowhere.string()});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.err.rfind(
-                  "lomtool: cannot save " + nowhere.string() + ": cannot create a file in ", 0),
+                  "lomtool: cannot save \"" + nowhere.string() + "\": cannot create a file in ", 0),
               0u)
         << unwritable.err;
     EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 1);

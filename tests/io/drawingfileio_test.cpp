@@ -150,7 +150,7 @@ TEST_F(DrawingFileOnDisk, FailedSavesLeaveTheOldFileAndNoTemporaryFile) {
     const DrawingWriteResult full = WriteFileAtomically(file.string(), bytes, diskFull);
     EXPECT_FALSE(full.ok);
     EXPECT_EQ(full.error,
-              "cannot save " + file.string() + ": write failed: " + std::strerror(ENOSPC));
+              "cannot save \"" + file.string() + "\": write failed: " + std::strerror(ENOSPC));
     EXPECT_EQ(accepted, 40u);
     EXPECT_EQ(FileBytes(file), old);
     EXPECT_TRUE(OtherEntries("drawing.lom").empty());
@@ -189,36 +189,71 @@ TEST_F(DrawingFileOnDisk, UnwritableTargetsAreReported) {
     PutFile(plain, {1});
     const DrawingWriteResult underFile = WriteDrawingFile((plain / "x.lom").string(), TwoCurves());
     EXPECT_FALSE(underFile.ok);
-    EXPECT_NE(underFile.error.find("cannot save " + (plain / "x.lom").string() +
-                                   ": cannot create a file in"),
+    EXPECT_NE(underFile.error.find("cannot save \"" + (plain / "x.lom").string() +
+                                   "\": cannot create a file in \"" + plain.string() + "\""),
               std::string::npos)
         << underFile.error;
     EXPECT_NE(underFile.error.find(std::strerror(ENOTDIR)), std::string::npos) << underFile.error;
     EXPECT_EQ(FileBytes(plain), (std::vector<std::uint8_t>{1}));
 
-    // A folder in the place of the file: the final rename fails, the temporary file goes.
+    // A folder in the place of the file is refused before anything is made.
     const fs::path folder = dir_ / "folder.lom";
     fs::create_directory(folder);
     const DrawingWriteResult onFolder = WriteDrawingFile(folder.string(), TwoCurves());
     EXPECT_FALSE(onFolder.ok);
-    EXPECT_NE(onFolder.error.find("replacing the file failed"), std::string::npos)
-        << onFolder.error;
+    EXPECT_EQ(onFolder.error,
+              "cannot save \"" + folder.string() + "\": not a regular file but a folder");
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(OtherEntries("plain").size(), 1u);  // only folder.lom
 }
 
+// A file we may write in a folder we may not: written in place. A new file there fails.
 TEST_F(DrawingFileOnDisk, FolderWithoutWritePermission) {
     if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     const fs::path file = dir_ / "drawing.lom";
     const std::vector<std::uint8_t> old = {4, 3, 2, 1};
     PutFile(file, old);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    const DrawingWriteResult fresh = WriteDrawingFile((dir_ / "new.lom").string(), TwoCurves());
     const DrawingWriteResult written = WriteDrawingFile(file.string(), TwoCurves());
     fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_FALSE(written.ok);
-    EXPECT_NE(written.error.find(std::strerror(EACCES)), std::string::npos) << written.error;
-    EXPECT_EQ(FileBytes(file), old);
+    EXPECT_FALSE(fresh.ok);
+    EXPECT_NE(fresh.error.find(std::strerror(EACCES)), std::string::npos) << fresh.error;
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(FileBytes(file), SerializeDrawing(TwoCurves()));
     EXPECT_TRUE(OtherEntries("drawing.lom").empty());
+}
+
+TEST_F(DrawingFileOnDisk, NamesInMessagesCannotBreakTheLineOrSteerTheTerminal) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"two\nlines.lom", R"(two\nlines.lom)"},
+        {"\x1b[2J\x1b[31mred.lom", R"(\x1b[2J\x1b[31mred.lom)"},
+        {"back\rspace\b.lom", R"(back\rspace\x08.lom)"},
+    };
+    for (const Case& c : cases) {
+        const fs::path readOnly = dir_ / c.name;
+        PutFile(readOnly, {1, 2, 3});
+        ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+        const std::vector<std::string> errors = {
+            ReadDrawingFile((dir_ / ("missing " + c.name)).string()).error,
+            WriteDrawingFile((dir_ / c.name / "x.lom").string(), TwoCurves()).error,
+            WriteDrawingFile((dir_ / ("no folder" + c.name) / "x.lom").string(), TwoCurves()).error,
+            WriteDrawingFile(readOnly.string(), TwoCurves()).error,
+        };
+        for (const std::string& error : errors) {
+            EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+            for (const char bad : {'\n', '\r', '\x1b', '\b'}) {
+                EXPECT_EQ(error.find(bad), std::string::npos) << error;
+            }
+        }
+        EXPECT_EQ(errors[3],
+                  "cannot save \"" + dir_.string() + "/" + c.shown + "\": the file is read-only");
+        EXPECT_EQ(FileBytes(readOnly), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
 }
 
 TEST_F(DrawingFileOnDisk, OpeningReportsMissingOddAndDamagedFiles) {
@@ -226,14 +261,17 @@ TEST_F(DrawingFileOnDisk, OpeningReportsMissingOddAndDamagedFiles) {
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.cannotOpen);
     EXPECT_EQ(missing.error,
-              "cannot open " + (dir_ / "none.lom").string() + ": " + std::strerror(ENOENT));
+              "cannot open \"" + (dir_ / "none.lom").string() + "\": " + std::strerror(ENOENT));
 
-    // Neither a folder nor a device is read: /dev/zero would never end.
-    for (const std::string& path : {dir_.string(), std::string("/dev/zero")}) {
+    // Neither a folder nor a device nor a pipe is read: /dev/zero would never end, and a pipe
+    // without a writer would not even open.
+    const fs::path pipe = dir_ / "pipe.lom";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    for (const std::string& path : {dir_.string(), std::string("/dev/zero"), pipe.string()}) {
         const DrawingReadResult odd = ReadDrawingFile(path);
         EXPECT_FALSE(odd.ok) << path;
         EXPECT_TRUE(odd.cannotOpen) << path;
-        EXPECT_EQ(odd.error, "cannot open " + path + ": not a regular file");
+        EXPECT_EQ(odd.error, "cannot open \"" + path + "\": not a regular file");
     }
 
     const fs::path damaged = dir_ / "damaged.lom";
