@@ -10,9 +10,9 @@
 
 namespace lom {
 
-// The sample counts of all curves together. Every sample becomes a point of 16 bytes each
-// time the drawing is drawn, so this keeps one picture of a drawing near 320 MB at most. A
-// single curve may ask for 100000 samples (kMaxSampleCount), so 200 such curves fit.
+// The sample counts of all curves together. A curve keeps its samples as points of 16 bytes
+// once it is drawn, so this keeps the samples of one drawing within 320 MB. A single curve
+// may ask for 100000 samples (kMaxSampleCount), so 200 such curves fit.
 inline constexpr std::uint64_t kMaxDrawingSamples = 20'000'000;
 
 // The size of a drawing file that is read at all: far beyond any drawing that keeps to the
