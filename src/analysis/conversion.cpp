@@ -1,0 +1,103 @@
+// Bezier curves from homogeneous Bernstein coefficients.
+#include "analysis/conversion.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "analysis/forms.h"
+
+namespace lom {
+
+namespace {
+
+// A Bezier curve with the given homogeneous control points in the style of `style`. The
+// drawing file stores the points' count less one as a 32-bit number and only finite
+// coordinates.
+bool MakeBezier(const std::vector<Vector3>& points, const Curve& style, Curve& out,
+                std::string& error) {
+    if (points.empty()) {
+        error = "the curve has no points";
+        return false;
+    }
+    if (points.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        error = "the Bezier curve would need more control points than a drawing can hold";
+        return false;
+    }
+    for (const Vector3& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            error = "the Bezier control points would be too large for a drawing";
+            return false;
+        }
+    }
+    const int count = static_cast<int>(points.size());
+    PointList3 list(count, style.controlPoints.color, style.controlPoints.lineWidth);
+    list.points = points;
+    out = Curve(list, Bezier, style.sampleCount, Uniform, count, Ordinary, style.showPolygon,
+                style.color, style.lineWidth);
+    return true;
+}
+
+}  // namespace
+
+SplitResult SplitBezier(const Curve& curve, double t) {
+    SplitResult r;
+    if (curve.kind != Bezier) {
+        r.error = "only a Bezier curve can be split";
+        return r;
+    }
+    if (!(t > 0.0 && t < 1.0)) {
+        r.error = "the split parameter must lie strictly between 0 and 1";
+        return r;
+    }
+    std::vector<Vector3> q = curve.controlPoints.points;
+    const std::size_t n = q.size();
+    std::vector<Vector3> left(n), right(n);
+    for (std::size_t l = 0; l < n; ++l) {
+        // After l steps q[0] starts the left half's point l and q[n - 1 - l] ends the right
+        // half's point n - 1 - l.
+        left[l] = q[0];
+        right[n - 1 - l] = q[n - 1 - l];
+        for (std::size_t i = 0; i + 1 < n - l; ++i) q[i] = forms::Mix(q[i], q[i + 1], t, 0.0);
+    }
+    if (!MakeBezier(left, curve, r.first, r.error)) return r;
+    if (!MakeBezier(right, curve, r.second, r.error)) return r;
+    r.ok = true;
+    return r;
+}
+
+CurveResult ElevateBezier(const Curve& curve) {
+    CurveResult r;
+    if (curve.kind != Bezier) {
+        r.error = "only a Bezier curve can be raised in degree";
+        return r;
+    }
+    if (curve.controlPoints.count < 1) {
+        r.error = "the curve has no points";
+        return r;
+    }
+    r.ok = MakeBezier(forms::Elevate(curve.controlPoints.points), curve, r.curve, r.error);
+    return r;
+}
+
+PiecesResult ToBezierPieces(const Curve& curve) {
+    PiecesResult r;
+    if (curve.kind < Interpolation || curve.kind > HermiteRoeschel) {
+        r.error = "a curve of unknown kind has no Bezier form";
+        return r;
+    }
+    for (const forms::Span& span : forms::Spans(curve)) {
+        BezierPiece piece;
+        piece.tStart = span.a;
+        piece.tEnd = span.b;
+        if (!MakeBezier(forms::SpanBernstein(curve, span), curve, piece.curve, r.error)) {
+            r.pieces.clear();
+            return r;
+        }
+        r.pieces.push_back(std::move(piece));
+    }
+    r.ok = true;
+    return r;
+}
+
+}  // namespace lom

@@ -1,0 +1,417 @@
+// The kinds taken apart into polynomial pieces, following src/curves step for step.
+#include "analysis/forms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lom::forms {
+
+double Binomial(int n, int k) {
+    if (k < 0 || k > n) return 0.0;
+    k = std::min(k, n - k);
+    double r = 1.0;
+    for (int i = 1; i <= k; ++i) r = r * static_cast<double>(n - k + i) / static_cast<double>(i);
+    return std::round(r);
+}
+
+std::vector<double> SpanBasis(const double* u, int r, int k, double t) {
+    std::vector<double> n(static_cast<std::size_t>(k), 0.0);
+    std::vector<double> left(static_cast<std::size_t>(k), 0.0);
+    std::vector<double> right(static_cast<std::size_t>(k), 0.0);
+    n[0] = 1.0;
+    for (int j = 1; j < k; ++j) {
+        left[static_cast<std::size_t>(j)] = t - u[r + 1 - j];
+        right[static_cast<std::size_t>(j)] = u[r + j] - t;
+        double saved = 0.0;
+        for (int s = 0; s < j; ++s) {
+            const double width =
+                right[static_cast<std::size_t>(s + 1)] + left[static_cast<std::size_t>(j - s)];
+            const double temp = width != 0.0 ? n[static_cast<std::size_t>(s)] / width : 0.0;
+            n[static_cast<std::size_t>(s)] = saved + right[static_cast<std::size_t>(s + 1)] * temp;
+            saved = left[static_cast<std::size_t>(j - s)] * temp;
+        }
+        n[static_cast<std::size_t>(j)] = saved;
+    }
+    return n;
+}
+
+std::vector<std::vector<double>> SpanBasisBernstein(const double* u, int r, int k, double a,
+                                                    double b) {
+    std::vector<std::vector<double>> out(static_cast<std::size_t>(k),
+                                         std::vector<double>(static_cast<std::size_t>(k)));
+    std::vector<double> v(static_cast<std::size_t>(k));
+    for (int h = 0; h < k; ++h) {
+        for (int i = 0; i < k; ++i) {
+            // Coefficient i is the blossom at (a, ..., a, b, ..., b) with i arguments b.
+            std::fill(v.begin(), v.end(), 0.0);
+            v[static_cast<std::size_t>(h)] = 1.0;
+            out[static_cast<std::size_t>(h)][static_cast<std::size_t>(i)] =
+                DeBoor(u, r, k, v, [&](int l) { return l <= k - 1 - i ? a : b; });
+        }
+    }
+    return out;
+}
+
+int KindOrder(const Curve& c) {
+    return c.order < 1 ? 1 : c.order;
+}
+
+NodeSet InterpolationNodes(const Curve& c) {
+    NodeSet s;
+    const int count = std::min(c.controlPoints.count, c.knots.count);
+    for (int i = 0; i < count; ++i) {
+        const double u = c.knots.At(i);
+        if (!s.nodes.empty() && u == s.nodes.back()) continue;
+        s.nodes.push_back(u);
+        s.indices.push_back(i);
+    }
+    return s;
+}
+
+Newton<Vector3> Lagrange(const NodeSet& nodes, const PointList3& points) {
+    std::vector<Vector3> values;
+    values.reserve(nodes.indices.size());
+    for (const int i : nodes.indices) values.push_back(points.At(i));
+    const std::vector<std::int32_t> ones(nodes.nodes.size(), 1);
+    return HermiteNewton<Vector3>(nodes.nodes, ones, values);
+}
+
+std::vector<double> LagrangeBasis(const std::vector<double>& nodes, double t) {
+    std::vector<double> l(nodes.size(), 1.0);
+    for (std::size_t j = 0; j < nodes.size(); ++j) {
+        for (std::size_t m = 0; m < nodes.size(); ++m) {
+            if (m != j) l[j] *= (t - nodes[m]) / (nodes[j] - nodes[m]);
+        }
+    }
+    return l;
+}
+
+bool BSplineUsable(const Curve& c) {
+    const int k = KindOrder(c);
+    const int n = c.lastExtendedIndex;
+    return n >= k - 1 && c.extendedPoints.count == n + 1 && c.knots.count >= n + k + 1;
+}
+
+int BSplineSpan(const Curve& c, double t) {
+    const int k = KindOrder(c);
+    const double* u = c.knots.data.data();
+    return static_cast<int>(std::upper_bound(u + k, u + c.lastExtendedIndex + 1, t) - u) - 1;
+}
+
+bool RoeschelUsable(const Curve& c) {
+    const int n = c.lastExtendedIndex;
+    return n >= 0 && c.extendedPoints.count == n + 1 && c.knots.count == n + 1;
+}
+
+bool RoeschelBlends(const Curve& c) {
+    return RoeschelUsable(c) && c.lastExtendedIndex >= 2 * KindOrder(c) - 1;
+}
+
+double RoeschelParameter(const Curve& c, double t) {
+    return t > c.tEnd ? c.tEnd : t;
+}
+
+int RoeschelSpan(const Curve& c, double t) {
+    const int k = KindOrder(c);
+    const int n = c.lastExtendedIndex;
+    const double* u = c.knots.data.data();
+    return static_cast<int>(std::upper_bound(u + k, u + n - k + 1, RoeschelParameter(c, t)) - u) -
+           1;
+}
+
+NodeSet RoeschelWindow(const Curve& c, int w) {
+    const int k = KindOrder(c);
+    const std::vector<double>& u = c.knots.data;
+    const auto at = [&](int i) { return u[static_cast<std::size_t>(i)]; };
+    // A run of equal values is represented by its first point, even where the run starts
+    // before the window, so that every window agrees on it.
+    int first = w;
+    while (first > 0 && at(first - 1) == at(w)) --first;
+    NodeSet s;
+    s.nodes.push_back(at(w));
+    s.indices.push_back(first);
+    for (int i = w + 1; i <= w + k; ++i) {
+        if (at(i) == s.nodes.back()) continue;
+        s.nodes.push_back(at(i));
+        s.indices.push_back(i);
+    }
+    return s;
+}
+
+int RoeschelSource(const Curve& c, int extended) {
+    const int n = c.lastIndex;
+    if (c.shape == BeginToEnd) return std::clamp(extended - KindOrder(c) + 1, 0, n);
+    if (c.shape == Closed) return extended % (n + 1);
+    return extended;
+}
+
+std::vector<Vector3> HomogeneousItems(std::span<const Vector2> items,
+                                      std::span<const std::int32_t> sizes) {
+    std::vector<Vector3> out(items.size());
+    std::size_t g = 0;
+    std::int32_t left = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool point = left == 0;
+        if (point) left = g < sizes.size() && sizes[g] > 0 ? sizes[g] : 1;
+        if (point) ++g;
+        --left;
+        out[i] = Vector3(point ? 1.0 : 0.0, items[i].x, items[i].y);
+    }
+    return out;
+}
+
+namespace {
+
+Newton<Vector3> Constant(Vector3 v) {
+    return {{0.0}, {v}};
+}
+
+const Vector3 kOrigin(1.0, 0.0, 0.0);
+
+}  // namespace
+
+Newton<Vector3> GroupPolynomial(const Curve& c) {
+    const std::vector<Vector2>& g = c.groupPoints.points;
+    if (g.empty()) return Constant(kOrigin);
+    if (c.kind == Taylor) {
+        if (c.knots.count < 1) return Constant(kOrigin);
+        // The evaluation ends at item lastIndex.
+        const std::size_t used =
+            static_cast<std::size_t>(std::clamp(c.lastIndex, 0, c.groupPoints.count - 1)) + 1;
+        const std::span<const Vector2> items(g.data(), used);
+        const std::int32_t size[] = {static_cast<std::int32_t>(used)};
+        const double node[] = {c.knots.At(0)};
+        return HermiteNewton<Vector3>(node, size, HomogeneousItems(items, size));
+    }
+    const std::vector<Vector3> items = HomogeneousItems(g, c.groupSizes.data);
+    return HermiteNewton<Vector3>(c.nodes.data, c.groupSizes.data, items);
+}
+
+int WindowOrder(const Curve& c) {
+    const std::size_t windows = c.localGroupPoints.size();
+    const int k = windows > 0 ? c.localGroupPoints.front().count - 1 : 0;
+    const int n = c.windowKnots.count - 1;
+    const bool consistent = windows > 0 && k >= 1 && c.localGroupSizes.size() == windows &&
+                            c.localNodes.size() == windows &&
+                            static_cast<std::int64_t>(windows) == n - k + 1 && n >= 2 * k - 1;
+    return consistent ? k : 0;
+}
+
+int HermiteRoeschelSpan(const Curve& c, double t) {
+    const int k = WindowOrder(c);
+    const int n = c.windowKnots.count - 1;
+    const std::vector<double>& v = c.windowKnots.data;
+    const int above =
+        static_cast<int>(std::upper_bound(v.begin(), v.begin() + (n - k + 1), t) - v.begin());
+    return std::max(above - 1, k - 1);
+}
+
+Newton<Vector3> WindowPolynomial(const Curve& c, int w) {
+    const std::size_t i = static_cast<std::size_t>(w);
+    const std::vector<Vector2>& items = c.localGroupPoints[i].points;
+    const std::size_t used = std::min(items.size(), static_cast<std::size_t>(WindowOrder(c)) + 1);
+    const std::span<const Vector2> window(items.data(), used);
+    const std::span<const std::int32_t> sizes = c.localGroupSizes[i].data;
+    return HermiteNewton<Vector3>(c.localNodes[i].data, sizes, HomogeneousItems(window, sizes));
+}
+
+namespace {
+
+Jet<Vector3> Steady(Vector3 v) {
+    return {v, {}, {}};
+}
+
+Jet<Vector3> BezierJet(const Curve& c, double t) {
+    const int count = c.controlPoints.count;
+    if (count < 1) return Steady(kOrigin);
+    std::vector<Jet<Vector3>> q(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) q[static_cast<std::size_t>(i)] = Steady(c.controlPoints.At(i));
+    for (int l = 1; l < count; ++l) {
+        for (int j = 0; j < count - l; ++j) {
+            q[static_cast<std::size_t>(j)] =
+                Mix(q[static_cast<std::size_t>(j)], q[static_cast<std::size_t>(j + 1)], t, 1.0);
+        }
+    }
+    return q[0];
+}
+
+Jet<Vector3> BSplineJet(const Curve& c, double t) {
+    if (!BSplineUsable(c)) return Steady(kOrigin);
+    const int k = KindOrder(c);
+    const int r = BSplineSpan(c, t);
+    std::vector<Jet<Vector3>> v(static_cast<std::size_t>(k));
+    for (int h = 0; h < k; ++h) {
+        v[static_cast<std::size_t>(h)] = Steady(c.extendedPoints.At(r - k + 1 + h));
+    }
+    return DeBoor(c.knots.data.data(), r, k, v, [t](int) { return t; });
+}
+
+Jet<Vector3> RoeschelJet(const Curve& c, double t) {
+    if (!RoeschelUsable(c)) return Steady(kOrigin);
+    if (!RoeschelBlends(c)) return Steady(c.extendedPoints.At(0));
+    const int k = KindOrder(c);
+    // Beyond tEnd the kind stays at its end point.
+    const bool held = t > c.tEnd;
+    const double s = RoeschelParameter(c, t);
+    const int q = RoeschelSpan(c, s);
+    std::vector<Jet<Vector3>> v(static_cast<std::size_t>(k));
+    for (int h = 0; h < k; ++h) {
+        v[static_cast<std::size_t>(h)] =
+            JetOf(Lagrange(RoeschelWindow(c, q - k + 1 + h), c.extendedPoints), s);
+    }
+    Jet<Vector3> r = DeBoor(c.knots.data.data(), q, k, v, [s](int) { return s; });
+    if (held) r.d1 = r.d2 = Vector3();
+    return r;
+}
+
+Jet<Vector3> HermiteRoeschelJet(const Curve& c, double t) {
+    const int k = WindowOrder(c);
+    if (k == 0) {
+        return Steady(c.groupPoints.count > 0 ? c.groupPoints.At(0).ToHomogeneous() : kOrigin);
+    }
+    const int q = HermiteRoeschelSpan(c, t);
+    std::vector<Jet<Vector3>> v(static_cast<std::size_t>(k));
+    for (int h = 0; h < k; ++h) {
+        v[static_cast<std::size_t>(h)] = JetOf(WindowPolynomial(c, q - k + 1 + h), t);
+    }
+    return DeBoor(c.windowKnots.data.data(), q, k, v, [t](int) { return t; });
+}
+
+}  // namespace
+
+Jet<Vector3> HomogeneousJet(const Curve& c, double t) {
+    switch (c.kind) {
+        case Interpolation: {
+            const NodeSet nodes = InterpolationNodes(c);
+            if (nodes.nodes.empty()) return Steady(kOrigin);
+            return JetOf(Lagrange(nodes, c.controlPoints), t);
+        }
+        case Bezier:
+            return BezierJet(c, t);
+        case BSpline:
+            return BSplineJet(c, t);
+        case Roeschel:
+            return RoeschelJet(c, t);
+        case Taylor:
+        case Hermite:
+            return JetOf(GroupPolynomial(c), t);
+        case HermiteRoeschel:
+            return HermiteRoeschelJet(c, t);
+        default:
+            return Steady(kOrigin);
+    }
+}
+
+namespace {
+
+// Spans r = first..last over the knots, cut to the curve's range.
+std::vector<Span> KnotSpans(const std::vector<double>& u, int first, int last, double t0,
+                            double t1) {
+    std::vector<Span> out;
+    for (int r = first; r <= last; ++r) {
+        const double a = std::max(u[static_cast<std::size_t>(r)], t0);
+        const double b = std::min(u[static_cast<std::size_t>(r + 1)], t1);
+        if (a < b) out.push_back({r, a, b});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Span> Spans(const Curve& c) {
+    const Span whole{0, c.tStart, c.tEnd};
+    const Span constant{-1, c.tStart, c.tEnd};
+    switch (c.kind) {
+        case Interpolation:
+            return {InterpolationNodes(c).nodes.empty() ? constant : whole};
+        case Bezier:
+            return {c.controlPoints.count < 1 ? constant : whole};
+        case BSpline: {
+            if (!BSplineUsable(c)) return {constant};
+            const int k = KindOrder(c);
+            std::vector<Span> s =
+                KnotSpans(c.knots.data, k - 1, c.lastExtendedIndex, c.tStart, c.tEnd);
+            return s.empty() ? std::vector<Span>{constant} : s;
+        }
+        case Roeschel: {
+            if (!RoeschelBlends(c)) return {constant};
+            const int k = KindOrder(c);
+            std::vector<Span> s =
+                KnotSpans(c.knots.data, k - 1, c.lastExtendedIndex - k, c.tStart, c.tEnd);
+            return s.empty() ? std::vector<Span>{constant} : s;
+        }
+        case Taylor:
+        case Hermite:
+            return {c.groupPoints.count < 1 ? constant : whole};
+        case HermiteRoeschel: {
+            const int k = WindowOrder(c);
+            if (k == 0) return {constant};
+            const int n = c.windowKnots.count - 1;
+            std::vector<Span> s = KnotSpans(c.windowKnots.data, k - 1, n - k, c.tStart, c.tEnd);
+            return s.empty() ? std::vector<Span>{constant} : s;
+        }
+        default:
+            return {constant};
+    }
+}
+
+namespace {
+
+// Sum over the k windows active on span q of (B-spline of the window) * (its polynomial).
+template <typename WindowAt>
+std::vector<Vector3> BlendedBernstein(const double* u, int q, int k, double a, double b,
+                                      WindowAt window) {
+    const std::vector<std::vector<double>> basis = SpanBasisBernstein(u, q, k, a, b);
+    const std::size_t degree = static_cast<std::size_t>(2 * k - 1);
+    std::vector<Vector3> sum(degree + 1);
+    for (int h = 0; h < k; ++h) {
+        const Newton<Vector3> p = window(q - k + 1 + h);
+        const std::vector<Vector3> local =
+            ElevateTo(ToBernstein(p, a, b), static_cast<std::size_t>(k));
+        const std::vector<Vector3> term = Product(basis[static_cast<std::size_t>(h)], local);
+        for (std::size_t i = 0; i <= degree; ++i) sum[i] = sum[i] + term[i];
+    }
+    return sum;
+}
+
+}  // namespace
+
+std::vector<Vector3> SpanBernstein(const Curve& c, const Span& span) {
+    if (span.index < 0) return {HomogeneousJet(c, span.a).v};
+    const double a = span.a;
+    const double b = span.b;
+    switch (c.kind) {
+        case Interpolation:
+            return ToBernstein(Lagrange(InterpolationNodes(c), c.controlPoints), a, b);
+        case Bezier:
+            return c.controlPoints.points;
+        case BSpline: {
+            const int k = KindOrder(c);
+            const int r = span.index;
+            std::vector<Vector3> out(static_cast<std::size_t>(k));
+            std::vector<Vector3> v(static_cast<std::size_t>(k));
+            for (int i = 0; i < k; ++i) {
+                for (int h = 0; h < k; ++h) {
+                    v[static_cast<std::size_t>(h)] = c.extendedPoints.At(r - k + 1 + h);
+                }
+                out[static_cast<std::size_t>(i)] = DeBoor(
+                    c.knots.data.data(), r, k, v, [&](int l) { return l <= k - 1 - i ? a : b; });
+            }
+            return out;
+        }
+        case Roeschel:
+            return BlendedBernstein(
+                c.knots.data.data(), span.index, KindOrder(c), a, b,
+                [&](int w) { return Lagrange(RoeschelWindow(c, w), c.extendedPoints); });
+        case Taylor:
+        case Hermite:
+            return ToBernstein(GroupPolynomial(c), a, b);
+        case HermiteRoeschel:
+            return BlendedBernstein(c.windowKnots.data.data(), span.index, WindowOrder(c), a, b,
+                                    [&](int w) { return WindowPolynomial(c, w); });
+        default:
+            return {HomogeneousJet(c, a).v};
+    }
+}
+
+}  // namespace lom::forms
