@@ -1,11 +1,13 @@
 // Bezier curves from homogeneous Bernstein coefficients.
 #include "analysis/conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "analysis/forms.h"
+#include "curves/hermitescratch.h"
 
 namespace lom {
 
@@ -14,7 +16,7 @@ namespace {
 // A Bezier curve with the given homogeneous control points in the style of `style`. The
 // drawing file stores the points' count less one as a 32-bit number and only finite
 // coordinates.
-bool MakeBezier(const std::vector<Vector3>& points, const Curve& style, Curve& out,
+bool MakeBezier(const std::vector<Vector3>& points, const Curve& style, int samples, Curve& out,
                 std::string& error) {
     if (points.empty()) {
         error = "the curve has no points";
@@ -33,9 +35,18 @@ bool MakeBezier(const std::vector<Vector3>& points, const Curve& style, Curve& o
     const int count = static_cast<int>(points.size());
     PointList3 list(count, style.controlPoints.color, style.controlPoints.lineWidth);
     list.points = points;
-    out = Curve(list, Bezier, style.sampleCount, Uniform, count, Ordinary, style.showPolygon,
-                style.color, style.lineWidth);
+    out = Curve(list, Bezier, samples, Uniform, count, Ordinary, style.showPolygon, style.color,
+                style.lineWidth);
     return true;
+}
+
+// The part of the curve's samples that falls to the share `fraction` of its range, at
+// least 2: the parts of a curve together keep about the samples it had, as the drawing's
+// sample limit counts them.
+int SamplesFor(const Curve& c, double fraction) {
+    const int total = std::max(c.sampleCount, 2);
+    const double f = std::isfinite(fraction) ? std::clamp(std::fabs(fraction), 0.0, 1.0) : 1.0;
+    return std::max(2, static_cast<int>(std::ceil(total * f)));
 }
 
 }  // namespace
@@ -60,8 +71,8 @@ SplitResult SplitBezier(const Curve& curve, double t) {
         right[n - 1 - l] = q[n - 1 - l];
         for (std::size_t i = 0; i + 1 < n - l; ++i) q[i] = forms::Mix(q[i], q[i + 1], t, 0.0);
     }
-    if (!MakeBezier(left, curve, r.first, r.error)) return r;
-    if (!MakeBezier(right, curve, r.second, r.error)) return r;
+    if (!MakeBezier(left, curve, SamplesFor(curve, t), r.first, r.error)) return r;
+    if (!MakeBezier(right, curve, SamplesFor(curve, 1.0 - t), r.second, r.error)) return r;
     r.ok = true;
     return r;
 }
@@ -76,7 +87,8 @@ CurveResult ElevateBezier(const Curve& curve) {
         r.error = "the curve has no points";
         return r;
     }
-    r.ok = MakeBezier(forms::Elevate(curve.controlPoints.points), curve, r.curve, r.error);
+    r.ok = MakeBezier(forms::Elevate(curve.controlPoints.points), curve, curve.sampleCount, r.curve,
+                      r.error);
     return r;
 }
 
@@ -86,11 +98,27 @@ PiecesResult ToBezierPieces(const Curve& curve) {
         r.error = "a curve of unknown kind has no Bezier form";
         return r;
     }
+    // The Hermite kernel does not divide by node distances this small and keeps the
+    // interpolant built so far instead: a curve no polynomial form describes.
+    if (curve.kind == Hermite) {
+        const std::vector<double>& nodes = curve.nodes.data;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+                if (std::fabs(nodes[i] - nodes[j]) < hermite::kMinSpan) {
+                    r.error = "the nodes " + std::to_string(i) + " and " + std::to_string(j) +
+                              " are too close for a Bezier form";
+                    return r;
+                }
+            }
+        }
+    }
     for (const forms::Span& span : forms::Spans(curve)) {
         BezierPiece piece;
         piece.tStart = span.a;
         piece.tEnd = span.b;
-        if (!MakeBezier(forms::SpanBernstein(curve, span), curve, piece.curve, r.error)) {
+        const double range = curve.tEnd - curve.tStart;
+        const int samples = SamplesFor(curve, range != 0.0 ? (span.b - span.a) / range : 1.0);
+        if (!MakeBezier(forms::SpanBernstein(curve, span), curve, samples, piece.curve, r.error)) {
             r.pieces.clear();
             return r;
         }

@@ -44,8 +44,9 @@ CurveResult ElevateBezier(const Curve& curve);
 
 // Kind 1, 5, 6: one piece over the range; kind 2: itself; kind 3: one per knot span
 // (closed shapes included); kinds 4 and 7: one of degree 2k - 1 per span. The pieces
-// cover [tStart, tEnd] in order and keep the curve's colour, width, sample count and
-// polygon setting.
+// cover [tStart, tEnd] in order and keep the curve's colour, width and polygon setting;
+// its sample count is shared out by the parameter widths (at least 2 a piece), and so it is
+// between the halves of a split.
 PiecesResult ToBezierPieces(const Curve& curve);
 
 }  // namespace lom

@@ -30,6 +30,12 @@ TEST_P(PiecesTest, PiecesReproduceTheCurve) {
         ASSERT_FALSE(r.pieces.empty());
         EXPECT_EQ(r.pieces.front().tStart, curve.tStart) << Describe(curve);
         EXPECT_EQ(r.pieces.back().tEnd, curve.tEnd) << Describe(curve);
+        // The pieces share out the curve's samples.
+        int samples = 0;
+        for (const BezierPiece& piece : r.pieces) samples += piece.curve.sampleCount;
+        EXPECT_GE(samples, curve.sampleCount) << Describe(curve);
+        EXPECT_LE(samples, curve.sampleCount + 2 * static_cast<int>(r.pieces.size()))
+            << Describe(curve);
         for (std::size_t p = 0; p < r.pieces.size(); ++p) {
             const BezierPiece& piece = r.pieces[p];
             if (p > 0) {
@@ -87,17 +93,30 @@ TEST(PiecesTest, OnePiecePerSpanOfTheKindsDegree) {
     }
 }
 
-TEST(PiecesTest, OverflowingFormIsRefusedAndTheCurveKept) {
-    // Point and derivative near the largest double: the end point of the Bezier form is
-    // their sum, which overflows, while the curve itself is drawn clipped.
-    Curve curve = test::TaylorOf(0, {{1.5e308, 0}, {1.5e308, 0}});
-    const Curve before = curve;
-    const PiecesResult r = ToBezierPieces(curve);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.pieces.empty());
-    EXPECT_EQ(r.error, "the Bezier control points would be too large for a drawing");
-    EXPECT_EQ(curve.groupPoints.points, before.groupPoints.points);
-    EXPECT_EQ(curve.controlPoints.points, before.controlPoints.points);
+TEST(PiecesTest, CurvesWithoutAnExactFormAreRefusedAndKept) {
+    struct Case {
+        const char* name;
+        Curve curve;
+        const char* error;
+    };
+    const Case cases[] = {
+        // Point and derivative near the largest double: the end point of the Bezier form is
+        // their sum, which overflows, while the curve itself is drawn clipped.
+        {"overflow", test::TaylorOf(0, {{1.5e308, 0}, {1.5e308, 0}}),
+         "the Bezier control points would be too large for a drawing"},
+        // Nodes the Hermite kernel cannot tell apart.
+        {"close nodes", test::HermiteOf({{0, 0}, {1, 1}, {2, 0}}, {0, 1, 1 + 1e-8}, {1, 1, 1}),
+         "the nodes 1 and 2 are too close for a Bezier form"},
+    };
+    for (const Case& c : cases) {
+        Curve curve = c.curve;
+        const PiecesResult r = ToBezierPieces(curve);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.pieces.empty()) << c.name;
+        EXPECT_EQ(r.error, c.error) << c.name;
+        EXPECT_EQ(curve.groupPoints.points, c.curve.groupPoints.points) << c.name;
+        EXPECT_EQ(curve.controlPoints.points, c.curve.controlPoints.points) << c.name;
+    }
 }
 
 TEST(SplitTest, HalvesFollowTheCurveAndMeetWithG2) {
