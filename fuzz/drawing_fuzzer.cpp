@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/drawingjson.h"
+#include "drawingjson/drawingjson.h"
 #include "io/drawingfile.h"
 #include "output/drawingpicture.h"
 

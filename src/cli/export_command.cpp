@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/messages.h"
 #include "cli/subcommands.h"
 #include "io/drawingfile.h"
 #include "output/drawingpicture.h"
@@ -33,7 +34,7 @@ std::string LowerExtension(const std::string& path) {
 // need) would break the rule of one line on standard error; its real failures still reach it.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "lomtool: %s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "lomtool: %s\n", OneLine(message.toLocal8Bit().toStdString()).c_str());
 }
 
 bool ParseDpi(const std::string& text, int& dpi) {
@@ -72,7 +73,8 @@ bool RunExport(CommandContext& context) {
     const std::string& output = positional[1];
     const std::string ext = LowerExtension(output);
     if (ext != ".eps" && ext != ".svg" && ext != ".pdf" && ext != ".png") {
-        context.error = "cannot tell the format of " + output + " (use .eps, .svg, .pdf or .png)";
+        context.error =
+            "cannot tell the format of " + QuotedPath(output) + " (use .eps, .svg, .pdf or .png)";
         return false;
     }
     int dpi = kDefaultPngDpi;
@@ -83,22 +85,19 @@ bool RunExport(CommandContext& context) {
         }
         if (!ParseDpi(*dpiText, dpi) || dpi < kMinPngDpi || dpi > kMaxPngDpi) {
             context.error = "--dpi must be a whole number from " + std::to_string(kMinPngDpi) +
-                            " to " + std::to_string(kMaxPngDpi) + ", not \"" + *dpiText + "\"";
+                            " to " + std::to_string(kMaxPngDpi) + ", not " + QuotedPath(*dpiText);
             return false;
         }
     }
 
-    DrawingReadResult read = ReadDrawingFile(input);
-    if (!read.ok) {
-        context.error = read.cannotOpen ? read.error : input + ": " + read.error;
-        return false;
-    }
-    if (read.curves.empty()) {
-        context.error = input + ": there are no curves, nothing to export";
+    std::vector<Curve> curves;
+    if (!LoadDrawingFile(input, curves, context.error)) return false;
+    if (curves.empty()) {
+        context.error = QuotedPath(input) + ": there are no curves, nothing to export";
         return false;
     }
     DisplayList list;
-    AddDrawing(list, read.curves);
+    AddDrawing(list, curves);
 
     WriteResult result;
     if (ext == ".eps") {
@@ -116,7 +115,7 @@ bool RunExport(CommandContext& context) {
         result = ext == ".pdf" ? ExportPdf(list, output) : ExportPng(list, output, dpi);
     }
     if (!result.ok) {
-        context.error = result.error;
+        context.error = WithQuotedPath(result.error, output);
         return false;
     }
     return true;

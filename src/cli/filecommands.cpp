@@ -6,25 +6,25 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/drawingjson.h"
+#include "cli/messages.h"
 #include "cli/subcommands.h"
+#include "drawingjson/drawingjson.h"
+#include "files/atomicfile.h"
 #include "io/drawingfile.h"
 
 namespace lom::cli {
 
-namespace {
-
-// Reads a whole regular file; anything else (a pipe, a device) could never end.
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + QuotedPath(path) + ": " + std::strerror(errno);
         return false;
     }
     struct stat st {};
+    // Anything but a regular file (a pipe, a device) could never end.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        error = "cannot open " + path + ": not a regular file";
+        error = "cannot open " + QuotedPath(path) + ": not a regular file";
         return false;
     }
     out.assign(static_cast<std::size_t>(st.st_size), '\0');
@@ -33,11 +33,11 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
         const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
+            error = "cannot read " + QuotedPath(path) + ": " + std::strerror(errno);
             ::close(fd);
             return false;
         }
-        if (got == 0) break;
+        if (got == 0) break;  // shrank while we read: take what is there
         done += static_cast<std::size_t>(got);
     }
     out.resize(done);
@@ -45,30 +45,67 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
     return true;
 }
 
-bool LoadDrawing(CommandContext& context, std::vector<Curve>& curves) {
-    const std::string& path = context.args[0];
-    DrawingReadResult read = ReadDrawingFile(path);
+namespace {
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+bool Save(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    AtomicFile file(path);
+    if (file.Open() && file.Write(bytes) && file.Commit()) return true;
+    std::string what;
+    switch (file.FailedStage()) {
+        case AtomicFile::Stage::Create:
+            what = "cannot create a file in " + QuotedPath(file.Folder());
+            break;
+        case AtomicFile::Stage::Write:
+            what = "write failed";
+            break;
+        case AtomicFile::Stage::Flush:
+            what = "flushing to disk failed";
+            break;
+        case AtomicFile::Stage::Close:
+            what = "closing failed";
+            break;
+        case AtomicFile::Stage::Replace:
+            what = "replacing the file failed";
+            break;
+        case AtomicFile::Stage::None:
+            what = "not written";
+            break;
+    }
+    error =
+        "cannot save " + QuotedPath(path) + ": " + what + ": " + std::strerror(file.FailedErrno());
+    return false;
+}
+
+}  // namespace
+
+bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    DrawingReadResult read = ParseDrawing(Bytes(bytes));
     if (!read.ok) {
-        context.error = read.cannotOpen ? read.error : path + ": " + read.error;
+        error = QuotedPath(path) + ": " + read.error;
         return false;
     }
     curves = std::move(read.curves);
     return true;
 }
 
-}  // namespace
-
 bool RunInfo(CommandContext& context) {
     std::vector<Curve> curves;
-    if (!LoadDrawing(context, curves)) return false;
-    context.out << InfoText(curves);
+    if (!LoadDrawingFile(context.args[0], curves, context.error)) return false;
+    for (std::size_t i = 0; i < curves.size(); ++i) context.out << InfoLine(i, curves[i]);
     return true;
 }
 
 bool RunSample(CommandContext& context) {
     std::vector<Curve> curves;
-    if (!LoadDrawing(context, curves)) return false;
-    context.out << SampleJson(curves);
+    if (!LoadDrawingFile(context.args[0], curves, context.error)) return false;
+    // A failed stream is reported by the caller; there is no point sampling on.
+    WriteSampleJson(context.out, curves);
     return true;
 }
 
@@ -76,13 +113,12 @@ bool RunDump(CommandContext& context) {
     const std::string& path = context.args[0];
     std::string bytes;
     if (!ReadWholeFile(path, bytes, context.error)) return false;
-    const DrawingRecordsResult records = ParseDrawingRecords(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const DrawingRecordsResult records = ParseDrawingRecords(Bytes(bytes));
     if (!records.ok) {
-        context.error = path + ": " + records.error;
+        context.error = QuotedPath(path) + ": " + records.error;
         return false;
     }
-    context.out << DumpRecordsJson(records.records);
+    WriteRecordsJson(context.out, records.records);
     return true;
 }
 
@@ -93,16 +129,10 @@ bool RunBuild(CommandContext& context) {
     if (!ReadWholeFile(source, text, context.error)) return false;
     const RecordsFromJsonResult records = RecordsFromJson(text);
     if (!records.ok) {
-        context.error = source + ": " + records.error;
+        context.error = QuotedPath(source) + ": " + records.error;
         return false;
     }
-    const std::vector<std::uint8_t> bytes = SerializeRecords(records.records);
-    const DrawingWriteResult written = WriteFileAtomically(target, bytes);
-    if (!written.ok) {
-        context.error = written.error;
-        return false;
-    }
-    return true;
+    return Save(target, SerializeRecords(records.records), context.error);
 }
 
 }  // namespace lom::cli

@@ -2,8 +2,11 @@
 // the table below.
 #include <array>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
+#include "cli/messages.h"
 #include "cli/subcommands.h"
 
 namespace {
@@ -45,8 +48,24 @@ void PrintHelp(std::ostream& out) {
 }
 
 int Fail(const std::string& message) {
-    std::cerr << "lomtool: " << message << "\n";
+    std::cerr << "lomtool: " << lom::cli::OneLine(message) << "\n";
     return 1;
+}
+
+// Runs one subcommand. Running out of memory anywhere is a failure like any other: the
+// stack unwinds (so no temporary file stays behind) and the tool says so on one line.
+int Run(const Subcommand& c, int argc, char** argv) {
+    try {
+        CommandContext context{argc, argv, {argv + 2, argv + argc}, std::cout, {}};
+        if (!c.run(context)) return Fail(context.error);
+        std::cout.flush();
+        if (!std::cout) return Fail("cannot write the output");
+        return 0;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    std::cout.flush();
+    return Fail("not enough memory");
 }
 
 }  // namespace
@@ -66,11 +85,7 @@ int main(int argc, char** argv) {
         if (given < c.minArgs || given > c.maxArgs) {
             return Fail("usage: lomtool " + std::string(c.name) + " " + std::string(c.arguments));
         }
-        CommandContext context{argc, argv, {argv + 2, argv + argc}, std::cout, {}};
-        if (!c.run(context)) return Fail(context.error);
-        std::cout.flush();
-        if (!std::cout) return Fail("cannot write the output");
-        return 0;
+        return Run(c, argc, argv);
     }
-    return Fail("unknown command \"" + std::string(command) + "\" (see lomtool --help)");
+    return Fail("unknown command " + lom::cli::QuotedPath(command) + " (see lomtool --help)");
 }

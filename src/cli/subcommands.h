@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "curves/curve.h"
+
 namespace lom::cli {
 
 struct CommandContext {
@@ -16,6 +18,11 @@ struct CommandContext {
     std::ostream& out;
     std::string error;
 };
+
+// A regular file whole, or a one-line error naming it.
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& error);
+// A drawing file read and checked as the editor reads it.
+bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error);
 
 bool RunInfo(CommandContext& context);
 bool RunSample(CommandContext& context);

@@ -1,11 +1,11 @@
 // The dump/build JSON form of drawings: exact round trips and clear errors.
-#include "cli/drawingjson.h"
+#include "drawingjson/drawingjson.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "cli/json.h"
+#include "drawingjson/json.h"
 #include "geometry/sampling.h"
 #include "recordbytes.h"
 
@@ -142,27 +142,29 @@ TEST(DrawingJson, SampleListsMarkersAndThePolylineOfEveryCurve) {
     points.points = {{2, 2, 4}, {1, 3, 0}, {0.5, 2, 0.5}};
     std::vector<Curve> curves;
     curves.emplace_back(points, Bezier, 5, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05);
-    const json::ParseResult parsed = json::Parse(SampleJson(curves));
+    const std::string text = SampleJson(curves);
+    const json::ParseResult parsed = json::Parse(text);
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    const json::Value& curve = parsed.value.Find("curves")->items.at(0);
-    EXPECT_EQ(curve.Find("kind")->AsInteger(), 2);
-    EXPECT_EQ(curve.Find("tStart")->AsDouble(), curves[0].tStart);
-    EXPECT_EQ(curve.Find("tEnd")->AsDouble(), curves[0].tEnd);
+    const json::Document& doc = parsed.document;
+    const json::Json& curve = doc.Root().at("curves").at(0);
+    EXPECT_EQ(doc.Integer(curve.at("kind")), 2);
+    EXPECT_EQ(doc.Double(curve.at("tStart")), curves[0].tStart);
+    EXPECT_EQ(doc.Double(curve.at("tEnd")), curves[0].tEnd);
     // Markers at the plane positions: (2/2, 4/2), (3, 0), (2/0.5, 0.5/0.5).
-    const json::Value& markers = *curve.Find("controlPoints");
-    ASSERT_EQ(markers.items.size(), 3u);
-    EXPECT_EQ(markers.items[0].items[0].AsDouble(), 1.0);
-    EXPECT_EQ(markers.items[0].items[1].AsDouble(), 2.0);
-    EXPECT_EQ(markers.items[2].items[0].AsDouble(), 4.0);
-    EXPECT_EQ(markers.items[2].items[1].AsDouble(), 1.0);
+    const json::Json& markers = curve.at("controlPoints");
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(doc.Double(markers[0][0]), 1.0);
+    EXPECT_EQ(doc.Double(markers[0][1]), 2.0);
+    EXPECT_EQ(doc.Double(markers[2][0]), 4.0);
+    EXPECT_EQ(doc.Double(markers[2][1]), 1.0);
     // The samples are those of the shared sampling routine, to the last bit.
     std::vector<Vector2> expected;
     SampleCurve(curves[0], expected);
-    const json::Value& samples = *curve.Find("samples");
-    ASSERT_EQ(samples.items.size(), expected.size());
+    const json::Json& samples = curve.at("samples");
+    ASSERT_EQ(samples.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(samples.items[i].items[0].AsDouble(), expected[i].x) << i;
-        EXPECT_EQ(samples.items[i].items[1].AsDouble(), expected[i].y) << i;
+        EXPECT_EQ(doc.Double(samples[i][0]), expected[i].x) << i;
+        EXPECT_EQ(doc.Double(samples[i][1]), expected[i].y) << i;
     }
 }
 

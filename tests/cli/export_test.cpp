@@ -146,7 +146,7 @@ TEST_F(ExportCommand, FailuresAreOneLineAndWriteNothing) {
         std::string message;
     } cases[] = {
         {{"export", drawing_, File("x.jpg")},
-         "cannot tell the format of " + File("x.jpg") + " (use .eps, .svg, .pdf or .png)"},
+         "cannot tell the format of \"" + File("x.jpg") + "\" (use .eps, .svg, .pdf or .png)"},
         {{"export", drawing_, File("x.eps"), "--dpi", "300"}, "--dpi applies to PNG output only"},
         {{"export", drawing_, File("x.png"), "--dpi", "abc"},
          "--dpi must be a whole number from 10 to 1200, not \"abc\""},
@@ -154,7 +154,8 @@ TEST_F(ExportCommand, FailuresAreOneLineAndWriteNothing) {
          "--dpi must be a whole number from 10 to 1200, not \"5000\""},
         {{"export", drawing_, File("x.png"), "--dpi"}, "--dpi needs a number"},
         {{"export", drawing_, File("x.png"), "--scale", "2"}, "unknown option --scale"},
-        {{"export", empty, File("x.svg")}, empty + ": there are no curves, nothing to export"},
+        {{"export", empty, File("x.svg")},
+         "\"" + empty + "\": there are no curves, nothing to export"},
         {{"export", drawing_},
          "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png [--dpi N]"},
     };

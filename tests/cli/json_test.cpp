@@ -1,35 +1,54 @@
-// The JSON reader's errors and positions, and the shortest round-trip number form.
-#include "cli/json.h"
+// The JSON reader's positions and errors, and the writer's numbers, strings and streaming.
+#include "drawingjson/json.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace lom::json {
 namespace {
 
 TEST(Json, ReadsNestedValuesWithTheirPositions) {
-    const ParseResult r =
-        Parse("{\"a\": [1, -2.5e3, true, null],\n \"b\": \"x\\u00e9\\n\\ud83d\\ude00\"}");
+    const std::string text =
+        "{\"a\": [1, -2.5e3, true, null, -0, 18446744073709551615],\n \"b\": "
+        "\"x\\u00e9\\n\\ud83d\\ude00\", \"c\": {}}";
+    const ParseResult r = Parse(text);
     ASSERT_TRUE(r.ok) << r.error;
-    const Value* a = r.value.Find("a");
-    ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->items.size(), 4u);
-    EXPECT_EQ(a->items[0].AsInteger(), 1);
-    EXPECT_EQ(a->items[1].AsDouble(), -2500.0);
-    EXPECT_EQ(a->items[1].AsInteger(), std::nullopt);  // written with an exponent
-    EXPECT_EQ(a->items[2].type, Type::Bool);
-    EXPECT_TRUE(a->items[2].boolean);
-    EXPECT_EQ(a->items[3].type, Type::Null);
-    const Value* b = r.value.Find("b");
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->text, "x\xc3\xa9\n\xf0\x9f\x98\x80");
-    EXPECT_EQ(Position("{\"a\": [1, -2.5e3, true, null],\n \"b\": \"\"}", b->offset),
-              "line 2, column 7");
+    const Document& doc = r.document;
+    const Json& a = doc.Root().at("a");
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(doc.Integer(a[0]), 1);
+    EXPECT_EQ(doc.Double(a[1]), -2500.0);
+    EXPECT_EQ(doc.Integer(a[1]), std::nullopt);  // written with an exponent
+    EXPECT_TRUE(a[2].is_boolean());
+    EXPECT_TRUE(a[3].is_null());
+    EXPECT_EQ(doc.Integer(a[3]), std::nullopt);
+    EXPECT_EQ(doc.Integer(a[4]), 0);
+    EXPECT_TRUE(std::signbit(*doc.Double(a[4])));  // "-0" keeps its sign as a double
+    EXPECT_EQ(doc.Integer(a[5]), std::nullopt);    // beyond a signed 64-bit integer
+    EXPECT_EQ(doc.Double(a[5]), 18446744073709551615.0);
+    EXPECT_EQ(doc.Root().at("b").get<std::string>(), "x\xc3\xa9\n\xf0\x9f\x98\x80");
+    // Members keep their written order.
+    std::string order;
+    for (const auto& [name, value] : doc.Root().items()) order += name;
+    EXPECT_EQ(order, "abc");
+    EXPECT_EQ(doc.PositionOf(doc.Root()), "line 1, column 1");
+    EXPECT_EQ(doc.PositionOf(a), "line 1, column 7");
+    EXPECT_EQ(doc.PositionOf(a[1]), "line 1, column 11");
+    EXPECT_EQ(doc.PositionOf(a[5]), "line 1, column 35");
+    EXPECT_EQ(doc.PositionOf(doc.Root().at("b")), "line 2, column 7");
+    EXPECT_EQ(doc.PositionOf(doc.Root().at("c")), "line 2, column 37");
+
+    // The positions survive moving the document.
+    ParseResult moved = Parse("\n  [[1], 2]");
+    ASSERT_TRUE(moved.ok);
+    const Document kept = std::move(moved.document);
+    EXPECT_EQ(kept.PositionOf(kept.Root()), "line 2, column 3");
+    EXPECT_EQ(kept.PositionOf(kept.Root()[1]), "line 2, column 9");
 }
 
 TEST(Json, MalformedTextIsReportedWhereItGoesWrong) {
@@ -40,48 +59,54 @@ TEST(Json, MalformedTextIsReportedWhereItGoesWrong) {
     const Case cases[] = {
         {"", "line 1, column 1: unexpected end of the document, a value is missing"},
         {"{", "line 1, column 2: expected a member name in quotes"},
+        {"{\"a\": 1", "line 1, column 8: an object is not closed"},
+        {"[1,\n2", "line 2, column 2: an array is not closed"},
         {"[1,]", "line 1, column 4: unexpected character ']'"},
         {"[1 2]", "line 1, column 4: expected ',' or ']' in an array"},
         {"{\"a\" 1}", "line 1, column 6: expected ':' after a member name"},
+        {"{\"a\": 1 \"b\": 2}", "line 1, column 9: expected ',' or '}' in an object"},
+        {"{\"a\": 1,, \"b\": 2}", "line 1, column 9: expected a member name in quotes"},
         {"{\"a\": 1,\n \"a\": 2}", "line 2, column 2: member \"a\" appears twice"},
-        {"\n\n  tru", "line 3, column 3: unexpected character"},
-        {"\"abc", "line 1, column 5: a string is not closed"},
-        {"\"a\tb\"", "line 1, column 3: a control character must be escaped inside a string"},
-        {"\"\\x\"", "line 1, column 3: unknown escape in a string"},
-        {"\"\\u12g4\"", "line 1, column 6: a \\u escape needs four hex digits"},
-        {"\"\\ud800\"", "line 1, column 8: a broken surrogate pair"},
+        {"\n\n  tru", "line 3, column 6: invalid literal"},
+        {"\"abc", "line 1, column 5: invalid string: missing closing quote"},
+        {"\"a\tb\"",
+         "line 1, column 3: invalid string: control character U+0009 (HT) must be escaped to "
+         "\\u0009 or \\t"},
+        {"\"\\x\"", "line 1, column 3: invalid string: forbidden character after backslash"},
+        {"\"\\u12g4\"", "line 1, column 6: invalid string: '\\u' must be followed by 4 hex digits"},
+        {"\"\\ud800\"",
+         "line 1, column 8: invalid string: surrogate U+D800..U+DBFF must be followed by "
+         "U+DC00..U+DFFF"},
+        {"[\"a\xff\"]", "line 1, column 4: invalid string: ill-formed UTF-8 byte"},
         {"01", "line 1, column 2: unexpected text after the end of the document"},
-        {"-", "line 1, column 2: a number needs digits"},
-        {"1.", "line 1, column 3: a number needs digits after the decimal point"},
-        {"1e+", "line 1, column 4: a number needs digits in its exponent"},
+        {"-", "line 1, column 2: invalid number; expected digit after '-'"},
+        {"1.", "line 1, column 3: invalid number; expected digit after '.'"},
+        {"1e+", "line 1, column 4: invalid number; expected digit after exponent sign"},
         {"[1] x", "line 1, column 5: unexpected text after the end of the document"},
+        {"\xff", "line 1, column 1: unexpected byte 0xff"},
+        {"{\"w\": [1, 1e999]}", "line 1, column 11: w[1]: expected a finite number"},
         {std::string(100, '['), "line 1, column 65: arrays and objects are nested too deeply"},
     };
     for (const Case& c : cases) {
         const ParseResult r = Parse(c.text);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_TRUE(r.document.Root().is_null()) << c.text;
     }
-}
-
-TEST(Json, NumbersOutsideTheirTypeAreRefused) {
-    const ParseResult r = Parse("[1e400, 2147483648000000000000, 1.5, 7]");
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.value.items[0].AsDouble(), std::nullopt);   // not finite as a double
-    EXPECT_EQ(r.value.items[1].AsInteger(), std::nullopt);  // beyond 64 bits
-    EXPECT_EQ(r.value.items[2].AsInteger(), std::nullopt);
-    EXPECT_EQ(r.value.items[3].AsInteger(), 7);
-    EXPECT_EQ(r.value.items[3].AsDouble(), 7.0);
+    // As deep as allowed is fine.
+    EXPECT_TRUE(Parse(std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']')).ok);
 }
 
 TEST(Json, DoublesAreWrittenShortestAndReadBackExactly) {
-    EXPECT_EQ(FormatDouble(0.0), "0");
-    EXPECT_EQ(FormatDouble(-0.0), "-0");
-    EXPECT_EQ(FormatDouble(2.0), "2");
-    EXPECT_EQ(FormatDouble(0.1), "0.1");
-    EXPECT_EQ(FormatDouble(0.05), "0.05");
-    EXPECT_EQ(FormatDouble(1e21), "1e+21");
-    EXPECT_EQ(FormatDouble(5e-324), "5e-324");
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0"},         {-0.0, "-0"},        {2.0, "2"},
+        {0.1, "0.1"},       {0.05, "0.05"},      {1e21, "1e+21"},
+        {5e-324, "5e-324"}, {1.0 / 0.0, "null"}, {std::nan(""), "null"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(FormatDouble(value), text);
+    std::string point;
+    AppendPoint(point, {-1.5, 1e300});
+    EXPECT_EQ(point, "[-1.5, 1e+300]");
 
     std::mt19937_64 random(12345);
     for (int i = 0; i < 20000; ++i) {
@@ -89,7 +114,7 @@ TEST(Json, DoublesAreWrittenShortestAndReadBackExactly) {
         if (!std::isfinite(x)) continue;
         const ParseResult r = Parse(FormatDouble(x));
         ASSERT_TRUE(r.ok) << FormatDouble(x);
-        const std::optional<double> back = r.value.AsDouble();
+        const std::optional<double> back = r.document.Double(r.document.Root());
         ASSERT_TRUE(back.has_value()) << FormatDouble(x);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(x));
     }
@@ -98,10 +123,13 @@ TEST(Json, DoublesAreWrittenShortestAndReadBackExactly) {
 TEST(Json, QuotedStringsReadBack) {
     const std::string raw =
         "a\"b\\c\nd\te\x01"
-        "f";
-    const ParseResult r = Parse(Quote(raw));
+        "f\xc3\xa9";
+    const std::string quoted = Quote(raw);
+    EXPECT_EQ(quoted.find('\n'), std::string::npos);
+    const ParseResult r = Parse(quoted);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.value.text, raw);
+    EXPECT_EQ(r.document.Root().get<std::string>(), raw);
+    EXPECT_EQ(Quote("\xff"), "\"\xef\xbf\xbd\"");  // not UTF-8: the replacement character
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "cli/json.h"
+#include "drawingjson/json.h"
 #include "geometry/sampling.h"
 #include "io/drawingfile.h"
 #include "recordbytes.h"
@@ -34,6 +34,11 @@ std::string ReadText(const fs::path& path) {
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// A plain name as messages give it.
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
 }
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -131,21 +136,22 @@ TEST_F(Lomtool, SampleIsTheDrawnPolyline) {
     ASSERT_EQ(sample.exitCode, 0) << sample.err;
     const json::ParseResult parsed = json::Parse(sample.out);
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    const json::Value& curve = parsed.value.Find("curves")->items.at(0);
+    const json::Document& doc = parsed.document;
+    const json::Json& curve = doc.Root().at("curves").at(0);
     const DrawingReadResult read = ReadDrawingFile(drawing.string());
     ASSERT_TRUE(read.ok);
     std::vector<Vector2> expected;
     SampleCurve(read.curves[0], expected);
-    const json::Value& samples = *curve.Find("samples");
-    ASSERT_EQ(samples.items.size(), expected.size());
+    const json::Json& samples = curve.at("samples");
+    ASSERT_EQ(samples.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(samples.items[i].items[0].AsDouble(), expected[i].x) << i;
-        EXPECT_EQ(samples.items[i].items[1].AsDouble(), expected[i].y) << i;
+        EXPECT_EQ(doc.Double(samples[i][0]), expected[i].x) << i;
+        EXPECT_EQ(doc.Double(samples[i][1]), expected[i].y) << i;
     }
-    const json::Value& markers = *curve.Find("controlPoints");
-    ASSERT_EQ(markers.items.size(), 3u);
-    EXPECT_EQ(markers.items[1].items[0].AsDouble(), 1.0);
-    EXPECT_EQ(markers.items[1].items[1].AsDouble(), 3.0);
+    const json::Json& markers = curve.at("controlPoints");
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(doc.Double(markers[1][0]), 1.0);
+    EXPECT_EQ(doc.Double(markers[1][1]), 3.0);
 }
 
 TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
@@ -154,26 +160,25 @@ TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
     b.Header(2, Bezier).F64(1).F64(0);
     WriteBytes(damaged, b.bytes);
     for (const char* command : {"info", "sample", "dump"}) {
-        ExpectFailure(Tool({command, damaged.string()}),
-                      damaged.string() +
-                          ": record 0 at byte 0: 3 points need 72 bytes, but only 16 are left");
+        ExpectFailure(
+            Tool({command, damaged.string()}),
+            Quoted(damaged) + ": record 0 at byte 0: 3 points need 72 bytes, but only 16 are left");
     }
     const fs::path missing = dir_ / "missing.lom";
     const ToolRun none = Tool({"info", missing.string()});
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_EQ(none.err.rfind("lomtool: cannot open \"" + missing.string() + "\": ", 0), 0u)
-        << none.err;
+    EXPECT_EQ(none.err.rfind("lomtool: cannot open " + Quoted(missing) + ": ", 0), 0u) << none.err;
 
     const fs::path target = dir_ / "kept.lom";
     WriteText(target, "old contents");
     const fs::path broken = dir_ / "broken.json";
     WriteText(broken, "{\"curves\": [\n  {\"kind\": 2 \"controlPoints\": []}]}");
     ExpectFailure(Tool({"build", broken.string(), target.string()}),
-                  broken.string() + ": line 2, column 14: expected ',' or '}' in an object");
+                  Quoted(broken) + ": line 2, column 14: expected ',' or '}' in an object");
     const fs::path refused = dir_ / "refused.json";
     WriteText(refused, R"({"curves": [{"kind": 7, "groupPoints": [[0, 0]], "groupSizes": [1]}]})");
     ExpectFailure(Tool({"build", refused.string(), target.string()}),
-                  refused.string() +
+                  Quoted(refused) +
                       ": the drawing would not read back: record 0 at byte 0: a Hermite Roeschel "
                       "curve needs at least two groups, this one has 1");
     EXPECT_EQ(ReadText(target), "old contents");
@@ -184,7 +189,7 @@ TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
     const ToolRun unwritable = Tool({"build", good.string(), nowhere.string()});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.err.rfind(
-                  "lomtool: cannot save \"" + nowhere.string() + "\": cannot create a file in ", 0),
+                  "lomtool: cannot save " + Quoted(nowhere) + ": cannot create a file in \"", 0),
               0u)
         << unwritable.err;
     EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 1);
