@@ -27,6 +27,26 @@ std::string Position(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+void Release(Json& value) noexcept {
+    if (value.is_array()) {
+        auto& items = value.get_ref<Json::array_t&>();
+        while (!items.empty()) {
+            Release(items.back());
+            items.pop_back();
+        }
+    } else if (value.is_object()) {
+        auto& members = value.get_ref<Json::object_t&>();
+        while (!members.empty()) {
+            Release(members.back().second);
+            members.pop_back();
+        }
+    }
+}
+
+Document::~Document() {
+    Release(root_);
+}
+
 std::size_t Document::OffsetOf(const Json& value) const {
     if (&value == &root_) return rootOffset_;
     const auto it = offsets_.find(&value);
@@ -73,6 +93,9 @@ namespace {
 class Handler : public nlohmann::json_sax<Json> {
   public:
     explicit Handler(std::string_view text) : text_(text) {}
+    Handler(const Handler&) = delete;
+    Handler& operator=(const Handler&) = delete;
+    ~Handler() override { Release(root_); }
 
     bool null() override { return Add(Json(nullptr)); }
     bool boolean(bool value) override { return Add(Json(value)); }

@@ -33,6 +33,7 @@ class Document {
     // Offsets are kept per value address; a copy would have none.
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
+    ~Document();
 
     // Empty unless Parse succeeded.
     const Json& Root() const { return root_; }
@@ -61,6 +62,11 @@ struct ParseResult {
     Document document;
 };
 
+// Takes a value apart from the leaves up. The library's own destructor needs memory in
+// proportion to the largest array, which is not there when the value is dropped because
+// memory ran out.
+void Release(Json& value) noexcept;
+
 // The document keeps a view of `text`: the text must outlive it. Duplicate member names
 // are refused.
 ParseResult Parse(std::string_view text);
@@ -83,12 +89,12 @@ class Writer {
     explicit Writer(std::ostream& out) : out_(out) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
-    ~Writer() { Flush(); }
 
     // The buffer to append to; call Pass() after each piece.
     std::string& Buffer() { return buffer_; }
     // Hands the buffer over when it is large; false once the stream has failed.
     bool Pass();
+    // Hands over the rest; nothing is written without it.
     bool Flush();
 
   private:

@@ -168,5 +168,48 @@ TEST(DrawingJson, SampleListsMarkersAndThePolylineOfEveryCurve) {
     }
 }
 
+// A stream that notes the largest piece handed to it and can fail after some bytes.
+class PieceCounter : public std::streambuf {
+  public:
+    explicit PieceCounter(std::size_t failAfter) : failAfter_(failAfter) {}
+    std::size_t total = 0;
+    std::size_t largest = 0;
+
+  protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        if (total >= failAfter_) return 0;
+        total += static_cast<std::size_t>(n);
+        largest = std::max(largest, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        return xsputn(nullptr, 1) == 1 ? c : traits_type::eof();
+    }
+
+  private:
+    std::size_t failAfter_;
+};
+
+TEST(DrawingJson, SampleStreamsItsOutputAndStopsWhenTheStreamFails) {
+    PointList3 points(4, RgbColor(), 0.025);
+    points.points = {{1, 0, 0}, {1, 1, 2}, {1, 3, 2}, {1, 4, 0}};
+    std::vector<Curve> curves;
+    for (int i = 0; i < 4; ++i) {
+        curves.emplace_back(points, Bezier, kMaxSampleCount, Uniform, 4, BeginToEnd, true,
+                            RgbColor(), 0.05);
+    }
+    PieceCounter whole(std::numeric_limits<std::size_t>::max());
+    std::ostream out(&whole);
+    EXPECT_TRUE(WriteSampleJson(out, curves));
+    EXPECT_EQ(whole.total, SampleJson(curves).size());
+    EXPECT_GT(whole.total, 8'000'000u);
+    EXPECT_LT(whole.largest, 256u * 1024);  // never the whole text at once
+
+    PieceCounter failing(100'000);
+    std::ostream broken(&failing);
+    EXPECT_FALSE(WriteSampleJson(broken, curves));
+    EXPECT_LT(failing.total, 400'000u);  // stopped soon after the failure
+}
+
 }  // namespace
 }  // namespace lom

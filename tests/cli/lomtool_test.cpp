@@ -195,6 +195,78 @@ TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
     EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 1);
 }
 
+TEST_F(Lomtool, NamesAreQuotedWithTheirControlCharactersEscaped) {
+    // A name with a line break and a terminal colour code in it.
+    const std::string odd = "bad\nname\x1b[31m";
+    const std::string shown = "bad\\nname\\x1b[31m";
+    const fs::path damaged = dir_ / (odd + ".lom");
+    test::RecordBytes b;
+    b.Header(2, Bezier).F64(1).F64(0);
+    WriteBytes(damaged, b.bytes);
+    const fs::path json = dir_ / (odd + ".json");
+    WriteText(json, "{\"curves\": 1}");
+    const fs::path good = dir_ / "good.json";
+    WriteText(good, R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})");
+    const fs::path drawing = dir_ / "good.lom";
+    ASSERT_EQ(Tool({"build", good.string(), drawing.string()}).exitCode, 0);
+    const std::string in = dir_.string() + "/";
+    const struct {
+        std::vector<std::string> args;
+        std::string start;  // the message begins so
+    } cases[] = {
+        {{"info", damaged.string()}, "\"" + in + shown + ".lom\": record 0 at byte 0: "},
+        {{"dump", damaged.string()}, "\"" + in + shown + ".lom\": record 0 at byte 0: "},
+        {{"sample", (dir_ / odd).string()}, "cannot open \"" + in + shown + "\": "},
+        {{"build", json.string(), (dir_ / "x.lom").string()}, "\"" + in + shown + ".json\": "},
+        {{"build", good.string(), (dir_ / odd / "x.lom").string()},
+         "cannot save \"" + in + shown + "/x.lom\": cannot create a file in \"" + in + shown},
+        {{"export", drawing.string(), (dir_ / (odd + ".jpg")).string()},
+         "cannot tell the format of \"" + in + shown + ".jpg\""},
+        {{"export", drawing.string(), (dir_ / odd / "x.svg").string()}, ""},
+        {{"export", drawing.string(), (dir_ / odd / "x.pdf").string()}, ""},
+        {{odd}, "unknown command \"" + shown + "\""},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args[0];
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("lomtool: " + c.start, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(shown), std::string::npos) << run.err;
+    }
+}
+
+// Running out of memory is a failure like any other. The limit is on the address space,
+// which the address sanitizer needs by the terabyte.
+TEST_F(Lomtool, RunningOutOfMemoryIsAOneLineFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit cannot be combined with the address sanitizer";
+#else
+    // About 11 MB of JSON whose document takes far more than the limit below.
+    const fs::path big = dir_ / "big.json";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0])";
+        for (int i = 0; i < 1'000'000; ++i) out << ", [1, 2, 3]";
+        out << "]}]}";
+    }
+    const fs::path target = dir_ / "target.lom";
+    WriteText(target, "old contents");
+    const std::string command = "ulimit -v 250000 && '" LOMTOOL_PATH "' build '" + big.string() +
+                                "' '" + target.string() + "' > '" + (dir_ / "out.txt").string() +
+                                "' 2> '" + (dir_ / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadText(dir_ / "err.txt"), "lomtool: not enough memory\n");
+    EXPECT_EQ(ReadText(target), "old contents");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"big.json", "err.txt", "out.txt", "target.lom"}));
+#endif
+}
+
 TEST_F(Lomtool, OutputThatCannotBeWrittenIsAFailure) {
     const fs::path drawing = fs::path(LOM_EXAMPLES_BUILD_DIR) / "taylor.lom";
     const fs::path err = dir_ / "stderr.txt";
