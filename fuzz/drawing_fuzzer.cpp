@@ -1,12 +1,16 @@
 // Feeds arbitrary bytes to the drawing-file reader. An accepted drawing is used the way
 // the editor and lomtool use it: its records dumped to JSON and built back, every curve
 // put into a display list as the drawing is (curve polyline, control polygon, markers),
-// and the whole drawing written again. The records must give back the very bytes they
-// came from, and what was written must read back and write back to the same bytes.
+// a small enough drawing exported to EPS, SVG, PDF and PNG, and the whole drawing written
+// again. The records must give back the very bytes they came from, every export must
+// succeed, and what was written must read back and write back to the same bytes.
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +18,9 @@
 #include "drawingjson/drawingjson.h"
 #include "io/drawingfile.h"
 #include "output/drawingpicture.h"
+#include "output/epswriter.h"
+#include "output/svgwriter.h"
+#include "qtsurface/pageexport.h"
 
 namespace {
 
@@ -28,6 +35,37 @@ void Check(bool condition, const char* what, const std::string& detail = {}) {
 // a copy with fewer samples covers the same parameter range, so one input cannot turn
 // into minutes of arithmetic.
 constexpr long long kSampleBudget = 20'000'000;
+
+// Exports draw every curve with its stored sample count, so only drawings whose whole
+// evaluation stays this small are exported; the many small inputs keep the run fast.
+constexpr long long kExportBudget = 200'000;
+
+long long DrawingCost(const std::vector<lom::Curve>& curves) {
+    long long cost = 0;
+    for (const lom::Curve& c : curves) {
+        const long long points = c.lastIndex + 1 > 1 ? c.lastIndex + 1 : 1;
+        cost += static_cast<long long>(c.sampleCount) * points * points;
+        if (cost > kExportBudget) break;
+    }
+    return cost;
+}
+
+std::filesystem::path exportFolder;
+
+void ExportEveryFormat(const std::vector<lom::Curve>& curves) {
+    if (DrawingCost(curves) > kExportBudget) return;
+    lom::DisplayList list;
+    lom::AddDrawing(list, curves);
+    const auto file = [](const char* name) { return (exportFolder / name).string(); };
+    lom::EpsWriter eps;
+    const lom::WriteResult results[] = {
+        eps.WriteDisplayList(list, file("drawing.eps")),
+        lom::WriteSvg(list, file("drawing.svg")),
+        lom::ExportPdf(list, file("drawing.pdf")),
+        lom::ExportPng(list, file("drawing.png"), lom::kMinPngDpi),
+    };
+    for (const lom::WriteResult& r : results) Check(r.ok, "an export failed:", r.error);
+}
 
 void DrawLikeTheEditor(const lom::Curve& curve) {
     const long long points = curve.lastIndex + 1 > 1 ? curve.lastIndex + 1 : 1;
@@ -61,6 +99,23 @@ void DrawLikeTheEditor(const lom::Curve& curve) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Pages need fonts and paint devices, never a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Lives to the end of the process: Qt's globals are gone before static destructors run.
+    static QGuiApplication* const app = new QGuiApplication(*argc, *argv);
+    (void)app;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "drawing-fuzzer-XXXXXX").string();
+    Check(mkdtemp(pattern.data()) != nullptr, "no folder for the exports");
+    exportFolder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(exportFolder, ignored);
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     const lom::DrawingReadResult read = lom::ParseDrawing(bytes);
@@ -85,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Check(read.curves.size() == records.records.size(), "curves and records differ in number");
     for (const lom::Curve& curve : read.curves) DrawLikeTheEditor(curve);
+    ExportEveryFormat(read.curves);
 
     const std::vector<std::uint8_t> written = lom::SerializeDrawing(read.curves);
     const lom::DrawingReadResult again = lom::ParseDrawing(written);

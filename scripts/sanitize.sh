@@ -1,13 +1,116 @@
 #!/usr/bin/env bash
-# The tests of the libraries without Qt, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The tests of every library and of lomtool under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the editor's own Qt shell aside), then lomtool run by hand over
+# the example drawings and over damaged files: every good run exits 0 without a word on
+# standard error, every damaged one exits 1 with one line, and no sanitizer speaks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-jobs=$(nproc)
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOM_WERROR=ON \
-    -DLOM_WITH_QT=OFF -DLOM_BENCH=OFF -DLOM_SANITIZE=ON
-cmake --build build-asan -j"$jobs"
+jobs=${LOM_JOBS:-$(nproc)}
+build=build-asan
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOM_WERROR=ON \
+    -DLOM_WITH_QT=ON -DLOM_BENCH=OFF -DLOM_SANITIZE=ON
+suites=(geometry curves io output view qtsurface cli)
+targets=(lomtool lom_examples)
+for s in "${suites[@]}"; do
+    [[ -f tests/$s/CMakeLists.txt ]] || continue
+    while read -r t; do targets+=("$t"); done < <(
+        sed -nE 's/^[[:space:]]*lom_add_gtest\(([A-Za-z0-9_]+).*/\1/p' "tests/$s/CMakeLists.txt")
+done
+cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+
+# Qt and the font libraries keep caches for the life of the process.
+cat >"$build/lsan.supp" <<'SUPP'
+leak:libfontconfig
+leak:libQt6Gui
+leak:libQt6Core
+SUPP
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/$build/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+export QT_QPA_PLATFORM=offscreen
+for s in "${suites[@]}"; do
+    [[ -d $build/tests/$s ]] || continue
+    ctest --test-dir "$build/tests/$s" --output-on-failure -j"$jobs"
+done
+
+# ---- lomtool by hand.
+tool=$PWD/$build/src/cli/lomtool
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "sanitize: $*" >&2
+    failures=$((failures + 1))
+}
+# good ARGS...: exit 0 and nothing on standard error.
+good() {
+    local status=0
+    "$tool" "$@" >"$work/out" 2>"$work/err" || status=$?
+    [[ $status -eq 0 && ! -s $work/err ]] || fail "lomtool $* exited $status: $(head -c 2000 "$work/err")"
+}
+# bad ARGS...: exit 1 and exactly one line on standard error.
+bad() {
+    local status=0
+    "$tool" "$@" >"$work/out" 2>"$work/err" || status=$?
+    local lines
+    lines=$(wc -l <"$work/err")
+    [[ $status -eq 1 && $lines -eq 1 ]] ||
+        fail "lomtool $* exited $status with $lines lines: $(head -c 2000 "$work/err")"
+}
+
+for drawing in examples/*.lom; do
+    name=$(basename "$drawing" .lom)
+    good info "$drawing"
+    good sample "$drawing"
+    good dump "$drawing"
+    cp "$work/out" "$work/$name.json"
+    good build "$work/$name.json" "$work/$name.lom"
+    cmp -s "$drawing" "$work/$name.lom" || fail "dump and build changed $drawing"
+    for format in eps svg pdf png; do good export "$drawing" "$work/$name.$format"; done
+    good export "$drawing" "$work/$name-small.png" --dpi 20
+done
+
+# Damaged drawings, made from the examples: a 47-byte header per record with lastIndex
+# at byte 0, kind at 8 and sampleCount at 21; the first coordinate follows at 47.
+patch() { printf "$3" | dd of="$work/$2" bs=1 seek="$1" conv=notrunc status=none; }
+damaged() {
+    cp "examples/$1.lom" "$work/$2"
+    patch "$3" "$2" "$4"
+}
+head -c 100 examples/hermite.lom >"$work/cut.lom"
+damaged weights kind.lom 8 '\x09\x00\x00\x00'
+damaged weights samples.lom 21 '\x01\x00\x00\x00'
+damaged weights nan.lom 47 '\x00\x00\x00\x00\x00\x00\xf8\x7f'
+damaged weights count.lom 0 '\xff\xff\xff\x7f'
+damaged hermite groups.lom 47 '\xff\xff\xff\x7f'
+cp "$work/cut.lom" "$work/"$'odd\nname\e[1m.lom'
+printf '{"curves": [\n  {"kind": 2 "controlPoints": []}]}' >"$work/syntax.json"
+printf '{"curves": [{"kind": 1, "lineWidth": 1e999, "controlPoints": [[1, 0, 0]]}]}' \
+    >"$work/overflow.json"
+printf '{"curves": [{"kind": 7, "groupPoints": [[0, 0]], "groupSizes": [1]}]}' >"$work/refused.json"
+printf '%0.s[' {1..200} >"$work/deep.json"
+printf '{"curves": [{"kind": 2, "controlPoints": [[1, 0, 0]], "comment": "\xff"}]}' \
+    >"$work/utf8.json"
+mkdir "$work/folder.lom"
+
+for file in cut kind samples nan count groups folder missing $'odd\nname\e[1m'; do
+    for command in info sample dump; do bad "$command" "$work/$file.lom"; done
+    bad export "$work/$file.lom" "$work/never.svg"
+    bad export "$work/$file.lom" "$work/never.pdf"
+done
+for file in syntax overflow refused deep utf8 missing; do
+    bad build "$work/$file.json" "$work/never.lom"
+done
+bad build examples/weights.json "$work/no/such/folder/x.lom"
+bad export examples/weights.lom "$work/no/such/folder/x.png"
+bad export examples/weights.lom "$work/x.gif"
+bad frobnicate
+ls "$work"/never.* 2>/dev/null && fail "a failed run left a file behind"
+
+if [[ $failures -gt 0 ]]; then
+    echo "sanitize: $failures lomtool runs went wrong" >&2
+    exit 1
+fi
+echo "sanitize: lomtool ran clean over the examples and the damaged files"
