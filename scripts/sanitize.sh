@@ -11,13 +11,10 @@ jobs=${LOM_JOBS:-$(nproc)}
 build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOM_WERROR=ON \
     -DLOM_WITH_QT=ON -DLOM_BENCH=OFF -DLOM_SANITIZE=ON
-suites=(geometry curves io output view qtsurface cli)
-targets=(lomtool lom_examples)
-for s in "${suites[@]}"; do
-    [[ -f tests/$s/CMakeLists.txt ]] || continue
-    while read -r t; do targets+=("$t"); done < <(
-        sed -nE 's/^[[:space:]]*lom_add_gtest\(([A-Za-z0-9_]+).*/\1/p' "tests/$s/CMakeLists.txt")
-done
+# Every test binary but the editor shell's, and lomtool with its example drawings.
+mapfile -t targets < <(cmake --build "$build" --target help |
+    sed -nE 's/^([A-Za-z0-9_]+_tests): .*/\1/p' | grep -vx 'app_tests')
+targets+=(lomtool lom_examples)
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 # Qt and the font libraries keep caches for the life of the process.
@@ -30,9 +27,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/$build/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-for s in "${suites[@]}"; do
-    [[ -d $build/tests/$s ]] || continue
-    ctest --test-dir "$build/tests/$s" --output-on-failure -j"$jobs"
+for dir in "$build"/tests/*/; do
+    [[ $(basename "$dir") == app ]] && continue
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 done
 
 # ---- lomtool by hand.
