@@ -11,6 +11,7 @@
 
 #include "cli/messages.h"
 #include "cli/subcommands.h"
+#include "files/quotedpath.h"
 #include "io/drawingfile.h"
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"

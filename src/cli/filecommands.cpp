@@ -9,13 +9,19 @@
 #include "cli/messages.h"
 #include "cli/subcommands.h"
 #include "drawingjson/drawingjson.h"
-#include "files/atomicfile.h"
+#include "files/quotedpath.h"
 #include "io/drawingfile.h"
+#include "io/drawinglimits.h"
 
 namespace lom::cli {
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// A JSON drawing is several times its file; this keeps the largest within reach.
+constexpr std::uint64_t kMaxJsonFileBytes = 256ull << 20;
+
+bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& out,
+                   std::string& error) {
+    // Not blocking: opening a named pipe would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open " + QuotedPath(path) + ": " + std::strerror(errno);
         return false;
@@ -25,6 +31,12 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& error
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "cannot open " + QuotedPath(path) + ": not a regular file";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        error = "cannot open " + QuotedPath(path) + ": the file has " + std::to_string(st.st_size) +
+                " bytes, more than the " + std::to_string(maxBytes >> 20) + " MiB it may have";
         return false;
     }
     out.assign(static_cast<std::size_t>(st.st_size), '\0');
@@ -51,43 +63,12 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-bool Save(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
-    AtomicFile file(path);
-    if (file.Open() && file.Write(bytes) && file.Commit()) return true;
-    std::string what;
-    switch (file.FailedStage()) {
-        case AtomicFile::Stage::Create:
-            what = "cannot create a file in " + QuotedPath(file.Folder());
-            break;
-        case AtomicFile::Stage::Write:
-            what = "write failed";
-            break;
-        case AtomicFile::Stage::Flush:
-            what = "flushing to disk failed";
-            break;
-        case AtomicFile::Stage::Close:
-            what = "closing failed";
-            break;
-        case AtomicFile::Stage::Replace:
-            what = "replacing the file failed";
-            break;
-        case AtomicFile::Stage::None:
-            what = "not written";
-            break;
-    }
-    error =
-        "cannot save " + QuotedPath(path) + ": " + what + ": " + std::strerror(file.FailedErrno());
-    return false;
-}
-
 }  // namespace
 
 bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error) {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
-    DrawingReadResult read = ParseDrawing(Bytes(bytes));
+    DrawingReadResult read = ReadDrawingFile(path);
     if (!read.ok) {
-        error = QuotedPath(path) + ": " + read.error;
+        error = read.cannotOpen ? read.error : QuotedPath(path) + ": " + read.error;
         return false;
     }
     curves = std::move(read.curves);
@@ -112,7 +93,7 @@ bool RunSample(CommandContext& context) {
 bool RunDump(CommandContext& context) {
     const std::string& path = context.args[0];
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, context.error)) return false;
+    if (!ReadWholeFile(path, kMaxDrawingFileBytes, bytes, context.error)) return false;
     const DrawingRecordsResult records = ParseDrawingRecords(Bytes(bytes));
     if (!records.ok) {
         context.error = QuotedPath(path) + ": " + records.error;
@@ -126,13 +107,16 @@ bool RunBuild(CommandContext& context) {
     const std::string& source = context.args[0];
     const std::string& target = context.args[1];
     std::string text;
-    if (!ReadWholeFile(source, text, context.error)) return false;
+    if (!ReadWholeFile(source, kMaxJsonFileBytes, text, context.error)) return false;
     const RecordsFromJsonResult records = RecordsFromJson(text);
     if (!records.ok) {
         context.error = QuotedPath(source) + ": " + records.error;
         return false;
     }
-    return Save(target, SerializeRecords(records.records), context.error);
+    const DrawingWriteResult written =
+        WriteFileAtomically(target, SerializeRecords(records.records));
+    if (!written.ok) context.error = written.error;
+    return written.ok;
 }
 
 }  // namespace lom::cli

@@ -8,6 +8,7 @@
 
 #include "cli/messages.h"
 #include "cli/subcommands.h"
+#include "files/quotedpath.h"
 
 namespace {
 
@@ -87,5 +88,5 @@ int main(int argc, char** argv) {
         }
         return Run(c, argc, argv);
     }
-    return Fail("unknown command " + lom::cli::QuotedPath(command) + " (see lomtool --help)");
+    return Fail("unknown command " + lom::QuotedPath(command) + " (see lomtool --help)");
 }

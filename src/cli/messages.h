@@ -1,5 +1,5 @@
-// The one-line messages of lomtool: names and other user text quoted with their control
-// characters escaped, so that no message spans two lines or carries terminal codes.
+// The one-line messages of lomtool: names go through QuotedPath (files/quotedpath.h); what
+// a library words itself is made safe here.
 #pragma once
 
 #include <string>
@@ -7,13 +7,12 @@
 
 namespace lom::cli {
 
-// "name" with backslash escapes for quotes, backslashes and control characters.
-std::string QuotedPath(std::string_view path);
-
-// `message` with every control character escaped.
+// The message, escaped as QuotedPath escapes a name when it holds a control character;
+// the last guard before a message is printed.
 std::string OneLine(std::string_view message);
 
-// A message from a library that names `path`: the name is given quoted.
+// A message from a library that names `path` in plain quotes: the name is given as
+// QuotedPath gives it.
 std::string WithQuotedPath(std::string message, const std::string& path);
 
 }  // namespace lom::cli

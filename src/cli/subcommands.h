@@ -3,6 +3,7 @@
 // line and returns false. main.cpp lists them in its table.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ struct CommandContext {
     std::string error;
 };
 
-// A regular file whole, or a one-line error naming it.
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& error);
+// A regular file of up to maxBytes whole, or a one-line error naming it.
+bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& out,
+                   std::string& error);
 // A drawing file read and checked as the editor reads it.
 bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error);
 
