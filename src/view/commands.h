@@ -22,6 +22,7 @@ inline constexpr int kContinueBezier = 32787;
 inline constexpr int kSaveAs = 32791;
 inline constexpr int kExportEps = 32792;
 inline constexpr int kGrid = 32795;
+inline constexpr int kSmoothLines = 32796;  // the shell's: antialiasing of the screen
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
@@ -30,17 +31,11 @@ inline constexpr int kPrintSetup = 57606;
 inline constexpr int kPrint = 57607;
 inline constexpr int kPrintDirect = 57608;
 inline constexpr int kPrintPreview = 57609;
+inline constexpr int kEditUndo = 57643;
+inline constexpr int kEditRedo = 57644;
 inline constexpr int kAppAbout = 57664;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
-
-// Accelerators that have no handler.
-inline constexpr int kEditUndo = 57643;
-inline constexpr int kEditCut = 57635;
-inline constexpr int kEditCopy = 57634;
-inline constexpr int kEditPaste = 57637;
-inline constexpr int kNextPane = 57680;
-inline constexpr int kPrevPane = 57681;
 
 }  // namespace lom::cmd

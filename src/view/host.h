@@ -1,6 +1,7 @@
 // What the view needs from the platform: a drawing surface of its client area, repaints,
 // message boxes, the three modal dialogs, the file dialogs and a millisecond clock.
-// The Qt shell implements it; the tests use a scripted fake.
+// The Qt shell implements it; the tests use a scripted fake. The two notifications have
+// empty defaults for hosts that show nothing of them.
 #pragma once
 
 #include <cstdint>
@@ -40,12 +41,18 @@ class Host {
   public:
     virtual ~Host() = default;
 
-    // A fresh surface of the client area; the view prepares its mapping itself.
+    // A fresh surface of the client area; the view prepares its mapping itself and uses
+    // it to map device points. The screen is drawn only through the view's hooks.
     virtual std::unique_ptr<Surface> AcquireSurface() = 0;
-    // Repaint the whole client area now (through the view's draw hook).
+    // The picture (the draw hook) is out of date: render it again and show it now.
     virtual void Refresh() = 0;
-    // Repaint the whole client area at the next paint cycle.
+    // The picture is out of date: render it again at the next paint cycle.
     virtual void Invalidate() = 0;
+    // Only the overlay changed: draw the frame again (cached picture, then the overlay).
+    virtual void UpdateOverlay() {}
+    // The state the shell shows changed: mode, status message, cursor, file name, the
+    // modified flag, the Undo and Redo items.
+    virtual void StateChanged() {}
 
     // Plain message box with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;

@@ -1,5 +1,5 @@
-// CLomView: construction, command dispatch, the mode state machine with point input, the
-// toggles, the operation surface and the paint and print hooks.
+// CLomView: construction, command dispatch, the mode state machine with point input and
+// its keys, the toggles, the operation surface, and the paint hooks of both layers.
 #include "view/lomview.h"
 
 #include <algorithm>
@@ -12,8 +12,8 @@ namespace lom {
 
 namespace {
 
-// Stands in when a host cannot supply a surface, so that an operation never draws
-// through a null pointer.
+// Stands in when a host cannot supply a surface, so that mapping never goes through a
+// null pointer.
 class NullSurface : public Surface {
   public:
     void SetMappingMode(int) override {}
@@ -28,12 +28,28 @@ class NullSurface : public Surface {
 };
 
 constexpr int kInputSamples = 401;
+const RgbColor kRubberBand(128, 128, 128);
+
+const char* NewCurveStepName(int kind) {
+    switch (kind) {
+        case Interpolation:
+            return "New interpolation curve";
+        case Bezier:
+            return "New Bezier curve";
+        case BSpline:
+            return "New B-spline curve";
+        default:
+            return "New Roeschel curve";
+    }
+}
 
 }  // namespace
 
 // The save dialog lives as long as the view, so that it proposes the name chosen last.
 CLomView::CLomView(Host& host)
-    : host_(host), saveDialog{"lom", "drawing", "Lom Files (*.lom)|*.lom||", "Save", 6} {}
+    : host_(host), saveDialog{"lom", "drawing", "Lom Files (*.lom)|*.lom||", "Save", 6} {
+    history.Clear();
+}
 
 CLomView::~CLomView() = default;
 
@@ -46,7 +62,7 @@ const std::string& CLomView::FileName() const {
 }
 
 bool CLomView::IsModified() const {
-    return modified;
+    return history.IsModified();
 }
 
 bool CLomView::OnCommand(int command) {
@@ -70,11 +86,14 @@ bool CLomView::OnCommand(int command) {
         case cmd::kFileSave:
         case cmd::kSaveAs:
         case cmd::kExportEps:
+        case cmd::kEditUndo:
+        case cmd::kEditRedo:
             break;
         default:
             return false;
     }
     EndRunningDrag();
+    statusMessage.clear();
     switch (command) {
         case cmd::kNewInterpolation:
             OnNewCurve(Interpolation);
@@ -133,16 +152,36 @@ bool CLomView::OnCommand(int command) {
         case cmd::kExportEps:
             ExportEps();
             break;
+        case cmd::kEditUndo:
+            OnUndo();
+            break;
+        case cmd::kEditRedo:
+            OnRedo();
+            break;
         default:
             break;
     }
+    StateChanged();
     return true;
 }
 
 bool CLomView::IsCommandChecked(int command) const {
     if (command == cmd::kControlPolygons) return showPolygons;
     if (command == cmd::kGrid) return showGrid;
-    return false;
+    return command != 0 && command == ActiveCommand();
+}
+
+bool CLomView::IsCommandEnabled(int command) const {
+    if (command == cmd::kEditUndo) return history.CanUndo();
+    if (command == cmd::kEditRedo) return history.CanRedo();
+    return true;
+}
+
+int CLomView::ActiveCommand() const {
+    if (dragKind != NoDrag) return dragKind == PointDrag ? cmd::kDragPoint : cmd::kDragCurve;
+    if (mode > 0) return cmd::kNewInterpolation + mode - 1;
+    if (mode < 0) return lastCommand;
+    return 0;
 }
 
 void CLomView::AcquireSurface() {
@@ -160,24 +199,64 @@ Surface& CLomView::Client() {
     return *clientSurface;
 }
 
+// At 100 % one world unit is a centimetre on the screen; a zoom would enter here and in
+// PickRadius only.
+Vector2 CLomView::DeviceToWorld(int deviceX, int deviceY) {
+    const LogicalPoint l = Client().DeviceToLogical(deviceX, deviceY);
+    return viewport.ToWorld(l.x, l.y);
+}
+
+double CLomView::PickRadius() const {
+    constexpr double kPickMm = 3.0;
+    constexpr double kWorldPerScreenMm = 0.1;
+    return kPickMm * kWorldPerScreenMm;
+}
+
 void CLomView::Refresh() {
     host_.Refresh();
 }
 
+void CLomView::PictureChanged() {
+    host_.Invalidate();
+}
+
+void CLomView::OverlayChanged() {
+    host_.UpdateOverlay();
+}
+
+void CLomView::StateChanged() {
+    host_.StateChanged();
+}
+
 void CLomView::OnNewCurve(int kind) {
+    const bool hadOverlay = mode != Idle || !highlight.markers.empty();
     lastInputIndex = -1;
+    inputPoints.Reset(0, RgbColor(Black), 0.025, 1);
+    liveCurve.reset();
+    continuationStep = 0;
     mode = kind;
     AcquireSurface();
     lastCommand = cmd::kNewInterpolation + kind - 1;
+    cursor = ViewCursor::Cross;
+    if (hadOverlay) OverlayChanged();
 }
 
 void CLomView::StartEditing(int command, int editMode) {
+    const bool hadOverlay = mode != Idle;
+    inputPoints.Reset(0, RgbColor(Black), 0.025, 1);
+    lastInputIndex = -1;
+    liveCurve.reset();
     if (!curves.empty()) {
         mode = editMode;
         if (editMode == ContinueBezier) continuationStep = 0;
         AcquireSurface();
+    } else {
+        mode = Idle;
+        ReleaseSurface();
     }
+    cursor = ViewCursor::Arrow;
     lastCommand = command;
+    if (hadOverlay) OverlayChanged();
 }
 
 void CLomView::RepeatLastCommand() {
@@ -217,100 +296,189 @@ void CLomView::RepeatLastCommand() {
 void CLomView::OnLeftButtonDown(int deviceX, int deviceY) {
     EndRunningDrag();
     if (mode == Idle) return;
-    const LogicalPoint point = Client().DeviceToLogical(deviceX, deviceY);
+    statusMessage.clear();
+    const Vector2 w = DeviceToWorld(deviceX, deviceY);
+    mouseWorld = w;
     if (mode > 0) {
-        AddInputPointAt(point);
-        return;
+        AddInputPointAt(w);
+    } else {
+        switch (mode) {
+            case PickForSettings:
+                PickSettingsAt(w);
+                break;
+            case DragPoint:
+                StartPointDragAt(w);
+                break;
+            case DragCurve:
+                StartCurveDragAt(w);
+                break;
+            case ChangeWeight:
+                ChangeWeightAt(w);
+                break;
+            case DuplicateCurve:
+                DuplicateCurveAt(w);
+                break;
+            case ContinueBezier:
+                ContinueBezierAt(w);
+                break;
+            case DeleteCurve:
+                DeleteCurveAt(w);
+                break;
+            default:
+                break;
+        }
     }
-    switch (mode) {
-        case PickForSettings:
-            PickSettingsAt(point);
-            break;
-        case DragPoint:
-            StartPointDragAt(point);
-            break;
-        case DragCurve:
-            StartCurveDragAt(point);
-            break;
-        case ChangeWeight:
-            ChangeWeightAt(point);
-            break;
-        case DuplicateCurve:
-            DuplicateCurveAt(point);
-            break;
-        case ContinueBezier:
-            ContinueBezierAt(point);
-            break;
-        case DeleteCurve:
-            DeleteCurveAt(point);
-            break;
-        default:
-            break;
-    }
+    StateChanged();
 }
 
 void CLomView::OnRightButtonDown(int, int) {
     EndRunningDrag();
+    statusMessage.clear();
     if (mode > 0) {
         FinishInput();
     } else {
+        if (mode == ContinueBezier) EndContinuation();
         RepeatLastCommand();
     }
+    StateChanged();
 }
 
 void CLomView::OnMouseMove(int deviceX, int deviceY) {
-    if (dragKind == PointDrag || dragKind == CurveDrag) DragTo(deviceX, deviceY);
+    if (dragKind == PointDrag || dragKind == CurveDrag) {
+        DragTo(DeviceToWorld(deviceX, deviceY));
+        return;
+    }
+    if (mode == Idle) return;
+    const Vector2 w = DeviceToWorld(deviceX, deviceY);
+    mouseWorld = w;
+    if (mode > 0 || (mode == ContinueBezier && continuationStep >= 2)) {
+        // The rubber band follows the mouse.
+        if (lastInputIndex >= 0) OverlayChanged();
+        return;
+    }
+    UpdateCursorAt(w);
 }
 
 void CLomView::OnLeftButtonUp(int, int) {
-    if (dragKind > NoDrag) EndDrag();
+    if (dragKind > NoDrag) {
+        EndDrag();
+        StateChanged();
+    }
 }
 
-void CLomView::AddInputPointAt(LogicalPoint point) {
-    Vector2 w = viewport.ToWorld(point.x, point.y);
+bool CLomView::OnKey(ViewKey key) {
+    bool used = false;
+    switch (key) {
+        case ViewKey::Escape:
+            if (dragKind != NoDrag) {
+                CancelDrag();
+                used = true;
+            } else if (mode != Idle) {
+                CancelMode();
+                used = true;
+            }
+            break;
+        case ViewKey::Enter:
+            if (mode > 0) {
+                FinishInput();
+                used = true;
+            }
+            break;
+        case ViewKey::Backspace:
+            if (mode > 0 && lastInputIndex >= 0) {
+                --lastInputIndex;
+                inputPoints.points.resize(static_cast<std::size_t>(lastInputIndex + 1));
+                inputPoints.count = lastInputIndex + 1;
+                RebuildLiveCurve();
+                OverlayChanged();
+                used = true;
+            }
+            break;
+    }
+    if (used) {
+        statusMessage.clear();
+        StateChanged();
+    }
+    return used;
+}
+
+void CLomView::CancelMode() {
+    if (mode == ContinueBezier) EndContinuation();
+    mode = Idle;
+    lastInputIndex = -1;
+    inputPoints.Reset(0, RgbColor(Black), 0.025, 1);
+    liveCurve.reset();
+    highlight = {};
+    cursor = ViewCursor::Arrow;
+    ReleaseSurface();
+    OverlayChanged();
+}
+
+void CLomView::AddInputPointAt(Vector2 w) {
     SnapToGrid(w);
     const int i = lastInputIndex + 1;
-
-    PointList3 grown(i + 1, RgbColor(Black), 0.025, 1);
-    const int kept = std::min(i, inputPoints.count);
-    for (int j = 0; j < kept; ++j) grown.At(j) = inputPoints.At(j);
-    grown.At(i) = w.ToHomogeneous();
-
-    Surface& s = Client();
-    if ((mode == Bezier || mode == BSpline) && i > 0 && kept == i) {
-        viewport.SelectPen(s, RgbColor(Black), 0.035);
-        // The marker outline moved the pen; start the edge at the previous point again.
-        viewport.MoveTo(s, inputPoints.At(i - 1).FromHomogeneous());
-        viewport.LineTo(s, w);
-        viewport.ReleasePen(s);
-    }
-    DrawMarkerNow(w, RgbColor(Black), RgbColor(White));
-    if (mode == Bezier || mode == BSpline) viewport.MoveTo(s, w);
-
-    inputPoints = std::move(grown);
+    inputPoints.points.resize(static_cast<std::size_t>(i));
+    inputPoints.points.push_back(w.ToHomogeneous());
+    inputPoints.count = i + 1;
     lastInputIndex = i;
+    RebuildLiveCurve();
+    OverlayChanged();
+}
+
+void CLomView::RebuildLiveCurve() {
+    if (mode > 0 && lastInputIndex >= 1) {
+        liveCurve.emplace(inputPoints, mode, kInputSamples, Uniform, 4, BeginToEnd, true,
+                          RgbColor(Black), 0.05);
+    } else {
+        liveCurve.reset();
+    }
 }
 
 void CLomView::FinishInput() {
-    if (lastInputIndex >= 1 && inputPoints.count >= 2) {
-        Curve curve(inputPoints, mode, kInputSamples, Uniform, 4, BeginToEnd, true, RgbColor(Black),
-                    0.05);
-        viewport.DrawCurve(Client(), curve);
-        curves.push_back(std::move(curve));
-        modified = true;
-    } else if (lastInputIndex == 0 && inputPoints.count >= 1) {
-        // Paint over the single point's marker.
-        DrawMarkerNow(inputPoints.At(0).FromHomogeneous(), RgbColor(White), RgbColor(White));
-    }
+    const int kind = mode;
+    std::optional<Curve> made = std::move(liveCurve);
+    liveCurve.reset();
     mode = Idle;
+    lastInputIndex = -1;
+    inputPoints.Reset(0, RgbColor(Black), 0.025, 1);
+    cursor = ViewCursor::Arrow;
     ReleaseSurface();
+    if (made) AppendCurve(std::move(*made), NewCurveStepName(kind));
+    OverlayChanged();
+}
+
+void CLomView::AppendCurve(Curve curve, const std::string& stepName) {
+    HistoryStep step;
+    step.name = stepName;
+    step.changes.push_back({static_cast<int>(curves.size()), std::nullopt, curve});
+    curves.push_back(std::move(curve));
+    Record(std::move(step));
+}
+
+void CLomView::Record(HistoryStep step) {
+    history.Record(std::move(step));
+    ++revision;
+    PictureChanged();
 }
 
 void CLomView::OnControlPolygons() {
+    const bool before = showPolygons;
     showPolygons = !showPolygons;
-    for (Curve& c : curves) {
-        if (c.showPolygon != showPolygons) modified = true;
+    HistoryStep step;
+    step.name = "Control polygons";
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        Curve& c = curves[i];
+        if (c.showPolygon == showPolygons) continue;
+        CurveChange change{static_cast<int>(i), c, std::nullopt};
         c.showPolygon = showPolygons;
+        change.after = c;
+        step.changes.push_back(std::move(change));
+    }
+    if (!step.changes.empty()) {
+        step.polygonsBefore = before;
+        step.polygonsAfter = showPolygons;
+        history.Record(std::move(step));
+        ++revision;
     }
     Refresh();
 }
@@ -331,7 +499,78 @@ void CLomView::OnDraw(Surface& surface) {
     viewport.RenderDisplayList(surface, list);
 }
 
+void CLomView::FillDisplayList(DisplayList& list) const {
+    // The curve a drag holds is drawn by the overlay where the mouse has it.
+    const bool hides =
+        dragKind != NoDrag && currentCurve >= 0 && currentCurve < static_cast<int>(curves.size());
+    if (!hides) {
+        AddDrawing(list, curves);
+        return;
+    }
+    std::vector<Curve> shown;
+    shown.reserve(curves.size() - 1);
+    for (std::size_t i = 0; i < curves.size(); ++i)
+        if (static_cast<int>(i) != currentCurve) shown.push_back(curves[i]);
+    AddDrawing(list, shown);
+}
+
+void CLomView::OnDrawOverlay(Surface& surface) {
+    Surface& s = surface;
+    if (highlight.curve >= 0 && highlight.curve < static_cast<int>(curves.size()))
+        DrawCurveIn(s, curves[static_cast<std::size_t>(highlight.curve)], RgbColor(Yellow), true);
+
+    if (dragKind != NoDrag && dragLive) {
+        const Curve& c = *dragLive;
+        DrawCurveIn(s, c, c.color, false);
+        PointList3 points = c.controlPoints;
+        points.color = kRubberBand;
+        points.lineWidth = 0.025;
+        DrawPointsPolygon(s, points, c.kind, c.shape);
+    }
+
+    if (mode > 0) {
+        if (liveCurve) DrawCurveIn(s, *liveCurve, liveCurve->color, false);
+        if ((mode == Bezier || mode == BSpline) && lastInputIndex >= 1) {
+            PointList2 edges(lastInputIndex + 1, RgbColor(Black), 0.035);
+            for (int i = 0; i <= lastInputIndex; ++i)
+                edges.At(i) = inputPoints.At(i).FromHomogeneous();
+            viewport.DrawPointList(s, edges);
+        }
+    }
+    const bool continuing = mode == ContinueBezier && continuationStep >= 2;
+    if (continuing) {
+        const int last = std::min(continuationStep, inputPoints.count - 1);
+        PointList2 leg(last + 1, RgbColor(Yellow), 0.035);
+        for (int i = 0; i <= last; ++i) leg.At(i) = inputPoints.At(i).FromHomogeneous();
+        viewport.DrawPointList(s, leg);
+    }
+    if (!highlight.leg.empty()) {
+        PointList2 leg(static_cast<int>(highlight.leg.size()), RgbColor(Yellow), 0.035);
+        leg.points = highlight.leg;
+        viewport.DrawPointList(s, leg);
+    }
+    const int lastEntered = continuing ? std::min(continuationStep, inputPoints.count - 1)
+                                       : (mode > 0 ? lastInputIndex : -1);
+    if (lastEntered >= 0 && mouseWorld) {
+        const Vector2 from = inputPoints.At(lastEntered).FromHomogeneous();
+        viewport.SelectPen(s, kRubberBand, 0.0);
+        viewport.MoveTo(s, from);
+        viewport.LineTo(s, *mouseWorld);
+        viewport.ReleasePen(s);
+    }
+    if (mode > 0) {
+        for (int i = 0; i <= lastInputIndex; ++i)
+            DrawMarkerAt(s, inputPoints.At(i).FromHomogeneous(), RgbColor(Black), RgbColor(White));
+    }
+    if (continuing) {
+        for (int i = 0; i <= lastEntered; ++i)
+            DrawMarkerAt(s, inputPoints.At(i).FromHomogeneous(), RgbColor(Red), RgbColor(Yellow));
+    }
+    for (Vector2 m : highlight.markers) DrawMarkerAt(s, m, RgbColor(Red), RgbColor(Yellow));
+}
+
 void CLomView::OnBeginPrinting() {
+    EndRunningDrag();
     printing = true;
 }
 
@@ -339,17 +578,29 @@ void CLomView::OnEndPrinting() {
     printing = false;
 }
 
+void CLomView::FinishDrag() {
+    EndRunningDrag();
+}
+
 void CLomView::PrepareSurface(Surface& surface) const {
     ::lom::PrepareSurface(surface);
 }
 
-void CLomView::FillDisplayList(DisplayList& list) const {
-    AddDrawing(list, curves);
+void CLomView::DrawCurveIn(Surface& s, const Curve& curve, RgbColor color, bool withPolygon) {
+    const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
+    viewport.DrawPolyline(s, samples->points, color, curve.lineWidth);
+    if (!withPolygon || !curve.showPolygon) return;
+    PointList3 points = curve.controlPoints;
+    points.points.resize(
+        static_cast<std::size_t>(std::clamp(curve.lastIndex + 1, 0, curve.controlPoints.count)));
+    points.count = static_cast<int>(points.points.size());
+    points.color = color;
+    DrawPointsPolygon(s, points, curve.kind, curve.shape);
 }
 
-void CLomView::DrawMarkerNow(Vector2 at, RgbColor outline, RgbColor fill) {
+void CLomView::DrawMarkerAt(Surface& s, Vector2 at, RgbColor outline, RgbColor fill) {
     const Marker marker(at, Circle, 1, outline, fill);
-    viewport.DrawMarker(Client(), marker, 1, 1);
+    viewport.DrawMarker(s, marker, 1, 1);
 }
 
 void CLomView::DrawControlPolygon(Surface& surface, const Curve& curve) {
@@ -403,18 +654,6 @@ void CLomView::DrawGrid(Surface& surface) {
                  i == 0 ? 0.05 : 0.035);
         viewport.DrawCurve(surface, line);
     }
-}
-
-void CLomView::DrawCurveNow(const Curve& curve) {
-    Surface& s = Client();
-    viewport.DrawCurve(s, curve);
-    DrawControlPolygon(s, curve);
-}
-
-void CLomView::SetCurveColors(Curve& curve, RgbColor color) {
-    curve.color = color;
-    curve.controlPoints.color = color;
-    curve.groupPoints.color = color;
 }
 
 }  // namespace lom

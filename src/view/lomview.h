@@ -1,19 +1,33 @@
-// The editor's controller: owns the drawing and all interaction state, receives commands
-// by number and mouse events in device pixels, and talks to the platform only through
-// Host and Surface.
+// The editor's controller: owns the drawing, its history and all interaction state,
+// receives commands by number, keys, and mouse events in device pixels, and talks to the
+// platform only through Host and Surface.
+//
+// The screen is two layers: the picture (OnDraw: the grid and every curve in its own
+// colours, without the one a drag holds) that the host caches and renders again when told
+// to, and the overlay (OnDrawOverlay) that the host draws over it on every frame: the live
+// curve of point entry with its rubber band, the dragged curve, highlights and markers.
+// Feedback colours are passed to drawing and never written into a curve.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "curves/curve.h"
 #include "output/displaylist.h"
 #include "output/viewport.h"
+#include "view/history.h"
 #include "view/host.h"
 
 namespace lom {
+
+// Keys the view reacts to; the shell maps its own key codes onto these.
+enum class ViewKey { Escape, Enter, Backspace };
+
+// The mouse cursor the shell should show over the drawing area.
+enum class ViewCursor { Arrow, Cross, PointingHand, Dragging };
 
 class CLomView {
   public:
@@ -25,20 +39,29 @@ class CLomView {
     // Every command the view handles (see view/commands.h); any other number is ignored
     // and false is returned.
     bool OnCommand(int command);
-    // Check mark of a command's menu item ("Control polygons", "Grid").
+    // Check mark of a command's menu item: the toggles, and the command whose mode runs.
     bool IsCommandChecked(int command) const;
+    // False for Undo and Redo when there is nothing to undo or redo.
+    bool IsCommandEnabled(int command) const;
 
     void OnLeftButtonDown(int deviceX, int deviceY);
     void OnRightButtonDown(int deviceX, int deviceY);
     void OnMouseMove(int deviceX, int deviceY);
     void OnLeftButtonUp(int deviceX, int deviceY);
+    // Escape cancels point entry, a pick mode or a running drag; Enter finishes point
+    // entry; Backspace takes back the last entered point. False when the key did nothing.
+    bool OnKey(ViewKey key);
 
-    // Paint and print hooks: for every paint, page and preview page the host calls
-    // OnPrepareDC and then OnDraw on the same surface.
+    // Paint and print hooks: for every picture, page and preview page the host calls
+    // OnPrepareDC and then OnDraw on the same surface; on screen it draws the overlay
+    // over the picture with OnDrawOverlay on every frame.
     void OnPrepareDC(Surface& surface);
     void OnDraw(Surface& surface);
+    void OnDrawOverlay(Surface& surface);
     void OnBeginPrinting();
     void OnEndPrinting();
+    // Ends a running drag as its release would (printing does it first).
+    void FinishDrag();
 
     // Opens a drawing by path (a file named on the command line), with Open's messages.
     bool OpenDrawingPath(const std::string& path);
@@ -48,6 +71,9 @@ class CLomView {
 
     const std::vector<Curve>& Curves() const;
     const std::string& FileName() const;
+    const History& GetHistory() const { return history; }
+    std::string UndoName() const { return history.UndoName(); }
+    std::string RedoName() const { return history.RedoName(); }
 
     // Read-only views of the interaction state, for the shell's status and for tests.
     int Mode() const { return mode; }
@@ -55,15 +81,26 @@ class CLomView {
     int ContinuationStep() const { return continuationStep; }
     bool AskFileName() const { return askFileName; }
     bool HoldsSurface() const { return clientSurface != nullptr; }
+    // The command whose mode runs (0 when idle); a drag counts as its command.
+    int ActiveCommand() const;
+    bool InPointEntry() const { return mode > 0; }
+    // What the last event has to tell the user ("" for nothing).
+    const std::string& StatusMessage() const { return statusMessage; }
+    ViewCursor Cursor() const { return cursor; }
 
-    // Picking: the curve nearest to a world point (its index, -1 when no curve lies within
-    // 10000 units), and the control point nearest to it over all curves.
+    // Picking, in world coordinates: the curves (or control points) within the pick
+    // radius of p, nearest first; ties keep the drawing's order.
     struct ControlPointPick {
         int curve = -1;
         int point = -1;
     };
+    std::vector<int> CurvesNear(Vector2 p) const;
+    std::vector<ControlPointPick> ControlPointsNear(Vector2 p) const;
+    // The nearest of them; -1 (or curve -1) when nothing lies within the radius.
     int FindNearestCurve(Vector2 p) const;
     ControlPointPick FindNearestControlPoint(Vector2 p) const;
+    // 3 mm on the screen, in world units.
+    double PickRadius() const;
 
     // Drawing helpers of the hooks and the operations.
     void PrepareSurface(Surface& surface) const;
@@ -87,22 +124,26 @@ class CLomView {
     };
     enum DragKind : int { NoDrag = 0, PointDrag = 1, CurveDrag = 2 };
 
-    // The dragged curve's settings, kept to recompute it when the drag ends.
-    struct DragSettings {
-        int kind = 0;
-        int sampleCount = 0;
-        int parametrization = 0;
-        int order = 0;
-        int shape = 0;
-        double lineWidth = 0.0;
-        bool showPolygon = true;
+    // What the overlay shows of a picked curve or point while a question or dialog is up.
+    struct Highlight {
+        int curve = -1;                // drawn in yellow
+        std::vector<Vector2> markers;  // red on yellow
+        std::vector<Vector2> leg;      // the computed leg of a continuation, yellow
     };
+
+    // The world <-> device mapping of the drawing area, in one place.
+    Vector2 DeviceToWorld(int deviceX, int deviceY);
 
     void AcquireSurface();
     void ReleaseSurface();
     // The operation surface; acquired on demand when an earlier operation let it go.
     Surface& Client();
     void Refresh();
+    // The picture changed (the drawing did); the overlay changed; the state the shell
+    // shows (mode, status, cursor, title, undo items) changed.
+    void PictureChanged();
+    void OverlayChanged();
+    void StateChanged();
 
     void OnNewCurve(int kind);
     void StartEditing(int command, int editMode);
@@ -110,32 +151,42 @@ class CLomView {
     void OnControlPolygons();
     void OnGrid();
     void OnNewDrawing();
-    void AddInputPointAt(LogicalPoint point);
+    void OnUndo();
+    void OnRedo();
+    void AddInputPointAt(Vector2 w);
     void FinishInput();
+    void CancelMode();
+    void RebuildLiveCurve();
 
     void SnapToGrid(Vector2& p) const;
-    void PickSettingsAt(LogicalPoint point);
-    void StartPointDragAt(LogicalPoint point);
-    void StartCurveDragAt(LogicalPoint point);
+    // The next of the candidates at p: a second click at the same place picks the next one.
+    int CycleCurvePick(Vector2 p);
+    ControlPointPick CycleControlPointPick(Vector2 p);
+    void ReportMiss(bool points);
+    void PickSettingsAt(Vector2 w);
+    void StartPointDragAt(Vector2 w);
+    void StartCurveDragAt(Vector2 w);
     void BeginDrag(int curveIndex, int kindOfDrag);
-    void DragTo(int deviceX, int deviceY);
+    void DragTo(Vector2 w);
     void EndDrag();
+    void CancelDrag();
     // A command or press that arrives while a drag runs ends the drag first, as its
-    // release would: until then the dragged curve is painted white in the model.
+    // release would.
     void EndRunningDrag();
-    void ChangeWeightAt(LogicalPoint point);
-    void DuplicateCurveAt(LogicalPoint point);
-    void DeleteCurveAt(LogicalPoint point);
-    void EndPickWithoutCurve();
-    void ContinueBezierAt(LogicalPoint point);
+    void ChangeWeightAt(Vector2 w);
+    void DuplicateCurveAt(Vector2 w);
+    void DeleteCurveAt(Vector2 w);
+    void ContinueBezierAt(Vector2 w);
     void CompleteContinuationIfDone();
-    void RemoveCurveAt(int index);
+    void EndContinuation();
     void ReplaceDrawing(std::vector<Curve> drawing);
+    void UpdateCursorAt(Vector2 w);
 
-    // Draws a curve and its control polygon on the operation surface.
-    void DrawCurveNow(const Curve& curve);
-    void DrawMarkerNow(Vector2 at, RgbColor outline, RgbColor fill);
-    static void SetCurveColors(Curve& curve, RgbColor color);
+    // Records a step and tells the shell; the drawing has already changed.
+    void Record(HistoryStep step);
+    void AppendCurve(Curve curve, const std::string& stepName);
+    void DrawCurveIn(Surface& s, const Curve& curve, RgbColor color, bool withPolygon);
+    void DrawMarkerAt(Surface& s, Vector2 at, RgbColor outline, RgbColor fill);
 
     void OnSave(bool askForName);
     bool SaveDrawing();
@@ -151,33 +202,41 @@ class CLomView {
     std::unique_ptr<Surface> clientSurface;
     Viewport viewport;
     std::vector<Curve> curves;
+    History history;
     int mode = Idle;
     int lastCommand = 0;
     int dragKind = NoDrag;
     int pickedIndex = 0;
     Vector2 dragAnchor;
-    Vector2 dragPosition;
-    Vector2 dragDelta;
-    // Index into `curves` of the curve the running operation works on, -1 for none: an
-    // index survives the vector growing, and removals adjust it.
+    // Index into `curves` of the curve the running operation works on, -1 for none.
     int currentCurve = -1;
     PointList3 inputPoints{0, RgbColor(Black), 0.05};
     int lastInputIndex = -1;
+    // The curve of the points entered so far (from the second point on) and the mouse.
+    std::optional<Curve> liveCurve;
+    std::optional<Vector2> mouseWorld;
     int continuationStep = 0;
     bool showPolygons = true;
     bool showGrid = false;
     bool printing = false;
     double gridSpacing = 0.5;
-    RgbColor dragColor{255, 255, 255};
-    PointList3 dragPoints{0, RgbColor(Black), 0.05};
-    DragSettings dragSettings;
-    double dragWeight = 1.0;
-    std::int64_t lastRedrawTime = 0;
+    // The drag: the curve as it was (put back by Escape) and as it follows the mouse.
+    std::optional<Curve> dragOriginal;
+    std::optional<Curve> dragLive;
+    Highlight highlight;
+    // The last pick, so that a click at the same place picks the next candidate.
+    struct LastPick {
+        Vector2 at;
+        std::uint64_t revision = 0;
+        int rank = -1;
+        bool points = false;
+    } lastPick;
+    std::uint64_t revision = 1;  // bumped by every change of the drawing
+    std::string statusMessage;
+    ViewCursor cursor = ViewCursor::Arrow;
     bool askFileName = true;
     std::string fileName;
     FileDialogSpec saveDialog;
-    // The drawing differs from what was last saved, opened or started new.
-    bool modified = false;
 };
 
 }  // namespace lom

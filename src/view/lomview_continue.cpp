@@ -29,29 +29,22 @@ bool AllFinite(const PointList3& points) {
 
 }  // namespace
 
-void CLomView::ContinueBezierAt(LogicalPoint point) {
+void CLomView::ContinueBezierAt(Vector2 clicked) {
     if (continuationStep >= 2) {
         const int s = ++continuationStep;
         if (s <= lastInputIndex && s < inputPoints.count) {
-            Vector2 w = viewport.ToWorld(point.x, point.y);
+            Vector2 w = clicked;
             SnapToGrid(w);
             inputPoints.At(s) = w.ToHomogeneous();
-            Surface& surface = Client();
-            viewport.SelectPen(surface, RgbColor(Yellow), 0.035);
-            viewport.MoveTo(surface, inputPoints.At(s - 1).FromHomogeneous());
-            viewport.LineTo(surface, w);
-            viewport.ReleasePen(surface);
-            DrawMarkerNow(w, RgbColor(Red), RgbColor(Yellow));
-            viewport.MoveTo(surface, w);
+            OverlayChanged();
         }
         CompleteContinuationIfDone();
         return;
     }
 
-    const Vector2 w = viewport.ToWorld(point.x, point.y);
-    const ControlPointPick pick = FindNearestControlPoint(w);
+    const ControlPointPick pick = CycleControlPointPick(clicked);
     if (pick.curve < 0) {
-        EndPickWithoutCurve();
+        ReportMiss(true);
         return;
     }
     const Curve& picked = curves[static_cast<std::size_t>(pick.curve)];
@@ -77,13 +70,16 @@ void CLomView::ContinueBezierAt(LogicalPoint point) {
             std::swap(work.controlPoints.At(i), work.controlPoints.At(k));
     }
     const Vector2 end = work.controlPoints.At(n).FromHomogeneous();
-    DrawMarkerNow(end, RgbColor(Red), RgbColor(Yellow));
+    highlight = {};
+    highlight.markers.push_back(end);
+    OverlayChanged();
 
     const std::optional<double> parameter = host_.RunParameterDialog(1.5);
+    highlight = {};
     if (!parameter) {
-        DrawMarkerNow(end, work.color, RgbColor(White));
         ReleaseSurface();
         mode = Idle;
+        OverlayChanged();
         return;
     }
 
@@ -91,24 +87,19 @@ void CLomView::ContinueBezierAt(LogicalPoint point) {
     work.EvaluateBezier(*parameter, l);
     if (!AllFinite(l)) {
         // The computed points grow like p to the power n; past the number range the new
-        // curve could be neither drawn nor saved, so the end point is put back as it was.
-        DrawMarkerNow(end, work.color, RgbColor(White));
+        // curve could be neither drawn nor saved, so nothing is made.
         ReleaseSurface();
         mode = Idle;
+        OverlayChanged();
         host_.ShowMessage("The parameter p is too large - procedure is stopped!");
         return;
     }
-    PointList2 leg(3, RgbColor(Yellow), 0.035);
-    for (int k = 0; k < 3; ++k) {
-        leg.At(k) = l.At(n - k).FromHomogeneous();
-        DrawMarkerNow(leg.At(k), RgbColor(Red), RgbColor(Yellow));
-    }
-    viewport.DrawPointList(Client(), leg);
 
     inputPoints.Reset(n + 1, RgbColor(Black), 0.025, 1);
     for (int i = 0; i <= n; ++i) inputPoints.At(i) = l.At(n - i);
     lastInputIndex = n;
     continuationStep = 2;
+    OverlayChanged();
     if (n > 2) {
         host_.ShowMessage("Input of " + std::to_string(n - 2) + " additional points is necessary!");
     }
@@ -117,12 +108,19 @@ void CLomView::ContinueBezierAt(LogicalPoint point) {
 
 void CLomView::CompleteContinuationIfDone() {
     if (continuationStep != lastInputIndex) return;
-    mode = Idle;
     Curve made = DefaultBezier(inputPoints);
-    DrawCurveNow(made);
+    EndContinuation();
     ReleaseSurface();
-    curves.push_back(std::move(made));
-    modified = true;
+    AppendCurve(std::move(made), "Continue Bezier curve");
+}
+
+void CLomView::EndContinuation() {
+    mode = Idle;
+    continuationStep = 0;
+    lastInputIndex = -1;
+    inputPoints.Reset(0, RgbColor(Black), 0.025, 1);
+    highlight = {};
+    OverlayChanged();
 }
 
 }  // namespace lom

@@ -1,17 +1,15 @@
-// CLomView: picking, snapping and the editing operations (settings, point and curve drags,
-// weight change, duplicate, delete) and the "New" command. Feedback is drawn by painting
-// over: white erases, yellow highlights.
+// CLomView: picking, snapping, the editing operations (settings, point and curve drags,
+// weight change, duplicate, delete), "New", Undo and Redo. While a question or dialog is
+// up the overlay highlights what it is about; nothing of that is written into a curve.
 #include <algorithm>
 #include <cmath>
 
+#include "view/groupedit.h"
 #include "view/lomview.h"
 
 namespace lom {
 
 namespace {
-
-constexpr double kPickRadius = 10000.0;
-constexpr std::int64_t kDragRedrawInterval = 100;
 
 SettingsDialogValues SettingsOf(const Curve& c) {
     SettingsDialogValues v;
@@ -31,6 +29,50 @@ bool SameSettings(const SettingsDialogValues& a, const SettingsDialogValues& b) 
            a.shape == b.shape;
 }
 
+// Distance from p to the segment ab.
+double SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
+    const Vector2 ab = b - a;
+    const double len2 = ab.x * ab.x + ab.y * ab.y;
+    double t = 0.0;
+    if (len2 > 0.0) t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0, 1.0);
+    return (p - Vector2(a.x + t * ab.x, a.y + t * ab.y)).Length();
+}
+
+// Distance from p to the sampled curve, or infinity when its box is farther than `reach`.
+double PolylineDistance(const SampledPolyline& s, Vector2 p, double reach) {
+    if (!(s.bounds.DistanceTo(p) <= reach)) return std::numeric_limits<double>::infinity();
+    double best = std::numeric_limits<double>::infinity();
+    const std::vector<Vector2>& q = s.points;
+    if (q.size() == 1) return (p - q[0]).Length();
+    for (std::size_t i = 1; i < q.size(); ++i) {
+        const double d = SegmentDistance(p, q[i - 1], q[i]);
+        if (d < best) best = d;
+    }
+    return best;
+}
+
+// The sample nearest to p: where a curve drag takes hold of the curve.
+Vector2 NearestSample(const SampledPolyline& s, Vector2 p) {
+    double best = std::numeric_limits<double>::infinity();
+    Vector2 found;
+    for (Vector2 q : s.points) {
+        const double d = (q - p).Length();
+        if (d < best) {
+            best = d;
+            found = q;
+        }
+    }
+    return found;
+}
+
+// Kinds 1 to 4 rebuilt from moved control points with their own settings.
+Curve Recomputed(const Curve& original, const PointList3& points) {
+    Curve c = original;
+    c.Compute(points, original.kind, original.sampleCount, original.parametrization, original.order,
+              original.shape, original.showPolygon, original.color, original.lineWidth);
+    return c;
+}
+
 }  // namespace
 
 void CLomView::SnapToGrid(Vector2& p) const {
@@ -45,167 +87,256 @@ void CLomView::SnapToGrid(Vector2& p) const {
     p.y = snap(p.y);
 }
 
-int CLomView::FindNearestCurve(Vector2 p) const {
-    double best = kPickRadius;
-    int found = -1;
+std::vector<int> CLomView::CurvesNear(Vector2 p) const {
+    const double reach = PickRadius();
+    std::vector<std::pair<double, int>> found;
     for (std::size_t i = 0; i < curves.size(); ++i) {
-        const double d = curves[i].DistanceTo(p);
-        if (d < best) {
-            best = d;
-            found = static_cast<int>(i);
-        }
+        const double d = PolylineDistance(*curves[i].Samples(), p, reach);
+        if (d <= reach) found.emplace_back(d, static_cast<int>(i));
     }
-    return found;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> result;
+    result.reserve(found.size());
+    for (const auto& f : found) result.push_back(f.second);
+    return result;
 }
 
-CLomView::ControlPointPick CLomView::FindNearestControlPoint(Vector2 p) const {
-    double best = kPickRadius;
-    ControlPointPick found;
+std::vector<CLomView::ControlPointPick> CLomView::ControlPointsNear(Vector2 p) const {
+    const double reach = PickRadius();
+    std::vector<std::pair<double, ControlPointPick>> found;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const Curve& c = curves[i];
         const int last = std::min(c.lastIndex, c.controlPoints.count - 1);
         for (int j = 0; j <= last; ++j) {
             const double d = (c.controlPoints.At(j).FromHomogeneous() - p).Length();
-            if (d < best) {
-                best = d;
-                found.curve = static_cast<int>(i);
-                found.point = j;
-            }
+            if (d <= reach) found.push_back({d, {static_cast<int>(i), j}});
         }
     }
-    return found;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ControlPointPick> result;
+    result.reserve(found.size());
+    for (const auto& f : found) result.push_back(f.second);
+    return result;
 }
 
-void CLomView::EndPickWithoutCurve() {
-    ReleaseSurface();
-    mode = Idle;
+int CLomView::FindNearestCurve(Vector2 p) const {
+    const std::vector<int> near = CurvesNear(p);
+    return near.empty() ? -1 : near.front();
 }
 
-void CLomView::PickSettingsAt(LogicalPoint point) {
-    const Vector2 w = viewport.ToWorld(point.x, point.y);
-    const int index = FindNearestCurve(w);
+CLomView::ControlPointPick CLomView::FindNearestControlPoint(Vector2 p) const {
+    const std::vector<ControlPointPick> near = ControlPointsNear(p);
+    return near.empty() ? ControlPointPick{} : near.front();
+}
+
+namespace {
+// Two clicks this close (a millimetre on the screen) count as the same place.
+constexpr double kSamePlace = 0.1;
+}  // namespace
+
+int CLomView::CycleCurvePick(Vector2 p) {
+    const std::vector<int> near = CurvesNear(p);
+    if (near.empty()) {
+        lastPick = {};
+        return -1;
+    }
+    int rank = 0;
+    if (lastPick.rank >= 0 && !lastPick.points && lastPick.revision == revision &&
+        (p - lastPick.at).Length() <= kSamePlace)
+        rank = (lastPick.rank + 1) % static_cast<int>(near.size());
+    lastPick = {p, revision, rank, false};
+    return near[static_cast<std::size_t>(rank)];
+}
+
+CLomView::ControlPointPick CLomView::CycleControlPointPick(Vector2 p) {
+    const std::vector<ControlPointPick> near = ControlPointsNear(p);
+    if (near.empty()) {
+        lastPick = {};
+        return {};
+    }
+    int rank = 0;
+    if (lastPick.rank >= 0 && lastPick.points && lastPick.revision == revision &&
+        (p - lastPick.at).Length() <= kSamePlace)
+        rank = (lastPick.rank + 1) % static_cast<int>(near.size());
+    lastPick = {p, revision, rank, true};
+    return near[static_cast<std::size_t>(rank)];
+}
+
+void CLomView::ReportMiss(bool points) {
+    statusMessage = points ? "No control point within 3 mm of the click."
+                           : "No curve within 3 mm of the click.";
+    // Nothing can ever be picked from an empty drawing: the command ends.
+    if (curves.empty()) {
+        mode = Idle;
+        ReleaseSurface();
+    }
+}
+
+void CLomView::UpdateCursorAt(Vector2 w) {
+    ViewCursor wanted = ViewCursor::Arrow;
+    if (mode > 0) {
+        wanted = ViewCursor::Cross;
+    } else if (mode == ContinueBezier && continuationStep >= 2) {
+        wanted = ViewCursor::Cross;
+    } else if (mode < 0) {
+        const bool points = mode == DragPoint || mode == ChangeWeight || mode == ContinueBezier;
+        const bool hit = points ? FindNearestControlPoint(w).curve >= 0 : FindNearestCurve(w) >= 0;
+        if (hit) wanted = ViewCursor::PointingHand;
+    }
+    if (wanted != cursor) {
+        cursor = wanted;
+        StateChanged();
+    }
+}
+
+void CLomView::PickSettingsAt(Vector2 w) {
+    const int index = CycleCurvePick(w);
     if (index < 0) {
-        EndPickWithoutCurve();
+        ReportMiss(false);
         return;
     }
-    AcquireSurface();
-    Curve& picked = curves[static_cast<std::size_t>(index)];
-    const RgbColor own = picked.color;
-    SetCurveColors(picked, RgbColor(Yellow));
-    DrawCurveNow(picked);
-    SetCurveColors(picked, own);
+    highlight = {};
+    highlight.curve = index;
+    OverlayChanged();
 
-    const SettingsDialogValues before = SettingsOf(picked);
+    const SettingsDialogValues before = SettingsOf(curves[static_cast<std::size_t>(index)]);
     const std::optional<SettingsDialogValues> chosen = host_.RunSettingsDialog(before);
+    highlight = {};
     // The dialog is modal, but the drawing is looked up again rather than trusted.
     if (chosen && index < static_cast<int>(curves.size())) {
-        Curve& c = curves[static_cast<std::size_t>(index)];
+        const Curve& old = curves[static_cast<std::size_t>(index)];
+        Curve c = old;
         SettingsDialogValues v = *chosen;
         // No kind row selected (kinds without a row): the curve keeps its kind.
         if (v.kind < Interpolation || v.kind > HermiteRoeschel) v.kind = c.kind;
-        c.color = RgbColor(White);
-        c.controlPoints.color = RgbColor(White);
-        DrawCurveNow(c);
         const PointList3 points = c.controlPoints;
         c.Compute(points, v.kind, c.sampleCount, v.parametrization, v.order, v.shape, v.showPolygon,
                   v.color, v.lineWidth);
         c.controlPoints.color = c.color;
         c.controlPoints.lineWidth = 0.025;
         c.extendedPoints.lineWidth = 0.025;
-        if (!SameSettings(before, SettingsOf(c))) modified = true;
+        if (!SameSettings(before, SettingsOf(c))) {
+            HistoryStep step;
+            step.name = "Settings";
+            step.changes.push_back({index, old, c});
+            curves[static_cast<std::size_t>(index)] = std::move(c);
+            Record(std::move(step));
+        }
     }
-    if (index < static_cast<int>(curves.size()))
-        DrawCurveNow(curves[static_cast<std::size_t>(index)]);
     ReleaseSurface();
     mode = Idle;
+    OverlayChanged();
 }
 
 void CLomView::BeginDrag(int curveIndex, int kindOfDrag) {
     currentCurve = curveIndex;
-    Curve& c = curves[static_cast<std::size_t>(curveIndex)];
-    dragColor = c.color;
-    dragSettings = {c.kind,  c.sampleCount, c.parametrization, c.order,
-                    c.shape, c.lineWidth,   c.showPolygon};
-    c.color = RgbColor(White);
-    c.controlPoints.color = RgbColor(White);
-    DrawCurveNow(c);
-    dragPoints = c.controlPoints;
+    const Curve& c = curves[static_cast<std::size_t>(curveIndex)];
+    dragOriginal = c;
+    dragLive = c;
     dragKind = kindOfDrag;
     mode = Idle;
-    lastRedrawTime = host_.Milliseconds();
+    cursor = ViewCursor::Dragging;
+    // The picture leaves the curve out for as long as the overlay carries it.
+    PictureChanged();
+    OverlayChanged();
 }
 
-void CLomView::StartPointDragAt(LogicalPoint point) {
-    const Vector2 w = viewport.ToWorld(point.x, point.y);
-    const ControlPointPick pick = FindNearestControlPoint(w);
+void CLomView::StartPointDragAt(Vector2 w) {
+    const ControlPointPick pick = CycleControlPointPick(w);
     if (pick.curve < 0) {
-        EndPickWithoutCurve();
+        ReportMiss(true);
+        return;
+    }
+    const Curve& c = curves[static_cast<std::size_t>(pick.curve)];
+    if (IsGroupKind(c.kind) && !CanMoveGroupMarker(c, pick.point)) {
+        statusMessage = "This point stands for nothing that can be moved.";
         return;
     }
     pickedIndex = pick.point;
-    dragWeight = curves[static_cast<std::size_t>(pick.curve)].controlPoints.At(pickedIndex).x;
     BeginDrag(pick.curve, PointDrag);
 }
 
-void CLomView::StartCurveDragAt(LogicalPoint point) {
-    const Vector2 w = viewport.ToWorld(point.x, point.y);
-    const int index = FindNearestCurve(w);
+void CLomView::StartCurveDragAt(Vector2 w) {
+    const int index = CycleCurvePick(w);
     if (index < 0) {
-        EndPickWithoutCurve();
+        ReportMiss(false);
         return;
     }
-    dragAnchor = curves[static_cast<std::size_t>(index)].NearestPoint(w);
+    const Curve& c = curves[static_cast<std::size_t>(index)];
+    if (IsGroupKind(c.kind) && !CanMoveGroupCurve(c)) {
+        statusMessage = "This curve has no point data that can be moved.";
+        return;
+    }
+    dragAnchor = NearestSample(*c.Samples(), w);
     SnapToGrid(dragAnchor);
     BeginDrag(index, CurveDrag);
 }
 
-void CLomView::DragTo(int deviceX, int deviceY) {
-    Surface& s = Client();
-    const LogicalPoint logical = s.DeviceToLogical(deviceX, deviceY);
-    Vector2 w = viewport.ToWorld(logical.x, logical.y);
+void CLomView::DragTo(Vector2 w) {
+    if (!dragOriginal) return;
+    const Curve& original = *dragOriginal;
     if (dragKind == PointDrag) {
         SnapToGrid(w);
+        if (IsGroupKind(original.kind)) {
+            dragLive = MoveGroupMarker(original, pickedIndex, w);
+        } else if (pickedIndex >= 0 && pickedIndex < original.controlPoints.count) {
+            PointList3 points = original.controlPoints;
+            const double g = points.At(pickedIndex).x;
+            points.At(pickedIndex) = {g, g * w.x, g * w.y};
+            dragLive = Recomputed(original, points);
+        }
     } else {
-        dragPosition = w;
-        SnapToGrid(dragPosition);
-        dragDelta = dragPosition - dragAnchor;
-    }
-    const std::int64_t now = host_.Milliseconds();
-    if (now - lastRedrawTime <= kDragRedrawInterval) return;
-
-    lastRedrawTime = now;
-    if (dragKind == CurveDrag) dragAnchor = dragPosition;
-    DrawPointsPolygon(s, dragPoints, dragSettings.kind, dragSettings.shape);
-    dragPoints.color = dragColor;
-    if (dragKind == PointDrag) {
-        if (pickedIndex >= 0 && pickedIndex < dragPoints.count)
-            dragPoints.At(pickedIndex) = {dragWeight, dragWeight * w.x, dragWeight * w.y};
-    } else {
-        for (int i = 0; i < dragPoints.count; ++i) {
-            Vector3& p = dragPoints.At(i);
-            const double g = p.x;
-            const Vector2 u = p.FromHomogeneous();
-            p = {g, (u.x + dragDelta.x) * g, (u.y + dragDelta.y) * g};
+        Vector2 at = w;
+        SnapToGrid(at);
+        const Vector2 delta = at - dragAnchor;
+        if (IsGroupKind(original.kind)) {
+            dragLive = MoveGroupCurve(original, delta);
+        } else {
+            PointList3 points = original.controlPoints;
+            for (int i = 0; i < points.count; ++i) {
+                Vector3& p = points.At(i);
+                const double g = p.x;
+                const Vector2 u = p.FromHomogeneous();
+                p = {g, (u.x + delta.x) * g, (u.y + delta.y) * g};
+            }
+            dragLive = Recomputed(original, points);
         }
     }
-    DrawPointsPolygon(s, dragPoints, dragSettings.kind, dragSettings.shape);
-    dragPoints.color = RgbColor(White);
+    OverlayChanged();
 }
 
 void CLomView::EndDrag() {
-    dragPoints.color = RgbColor(White);
-    DrawPointsPolygon(Client(), dragPoints, dragSettings.kind, dragSettings.shape);
-    dragPoints.color = dragColor;
-    if (currentCurve >= 0 && currentCurve < static_cast<int>(curves.size())) {
-        Curve& c = curves[static_cast<std::size_t>(currentCurve)];
-        if (!(c.controlPoints.points == dragPoints.points)) modified = true;
-        c.Compute(dragPoints, dragSettings.kind, dragSettings.sampleCount,
-                  dragSettings.parametrization, dragSettings.order, dragSettings.shape,
-                  dragSettings.showPolygon, dragColor, dragSettings.lineWidth);
+    const std::string name = dragKind == PointDrag ? "Drag point" : "Drag curve";
+    if (currentCurve >= 0 && currentCurve < static_cast<int>(curves.size()) && dragLive &&
+        dragOriginal &&
+        !(dragLive->controlPoints.points == dragOriginal->controlPoints.points &&
+          dragLive->groupPoints.points == dragOriginal->groupPoints.points)) {
+        HistoryStep step;
+        step.name = name;
+        step.changes.push_back({currentCurve, *dragOriginal, *dragLive});
+        curves[static_cast<std::size_t>(currentCurve)] = std::move(*dragLive);
+        history.Record(std::move(step));
+        ++revision;
     }
     // Before the repaint, so that it never sees a drag half done.
     dragKind = NoDrag;
+    dragLive.reset();
+    dragOriginal.reset();
+    cursor = ViewCursor::Arrow;
     Refresh();
+    OverlayChanged();
+    ReleaseSurface();
+}
+
+void CLomView::CancelDrag() {
+    dragKind = NoDrag;
+    dragLive.reset();
+    dragOriginal.reset();
+    cursor = ViewCursor::Arrow;
+    PictureChanged();
+    OverlayChanged();
     ReleaseSurface();
 }
 
@@ -213,133 +344,144 @@ void CLomView::EndRunningDrag() {
     if (dragKind > NoDrag) EndDrag();
 }
 
-void CLomView::ChangeWeightAt(LogicalPoint point) {
-    mode = Idle;
-    const Vector2 w = viewport.ToWorld(point.x, point.y);
-    const ControlPointPick pick = FindNearestControlPoint(w);
+void CLomView::ChangeWeightAt(Vector2 w) {
+    const ControlPointPick pick = CycleControlPointPick(w);
     if (pick.curve < 0) {
-        EndPickWithoutCurve();
+        ReportMiss(true);
         return;
     }
+    mode = Idle;
     currentCurve = pick.curve;
     pickedIndex = pick.point;
     const Vector3 before =
         curves[static_cast<std::size_t>(pick.curve)].controlPoints.At(pickedIndex);
-    const Vector2 u = before.FromHomogeneous();
-    DrawMarkerNow(u, RgbColor(Red), RgbColor(Yellow));
+    highlight = {};
+    highlight.markers.push_back(before.FromHomogeneous());
+    OverlayChanged();
 
     const std::optional<double> weight = host_.RunWeightDialog(before.x);
-    if (currentCurve < 0 || currentCurve >= static_cast<int>(curves.size())) {
-        ReleaseSurface();
-        return;
-    }
-    Curve& c = curves[static_cast<std::size_t>(currentCurve)];
-    if (weight) {
-        const RgbColor own = c.color;
-        c.color = RgbColor(White);
-        c.controlPoints.color = RgbColor(White);
-        DrawCurveNow(c);
+    highlight = {};
+    if (weight && currentCurve >= 0 && currentCurve < static_cast<int>(curves.size())) {
+        const Curve& old = curves[static_cast<std::size_t>(currentCurve)];
+        Curve c = old;
         c.SetWeight(pickedIndex, *weight);
-        c.color = own;
-        c.controlPoints.color = own;
-        DrawCurveNow(c);
-        if (!(c.controlPoints.At(pickedIndex) == before)) modified = true;
-    } else {
-        DrawMarkerNow(u, c.color, RgbColor(White));
+        // Rebuilt from its points, the curve on screen is the one its file gives back (a
+        // weight set in place can leave derived data a rounding apart from that).
+        if (!IsGroupKind(c.kind)) c = Recomputed(c, c.controlPoints);
+        if (!(c.controlPoints.At(pickedIndex) == before)) {
+            HistoryStep step;
+            step.name = "Change weight";
+            step.changes.push_back({currentCurve, old, c});
+            curves[static_cast<std::size_t>(currentCurve)] = std::move(c);
+            Record(std::move(step));
+        }
     }
     ReleaseSurface();
+    OverlayChanged();
 }
 
-void CLomView::DuplicateCurveAt(LogicalPoint point) {
-    mode = Idle;
-    const Vector2 w = viewport.ToWorld(point.x, point.y);
-    const int index = FindNearestCurve(w);
+void CLomView::DuplicateCurveAt(Vector2 w) {
+    const int index = CycleCurvePick(w);
     if (index < 0) {
-        EndPickWithoutCurve();
+        ReportMiss(false);
         return;
     }
-    {
-        Curve& picked = curves[static_cast<std::size_t>(index)];
-        const RgbColor own = picked.color;
-        SetCurveColors(picked, RgbColor(Yellow));
-        DrawCurveNow(picked);
-        SetCurveColors(picked, own);
-    }
+    mode = Idle;
+    highlight = {};
+    highlight.curve = index;
+    OverlayChanged();
     const bool ok = host_.AskOkCancel("You want to duplicate this curve?");
-    if (index < static_cast<int>(curves.size())) {
+    highlight = {};
+    if (ok && index < static_cast<int>(curves.size())) {
         const Curve& picked = curves[static_cast<std::size_t>(index)];
-        if (ok) {
-            Curve copy;
-            if (picked.kind == Hermite || picked.kind == HermiteRoeschel) {
-                // The general constructor has no group data for these kinds.
-                copy.Assign(picked);
-            } else {
-                copy = Curve(picked.controlPoints, picked.kind, picked.sampleCount,
-                             picked.parametrization, picked.order, picked.shape, picked.showPolygon,
-                             picked.color, picked.lineWidth);
-            }
-            // `picked` may move when the vector grows: draw the stored copy afterwards.
-            curves.push_back(std::move(copy));
-            DrawCurveNow(curves.back());
-            modified = true;
+        Curve copy;
+        if (picked.kind == Hermite || picked.kind == HermiteRoeschel) {
+            // The general constructor has no group data for these kinds.
+            copy.Assign(picked);
         } else {
-            DrawCurveNow(picked);
+            copy = Curve(picked.controlPoints, picked.kind, picked.sampleCount,
+                         picked.parametrization, picked.order, picked.shape, picked.showPolygon,
+                         picked.color, picked.lineWidth);
         }
+        AppendCurve(std::move(copy), "Duplicate curve");
     }
     ReleaseSurface();
+    OverlayChanged();
 }
 
-void CLomView::DeleteCurveAt(LogicalPoint point) {
-    const Vector2 w = viewport.ToWorld(point.x, point.y);
-    const int index = FindNearestCurve(w);
+void CLomView::DeleteCurveAt(Vector2 w) {
+    const int index = CycleCurvePick(w);
     if (index < 0) {
-        EndPickWithoutCurve();
+        ReportMiss(false);
         return;
     }
-    RgbColor own;
-    {
-        Curve& picked = curves[static_cast<std::size_t>(index)];
-        own = picked.color;
-        SetCurveColors(picked, RgbColor(Yellow));
-        DrawCurveNow(picked);
-    }
+    highlight = {};
+    highlight.curve = index;
+    OverlayChanged();
     const bool ok = host_.AskOkCancel("Do you really want to cancel this curve?");
-    if (index < static_cast<int>(curves.size())) {
-        Curve& picked = curves[static_cast<std::size_t>(index)];
-        if (ok) {
-            SetCurveColors(picked, RgbColor(White));
-            DrawCurveNow(picked);
-            RemoveCurveAt(index);
-            modified = true;
-        } else {
-            SetCurveColors(picked, own);
-            DrawCurveNow(picked);
-        }
+    highlight = {};
+    if (ok && index < static_cast<int>(curves.size())) {
+        HistoryStep step;
+        step.name = "Delete curve";
+        step.changes.push_back({index, curves[static_cast<std::size_t>(index)], std::nullopt});
+        curves.erase(curves.begin() + index);
+        if (currentCurve == index)
+            currentCurve = -1;
+        else if (currentCurve > index)
+            --currentCurve;
+        Record(std::move(step));
     }
     ReleaseSurface();
     mode = Idle;
-}
-
-void CLomView::RemoveCurveAt(int index) {
-    curves.erase(curves.begin() + index);
-    if (currentCurve == index) {
-        currentCurve = -1;
-    } else if (currentCurve > index) {
-        --currentCurve;
-    }
+    OverlayChanged();
 }
 
 void CLomView::ReplaceDrawing(std::vector<Curve> drawing) {
     curves = std::move(drawing);
     currentCurve = -1;
+    highlight = {};
+    ++revision;
 }
 
 void CLomView::OnNewDrawing() {
-    if (!host_.AskYesNo("Start a new drawing?")) return;
-    host_.Invalidate();
-    ReplaceDrawing({});
+    // Unsaved work gets the question Open and Exit ask; otherwise New asks to be sure.
+    if (IsModified() && !curves.empty()) {
+        if (!ConfirmDiscard()) return;
+    } else if (!host_.AskYesNo("Start a new drawing?")) {
+        return;
+    }
+    HistoryStep step;
+    step.name = "New drawing";
+    for (std::size_t i = curves.size(); i-- > 0;)
+        step.changes.push_back({static_cast<int>(i), std::move(curves[i]), std::nullopt});
+    curves.clear();
+    currentCurve = -1;
+    highlight = {};
+    history.Record(std::move(step));
+    ++revision;
+    // The new drawing is untitled and has nothing unsaved; Undo brings the old one back.
+    history.MarkSaved();
     askFileName = true;
-    modified = false;
+    fileName.clear();
+    host_.Invalidate();
+}
+
+void CLomView::OnUndo() {
+    const HistoryStep* step = history.Undo(curves);
+    if (!step) return;
+    if (step->polygonsBefore) showPolygons = *step->polygonsBefore;
+    currentCurve = -1;
+    ++revision;
+    Refresh();
+}
+
+void CLomView::OnRedo() {
+    const HistoryStep* step = history.Redo(curves);
+    if (!step) return;
+    if (step->polygonsAfter) showPolygons = *step->polygonsAfter;
+    currentCurve = -1;
+    ++revision;
+    Refresh();
 }
 
 }  // namespace lom

@@ -40,13 +40,13 @@ bool CLomView::SaveDrawing() {
     }
     fileName = path;
     askFileName = false;
-    modified = false;
+    history.MarkSaved();
     return true;
 }
 
 bool CLomView::ConfirmDiscard() {
     // An empty drawing cannot be saved, so there is nothing to ask about.
-    if (!modified || curves.empty()) return true;
+    if (!IsModified() || curves.empty()) return true;
     switch (host_.AskSaveChanges("The drawing has been changed. Save the changes?")) {
         case SaveChoice::Save:
             return SaveDrawing();
@@ -87,12 +87,14 @@ bool CLomView::LoadDrawing(const std::string& path) {
         }
         return false;
     }
-    // Nothing of the old drawing survives, not even a drag or pick into it.
+    // Nothing of the old drawing survives, not even a drag or pick into it, nor its history.
     dragKind = NoDrag;
+    dragLive.reset();
+    dragOriginal.reset();
     ReplaceDrawing(std::move(read.curves));
+    history.Clear();
     fileName = path;
     askFileName = false;
-    modified = false;
     Refresh();
     return true;
 }

@@ -53,10 +53,13 @@ TEST_P(DegreeTwoJoin, IsCompleteRightAfterTheDialog) {
         ExpectPoint(made, i, k.expected[static_cast<std::size_t>(i)]);
         EXPECT_NEAR(made.controlPoints.At(i).x, 1.0, 1e-12);
     }
-    // The picked end was marked, and the computed leg shown in yellow.
-    EXPECT_EQ(FillsOf(host.screen, RgbColor(Yellow), start), 4u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Yellow), 35, start), 1u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Black), 50, start), 1u);
+    // The picked end was marked while the dialog was up; then the new curve joined the
+    // picture and nothing is left in the overlay.
+    EXPECT_EQ(FillsOf(host.overlayAtDialog, RgbColor(Yellow)), 1u);
+    EXPECT_EQ(host.screen.Calls().size(), start);
+    EXPECT_EQ(host.Overlay().Calls().size(), 2u);
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Black), 50), 2u);
+    EXPECT_EQ(view.UndoName(), "Continue Bezier curve");
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
     EXPECT_TRUE(host.messages.empty());
@@ -79,12 +82,31 @@ TEST_F(ContinueTest, HigherDegreeAsksForTheRemainingPoints) {
     EXPECT_EQ(view.ContinuationStep(), 2);
     EXPECT_EQ(view.Mode(), -6);
     EXPECT_EQ(view.Curves().size(), 1u);
+    // The computed leg in yellow, its points marked red on yellow.
+    {
+        const RecordingSurface overlay = host.Overlay();
+        EXPECT_EQ(FillsOf(overlay, RgbColor(Yellow)), 3u);
+        const std::vector<Stroke> legs = Strokes(overlay);
+        ASSERT_FALSE(legs.empty());
+        EXPECT_EQ(legs.front().color, RgbColor(Yellow));
+        EXPECT_EQ(legs.front().width, 35);
+        EXPECT_EQ(legs.front().points.size(), 3u);
+    }
 
-    const std::size_t start = host.screen.Calls().size();
     Click(6, 3);
     // A repaint between the clicks must not redirect the next point.
     host.Refresh();
     EXPECT_EQ(view.ContinuationStep(), 3);
+    // The leg grows by the clicked point, and a rubber band runs to the mouse.
+    Move(6.5, 2.5);
+    {
+        const std::vector<Stroke> s = Strokes(host.Overlay());
+        ASSERT_GE(s.size(), 2u);
+        EXPECT_EQ(s[0].points.size(), 4u);
+        EXPECT_EQ(s[0].points.back(), Logical(6, 3));
+        EXPECT_EQ(s[1].points.front(), Logical(6, 3));
+        EXPECT_EQ(s[1].points.back(), Logical(6.5, 2.5));
+    }
     EXPECT_EQ(view.Curves().size(), 1u);
     Click(7, 2);
     ASSERT_EQ(view.Curves().size(), 2u);
@@ -95,16 +117,7 @@ TEST_F(ContinueTest, HigherDegreeAsksForTheRemainingPoints) {
     ExpectPoint(made, 1, {4.5, 1.5});  // the last leg, continued with the same speed
     ExpectPoint(made, 3, {6, 3});
     ExpectPoint(made, 4, {7, 2});
-    // Each click draws a yellow edge from the previous point.
-    const std::vector<Stroke> s = Strokes(host.screen, start);
-    std::vector<Stroke> edges;
-    for (const Stroke& k : s)
-        if (k.width == 35) edges.push_back(k);
-    ASSERT_EQ(edges.size(), 2u);
-    EXPECT_EQ(edges[0].color, RgbColor(Yellow));
-    EXPECT_EQ(edges[0].points.back(), Logical(6, 3));
-    EXPECT_EQ(edges[1].points.front(), Logical(6, 3));
-    EXPECT_EQ(edges[1].points.back(), Logical(7, 2));
+    EXPECT_EQ(host.Overlay().Calls().size(), 2u);
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
 }
@@ -160,9 +173,9 @@ TEST_F(ContinueTest, CancelRestoresTheEndPointAndChangesNothing) {
     host.parameters.push_back(std::nullopt);
     Click(2, 1);
     EXPECT_EQ(view.Curves().size(), 1u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Black), 13, host.screenAtDialog), 1u);
-    EXPECT_EQ(FillsOf(host.screen, RgbColor(White), host.screenAtDialog), 1u);
-    EXPECT_EQ(Strokes(host.screen, host.screenAtDialog).size(), 1u);
+    EXPECT_EQ(FillsOf(host.overlayAtDialog, RgbColor(Yellow)), 1u);
+    EXPECT_EQ(host.Overlay().Calls().size(), 2u);
+    EXPECT_FALSE(view.IsModified() && view.UndoName() == "Continue Bezier curve");
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
 }
@@ -189,10 +202,10 @@ TEST_F(ContinueTest, AParameterThatLeavesTheNumberRangeStopsAndChangesNothing) {
         }
         EXPECT_EQ(h.Texts(HostMessage::Info),
                   std::vector<std::string>{"The parameter p is too large - procedure is stopped!"});
-        // The marked end point is drawn as before, and nothing computed is shown.
-        EXPECT_EQ(PensOf(h.screen, RgbColor(Black), 13, h.screenAtDialog), 1u);
-        EXPECT_EQ(FillsOf(h.screen, RgbColor(White), h.screenAtDialog), 1u);
-        EXPECT_EQ(Strokes(h.screen, h.screenAtDialog).size(), 1u);
+        // The mark goes, and nothing computed is shown.
+        EXPECT_EQ(FillsOf(h.overlayAtDialog, RgbColor(Yellow)), 1u);
+        EXPECT_EQ(h.Overlay().Calls().size(), 2u);
+        EXPECT_EQ(h.screen.Count(SurfaceCall::SelectPen), 0u);
         EXPECT_EQ(v.Mode(), 0);
         EXPECT_EQ(v.ContinuationStep(), 0);
         EXPECT_EQ(h.liveSurfaces, 0);

@@ -1,4 +1,6 @@
 // Picking and the editing operations: settings, drags, weight, duplicate, delete, "New".
+// What an operation shows while its question or dialog is up is in the overlay; the
+// picture always shows the drawing in its own colours.
 #include <cmath>
 
 #include "fakehost.h"
@@ -16,25 +18,101 @@ class EditTest : public ViewFixture {
 
     bool RepaintShows(RgbColor color) {
         view.OnCommand(cmd::kRefresh);
-        return PensOf(host.lastPaint, color) > 0 || FillsOf(host.lastPaint, color) > 0;
+        const RecordingSurface overlay = host.Overlay();
+        return PensOf(host.lastPaint, color) > 0 || FillsOf(host.lastPaint, color) > 0 ||
+               PensOf(overlay, color) > 0 || FillsOf(overlay, color) > 0;
     }
+    // Nothing but the mapping: the overlay shows nothing.
+    bool OverlayEmpty() const { return host.Overlay().Calls().size() == 2; }
 };
 
 TEST_F(EditTest, NearestCurveTiesGoToTheFirstInTheList) {
     Enter(Bezier, {{0, 0}, {2, 0}});
-    Enter(Bezier, {{0, 2}, {2, 2}});
-    EXPECT_EQ(view.FindNearestCurve({1, 1}), 0);
-    EXPECT_EQ(view.FindNearestCurve({1, 1.2}), 1);
-    const auto pick = view.FindNearestControlPoint({1.9, 1.2});
+    Enter(Bezier, {{0, 0.4}, {2, 0.4}});
+    EXPECT_EQ(view.FindNearestCurve({1, 0.2}), 0);
+    EXPECT_EQ(view.FindNearestCurve({1, 0.25}), 1);
+    const auto pick = view.FindNearestControlPoint({1.9, 0.3});
     EXPECT_EQ(pick.curve, 1);
     EXPECT_EQ(pick.point, 1);
 
     // Delete picks the same way.
     view.OnCommand(cmd::kDeleteCurve);
     host.okCancel.push_back(true);
-    Click(1, 1);
+    Click(1, 0.2);
     ASSERT_EQ(view.Curves().size(), 1u);
-    EXPECT_EQ(PointOf(view.Curves()[0], 0), Vector2(0, 2));
+    EXPECT_EQ(PointOf(view.Curves()[0], 0), Vector2(0, 0.4));
+}
+
+struct ReachCase {
+    const char* name;
+    Vector2 click;
+    int curve;  // picked curve, -1 for none
+    int point;  // picked control point (of curve 0), -1 for none
+};
+
+class PickReach : public EditTest, public ::testing::WithParamInterface<ReachCase> {};
+
+// 3 mm on the screen is 0.3 world units at 100 %; the line runs from (0, 0) to (4, 0).
+TEST_P(PickReach, PicksOnlyWithinThreeMillimetres) {
+    const ReachCase k = GetParam();
+    Enter(Bezier, {{0, 0}, {4, 0}});
+    EXPECT_EQ(view.FindNearestCurve(k.click), k.curve);
+    EXPECT_EQ(view.FindNearestControlPoint(k.click).point, k.point);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PickReach,
+                         ::testing::Values(ReachCase{"OnTheLine", {2, 0}, 0, -1},
+                                           ReachCase{"JustInside", {2, 0.29}, 0, -1},
+                                           ReachCase{"JustOutside", {2, 0.31}, -1, -1},
+                                           ReachCase{"BeyondTheEnd", {4.31, 0}, -1, -1},
+                                           ReachCase{"NearAnEnd", {4.2, 0.1}, 0, 1},
+                                           ReachCase{"FarAway", {-6, 5}, -1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditTest, AMissSaysSoAndKeepsTheCommandRunning) {
+    EnterArc();
+    view.OnCommand(cmd::kDeleteCurve);
+    Click(5, 5);
+    EXPECT_EQ(view.StatusMessage(), "No curve within 3 mm of the click.");
+    EXPECT_EQ(view.Mode(), -7);
+    EXPECT_TRUE(host.messages.empty());
+    host.okCancel.push_back(true);
+    Click(1, 0.5);
+    EXPECT_TRUE(view.Curves().empty());
+    EXPECT_EQ(view.StatusMessage(), "");
+
+    Enter(Bezier, {{0, 0}, {4, 0}});
+    view.OnCommand(cmd::kDragPoint);
+    Click(2, 0);
+    EXPECT_EQ(view.StatusMessage(), "No control point within 3 mm of the click.");
+    EXPECT_EQ(view.CurrentDragKind(), 0);
+    EXPECT_EQ(view.Mode(), -2);
+}
+
+TEST_F(EditTest, ASecondClickAtTheSamePlacePicksTheNextCurve) {
+    Enter(Bezier, {{0, 0}, {4, 0}});
+    Enter(Bezier, {{0, 0.1}, {4, 0.1}});
+    Enter(Bezier, {{0, 5}, {4, 5}});
+    std::vector<Vector2> firstPoints;
+    for (int i = 0; i < 3; ++i) {
+        view.OnCommand(cmd::kDeleteCurve);
+        host.okCancel.push_back(false);
+        Click(2, 0.03);
+        // The curve the question is about is the highlighted one.
+        const std::vector<Stroke> s = Strokes(host.overlayAtDialog);
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s.front().color, RgbColor(Yellow));
+        firstPoints.push_back(
+            {s.front().points.front().x / 1000.0, s.front().points.front().y / 1000.0});
+    }
+    // Nearest first, then the next one in reach, then round again.
+    EXPECT_EQ(firstPoints, (std::vector<Vector2>{{0, 0}, {0, 0.1}, {0, 0}}));
+    // Elsewhere the nearest comes first again.
+    view.OnCommand(cmd::kDeleteCurve);
+    host.okCancel.push_back(true);
+    Click(3, 0.08);
+    ASSERT_EQ(view.Curves().size(), 2u);
+    EXPECT_EQ(PointOf(view.Curves()[0], 0), Vector2(0, 0));
 }
 
 TEST_F(EditTest, SettingsShowTheCurveAndApplyTheAcceptedValues) {
@@ -61,9 +139,10 @@ TEST_F(EditTest, SettingsShowTheCurveAndApplyTheAcceptedValues) {
     EXPECT_EQ(shown.kind, Bezier);
     EXPECT_EQ(shown.parametrization, Uniform);
     EXPECT_EQ(shown.shape, BeginToEnd);
-    // The picked curve was highlighted before the dialog opened.
-    EXPECT_GT(PensOf(host.screen, RgbColor(Yellow), start), 0u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Yellow), host.screenAtDialog), 0u);
+    // The picked curve was highlighted while the dialog was open, and only then.
+    EXPECT_GT(PensOf(host.overlayAtDialog, RgbColor(Yellow)), 0u);
+    EXPECT_TRUE(OverlayEmpty());
+    EXPECT_TRUE(host.screen.Calls().size() == start);
 
     const Curve& c = view.Curves()[0];
     EXPECT_EQ(c.kind, BSpline);
@@ -77,9 +156,9 @@ TEST_F(EditTest, SettingsShowTheCurveAndApplyTheAcceptedValues) {
     EXPECT_EQ(c.lineWidth, 0.1);
     EXPECT_EQ(c.sampleCount, 401);
     EXPECT_EQ(PointOf(c, 1), Vector2(1, 1));
-    // Erased in white, then drawn red and 1 mm wide.
-    EXPECT_GT(PensOf(host.screen, RgbColor(White), 50, host.screenAtDialog), 0u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Red), 100, host.screenAtDialog), 1u);
+    // The picture shows it red and 1 mm wide.
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Red), 100), 1u);
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Black)), 0u);
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
     EXPECT_FALSE(RepaintShows(RgbColor(Yellow)));
@@ -95,8 +174,8 @@ TEST_F(EditTest, CancelledSettingsLeaveTheCurveInItsOwnColours) {
     EXPECT_EQ(c.color, RgbColor(Black));
     EXPECT_EQ(c.controlPoints.color, RgbColor(Black));
     EXPECT_EQ(c.groupPoints.color, RgbColor(Black));
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Black), 50, host.screenAtDialog), 1u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(White), host.screenAtDialog), 0u);
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Black), 50), 1u);
+    EXPECT_TRUE(OverlayEmpty());
     EXPECT_FALSE(RepaintShows(RgbColor(Yellow)));
     EXPECT_EQ(host.liveSurfaces, 0);
 }
@@ -117,14 +196,13 @@ TEST_F(EditTest, SettingsAcceptedWithoutAKindRowKeepTheKind) {
 struct PointDragCase {
     const char* name;
     bool grid;
-    std::int64_t elapsed;  // since the press, at the move
     Vector2 to;
     Vector2 expected;  // position of the dragged point afterwards
 };
 
 class PointDragTest : public EditTest, public ::testing::WithParamInterface<PointDragCase> {};
 
-TEST_P(PointDragTest, MovesThePointAtMostEvery100msAndKeepsItsWeight) {
+TEST_P(PointDragTest, TheCurveFollowsEveryMoveAndKeepsItsWeight) {
     const PointDragCase k = GetParam();
     EnterArc();
     view.OnCommand(cmd::kChangeWeight);
@@ -133,30 +211,24 @@ TEST_P(PointDragTest, MovesThePointAtMostEvery100msAndKeepsItsWeight) {
     if (k.grid) view.OnCommand(cmd::kGrid);
     const int refreshes = host.refreshes;
 
-    host.now = 5000;
     view.OnCommand(cmd::kDragPoint);
     Click(1.1, 0.9);
     EXPECT_EQ(view.CurrentDragKind(), 1);
     EXPECT_EQ(view.Mode(), 0);
-    EXPECT_EQ(view.Curves()[0].color, RgbColor(White));  // off the screen while dragged
+    // The picture leaves the curve out; the overlay carries it, in its own colour.
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Black), 50), 0u);
+    EXPECT_EQ(PensOf(host.Overlay(), RgbColor(Black), 50), 1u);
 
-    host.now += k.elapsed;
-    const std::size_t beforeMove = Mark();
+    Move(3, 3);
     Move(k.to.x, k.to.y);
-    const bool redrawn = k.elapsed > 100;
-    EXPECT_EQ(host.screen.Calls().size() > beforeMove, redrawn);
-    if (redrawn) {
-        // Erase in white, then the polygon and markers in the curve's colour.
-        const std::vector<Stroke> s = Strokes(host.screen, beforeMove);
-        ASSERT_FALSE(s.empty());
-        EXPECT_EQ(s.front().color, RgbColor(White));
-        EXPECT_EQ(s.back().color, RgbColor(Black));
-    }
-    if (redrawn) {
-        // A later move within 100 ms of that redraw is not applied.
-        host.now += 50;
-        Move(7, 7);
-    }
+    // The overlay's curve bends towards the point's new place; the model waits for the
+    // release.
+    const Curve& during = view.Curves()[0];
+    EXPECT_EQ(PointOf(during, 1), Vector2(1, 1));
+    const std::vector<Stroke> live = Strokes(host.Overlay());
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(live.front().color, RgbColor(Black));
+    EXPECT_EQ(live.front().width, 50);
     Release(7, 7);
 
     const Curve& c = view.Curves()[0];
@@ -170,17 +242,20 @@ TEST_P(PointDragTest, MovesThePointAtMostEvery100msAndKeepsItsWeight) {
     EXPECT_DOUBLE_EQ(PointOf(c, 1).y, k.expected.y);
     EXPECT_EQ(PointOf(c, 0), Vector2(0, 0));
     EXPECT_FALSE(RepaintShows(RgbColor(Yellow)));
-    // The repaint shows the curve in its colour again, not white.
+    EXPECT_TRUE(OverlayEmpty());
+    // The repaint shows the curve in its colour again, where the overlay had it last.
     EXPECT_GT(PensOf(host.lastPaint, RgbColor(Black), 50), 0u);
+    std::vector<LogicalPoint> painted;
+    for (const Stroke& k : Strokes(host.lastPaint))
+        if (k.width == 50) painted = k.points;
+    EXPECT_EQ(painted, live.front().points);
+    EXPECT_EQ(view.UndoName(), "Drag point");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PointDragTest,
-    ::testing::Values(PointDragCase{"Within100ms", false, 100, {1.5, 2}, {1, 1}},
-                      PointDragCase{"Past100ms", false, 101, {1.5, 2}, {1.5, 2}},
-                      PointDragCase{"Past100msOnGrid", true, 150, {1.35, 1.8}, {1.5, 2}},
-                      PointDragCase{"Within100msOnGrid", true, 10, {1.35, 1.8}, {1, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PointDragTest,
+                         ::testing::Values(PointDragCase{"Free", false, {1.5, 2}, {1.5, 2}},
+                                           PointDragCase{"OnGrid", true, {1.35, 1.8}, {1.5, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditTest, CurveDragMovesEveryPointByTheSameVector) {
     EnterArc();
@@ -263,13 +338,14 @@ TEST_F(EditTest, WeightChangeKeepsThePositionAndRedrawsTheCurve) {
     ASSERT_EQ(host.weightsShown.size(), 1u);
     EXPECT_EQ(host.weightsShown[0], 1.0);
     // The picked point is marked red on yellow while the dialog is open.
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Red), 13, start), 1u);
-    EXPECT_EQ(FillsOf(host.screen, RgbColor(Yellow), start), 1u);
+    EXPECT_EQ(PensOf(host.overlayAtDialog, RgbColor(Red), 13), 1u);
+    EXPECT_EQ(FillsOf(host.overlayAtDialog, RgbColor(Yellow)), 1u);
+    EXPECT_EQ(host.screen.Calls().size(), start);
     const Curve& c = view.Curves()[0];
     EXPECT_EQ(c.controlPoints.At(1), Vector3(3, 3, 3));
     EXPECT_EQ(c.color, RgbColor(Black));
-    EXPECT_GT(PensOf(host.screen, RgbColor(White), 50, host.screenAtDialog), 0u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Black), 50, host.screenAtDialog), 1u);
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Black), 50), 1u);
+    EXPECT_TRUE(OverlayEmpty());
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
 }
@@ -286,10 +362,12 @@ TEST_F(EditTest, CancelledWeightChangeRestoresThePointsLook) {
     host.weights.push_back(std::nullopt);
     Click(2, 0);
     EXPECT_EQ(view.Curves()[0].controlPoints.At(2), Vector3(1, 2, 0));
-    // Outline in the curve's colour, white fill, nothing else.
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Green), 13, host.screenAtDialog), 1u);
-    EXPECT_EQ(FillsOf(host.screen, RgbColor(White), host.screenAtDialog), 1u);
-    EXPECT_EQ(Strokes(host.screen, host.screenAtDialog).size(), 1u);
+    // Marked while the dialog was up; afterwards the markers are the curve's own again.
+    EXPECT_EQ(FillsOf(host.overlayAtDialog, RgbColor(Yellow)), 1u);
+    EXPECT_TRUE(OverlayEmpty());
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Green), 13), 3u);
+    EXPECT_EQ(FillsOf(host.Picture(), RgbColor(White)), 3u);
+    EXPECT_FALSE(view.GetHistory().UndoName() == "Change weight");
 }
 
 TEST_F(EditTest, WeightsNearZeroKeepPickingAndRepaintFinite) {
@@ -302,18 +380,17 @@ TEST_F(EditTest, WeightsNearZeroKeepPickingAndRepaintFinite) {
     const Curve& c = view.Curves()[0];
     EXPECT_EQ(c.controlPoints.At(1).x, -1e-7);
     EXPECT_EQ(PointOf(c, 1), Vector2(1, 1));
-    EXPECT_EQ(view.FindNearestCurve({1, 0.3}), 0);
+    EXPECT_EQ(view.FindNearestCurve({1, 0.2}), 0);
     view.OnCommand(cmd::kRefresh);
     EXPECT_GT(host.lastPaint.Count(SurfaceCall::LineTo), 400u);
     // Dragging and duplicating such a curve still works.
     view.OnCommand(cmd::kDragCurve);
-    Click(1, 0.3);
-    host.now += 500;
-    Move(2, 0.3);
-    Release(2, 0.3);
+    Click(1, 0.2);
+    Move(2, 0.2);
+    Release(2, 0.2);
     view.OnCommand(cmd::kDuplicateCurve);
     host.okCancel.push_back(true);
-    Click(0, 0);
+    Click(2, 0.2);
     ASSERT_EQ(view.Curves().size(), 2u);
     for (const Curve& k : view.Curves())
         for (Vector2 p : {k.PointAt(0.0), k.PointAt(0.5), k.PointAt(1.0)})
@@ -334,14 +411,14 @@ TEST_F(EditTest, DuplicateAsksAndAppendsAnEqualCurve) {
 
     view.OnCommand(cmd::kDuplicateCurve);
     host.okCancel.push_back(false);
-    Click(1, 0.5);
+    Click(1, 0.7);
     EXPECT_EQ(view.Curves().size(), 1u);
     EXPECT_EQ(host.Texts(HostMessage::OkCancel).back(), "You want to duplicate this curve?");
     EXPECT_EQ(view.Curves()[0].color, RgbColor(Blue));
 
     view.OnCommand(cmd::kDuplicateCurve);
     host.okCancel.push_back(true);
-    Click(1, 0.5);
+    Click(1, 0.7);
     ASSERT_EQ(view.Curves().size(), 2u);
     const Curve& a = view.Curves()[0];
     const Curve& b = view.Curves()[1];
@@ -365,42 +442,58 @@ TEST_F(EditTest, DeleteAsksAndRemovesOnlyOnOk) {
     Click(1, 0.5);
     EXPECT_EQ(view.Curves().size(), 2u);
     EXPECT_EQ(host.Texts(HostMessage::OkCancel).back(), "Do you really want to cancel this curve?");
-    EXPECT_GT(PensOf(host.screen, RgbColor(Yellow), start), 0u);
+    EXPECT_GT(PensOf(host.overlayAtDialog, RgbColor(Yellow)), 0u);
+    EXPECT_EQ(host.screen.Calls().size(), start);
+    EXPECT_TRUE(OverlayEmpty());
     EXPECT_EQ(view.Curves()[0].color, RgbColor(Black));
     EXPECT_EQ(view.Curves()[0].controlPoints.color, RgbColor(Black));
 
     RightClick();  // repeats "Delete curve"
     host.okCancel.push_back(true);
-    const std::size_t second = Mark();
     Click(1, 0.5);
     ASSERT_EQ(view.Curves().size(), 1u);
     EXPECT_EQ(view.Curves()[0].kind, Interpolation);
-    EXPECT_GT(PensOf(host.screen, RgbColor(White), 50, second), 0u);
+    // The picture has the other curve only, and nothing is left highlighted.
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Black), 50), 1u);
+    EXPECT_TRUE(OverlayEmpty());
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
 }
 
-TEST_F(EditTest, NewDrawingAsksAndEmptiesOnYes) {
+TEST_F(EditTest, NewDrawingAsksAboutUnsavedWorkAndCanBeUndone) {
     EnterArc();
     view.OnCommand(cmd::kSettings);
-    host.yesNo.push_back(false);
+    host.saveChanges.push_back(SaveChoice::Cancel);
     view.OnCommand(cmd::kFileNew);
-    EXPECT_EQ(host.Texts(HostMessage::YesNo).back(), "Start a new drawing?");
+    EXPECT_EQ(host.Texts(HostMessage::SaveChanges).back(),
+              "The drawing has been changed. Save the changes?");
     EXPECT_EQ(view.Curves().size(), 1u);
-    EXPECT_EQ(host.invalidates, 0);
+    EXPECT_TRUE(view.IsModified());
 
-    host.yesNo.push_back(true);
+    host.saveChanges.push_back(SaveChoice::Discard);
     view.OnCommand(cmd::kFileNew);
     EXPECT_TRUE(view.Curves().empty());
-    EXPECT_EQ(host.invalidates, 1);
     EXPECT_TRUE(view.AskFileName());
     EXPECT_FALSE(view.IsModified());
+    EXPECT_EQ(view.UndoName(), "New drawing");
     // The settings mode is still on; a click now finds nothing and ends it.
     EXPECT_EQ(view.Mode(), -1);
     Click(1, 1);
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
     EXPECT_TRUE(host.settingsShown.empty());
+
+    // Nothing unsaved: New asks to be sure, and No keeps the drawing.
+    host.yesNo.push_back(false);
+    view.OnCommand(cmd::kFileNew);
+    EXPECT_EQ(host.Texts(HostMessage::YesNo).back(), "Start a new drawing?");
+    EXPECT_EQ(view.UndoName(), "New drawing");
+
+    // Undo brings the old drawing back, as unsaved work.
+    view.OnCommand(cmd::kEditUndo);
+    ASSERT_EQ(view.Curves().size(), 1u);
+    EXPECT_EQ(PointOf(view.Curves()[0], 1), Vector2(1, 1));
+    EXPECT_TRUE(view.IsModified());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A scripted host for driving CLomView in tests: questions and dialogs are answered from
-// queues, every message and dialog is recorded, operation surfaces draw into one recorded
-// "screen", a refresh repaints into a fresh recording through the view's hooks, and the
-// clock only moves when the test moves it.
+// queues, every message and dialog is recorded together with the overlay on screen when
+// it came up, a refresh repaints the picture into a fresh recording through the view's
+// hooks, and the clock only moves when the test moves it. Operation surfaces record into
+// one "screen", on which the view must never draw.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -79,6 +80,25 @@ class FakeHost : public Host {
         view_->OnDraw(lastPaint);
     }
     void Invalidate() override { ++invalidates; }
+    void UpdateOverlay() override { ++overlayUpdates; }
+    void StateChanged() override { ++stateChanges; }
+
+    // The overlay as the view would draw it now.
+    RecordingSurface Overlay() const {
+        RecordingSurface s(kDotsPerMm);
+        if (!view_) return s;
+        view_->OnPrepareDC(s);
+        view_->OnDrawOverlay(s);
+        return s;
+    }
+    // The picture as the view would draw it now.
+    RecordingSurface Picture() const {
+        RecordingSurface s(kDotsPerMm);
+        if (!view_) return s;
+        view_->OnPrepareDC(s);
+        view_->OnDraw(s);
+        return s;
+    }
 
     void ShowMessage(const std::string& text) override {
         messages.push_back({HostMessage::Info, text});
@@ -88,6 +108,7 @@ class FakeHost : public Host {
     }
     bool AskOkCancel(const std::string& text) override {
         messages.push_back({HostMessage::OkCancel, text});
+        overlayAtDialog = Overlay();
         return Next(okCancel, false, "OK/Cancel question");
     }
     bool AskYesNo(const std::string& text) override {
@@ -102,17 +123,17 @@ class FakeHost : public Host {
     std::optional<SettingsDialogValues> RunSettingsDialog(
         const SettingsDialogValues& initial) override {
         settingsShown.push_back(initial);
-        screenAtDialog = screen.Calls().size();
+        overlayAtDialog = Overlay();
         return Next(settings, std::optional<SettingsDialogValues>(), "settings dialog");
     }
     std::optional<double> RunWeightDialog(double initialWeight) override {
         weightsShown.push_back(initialWeight);
-        screenAtDialog = screen.Calls().size();
+        overlayAtDialog = Overlay();
         return Next(weights, std::optional<double>(), "weight dialog");
     }
     std::optional<double> RunParameterDialog(double initialParameter) override {
         parametersShown.push_back(initialParameter);
-        screenAtDialog = screen.Calls().size();
+        overlayAtDialog = Overlay();
         return Next(parameters, std::optional<double>(), "parameter dialog");
     }
     std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) override {
@@ -137,7 +158,8 @@ class FakeHost : public Host {
     RecordingSurface screen{kDotsPerMm};
     RecordingSurface lastPaint{kDotsPerMm};
     bool repaintOnRefresh = true;
-    std::size_t screenAtDialog = 0;
+    // The overlay when the last question or dialog came up.
+    RecordingSurface overlayAtDialog{kDotsPerMm};
 
     std::deque<bool> okCancel;
     std::deque<bool> yesNo;
@@ -156,6 +178,8 @@ class FakeHost : public Host {
     std::vector<FileDialogSpec> openDialogs;
     int refreshes = 0;
     int invalidates = 0;
+    int overlayUpdates = 0;
+    int stateChanges = 0;
     int surfacesAcquired = 0;
     int liveSurfaces = 0;
     std::int64_t now = 0;

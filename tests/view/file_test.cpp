@@ -311,17 +311,17 @@ TEST_F(FileTest, QueryCloseAsksOnlyAboutUnsavedWork) {
     Click(1, 0.5);
     view.OnCommand(cmd::kDeleteCurve);
     host.okCancel.push_back(true);
-    Click(1, 0.5);
+    Click(-3, -1);
     ASSERT_TRUE(view.Curves().empty());
     EXPECT_TRUE(view.IsModified());
     EXPECT_TRUE(view.QueryClose());
     EXPECT_EQ(host.Texts(HostMessage::SaveChanges).size(), 3u);
 
-    // "New" keeps its own question and leaves a clean drawing.
+    // "New" asks the same about unsaved work and leaves a clean drawing.
     Enter(Bezier, {{0, 0}, {1, 1}});
-    host.yesNo.push_back(true);
+    host.saveChanges.push_back(SaveChoice::Discard);
     view.OnCommand(cmd::kFileNew);
-    EXPECT_EQ(host.Texts(HostMessage::SaveChanges).size(), 3u);
+    EXPECT_EQ(host.Texts(HostMessage::SaveChanges).size(), 4u);
     EXPECT_TRUE(view.QueryClose());
 }
 
@@ -342,7 +342,7 @@ TEST_F(FileTest, CancelledOperationsDoNotCountAsChanges) {
     Click(1, 0.5);
     view.OnCommand(cmd::kDragPoint);
     Click(1, 1);
-    Release(1, 1);  // within 100 ms: nothing moved
+    Release(1, 1);  // no move: nothing changed
     view.OnCommand(cmd::kGrid);
     EXPECT_FALSE(view.IsModified());
 

@@ -20,10 +20,11 @@ TEST_F(InputTest, StartsIdleWithTogglesAndNoDrawing) {
 }
 
 TEST_F(InputTest, OnlyTheViewsCommandsAreHandled) {
-    for (int c : {cmd::kEditUndo, cmd::kEditCopy, cmd::kPrint, cmd::kPrintPreview, cmd::kAppAbout,
-                  cmd::kAppExit, cmd::kViewToolbar, 0, 12345})
+    for (int c : {cmd::kSmoothLines, cmd::kPrintSetup, cmd::kPrint, cmd::kPrintPreview,
+                  cmd::kAppAbout, cmd::kAppExit, cmd::kViewToolbar, 0, 12345})
         EXPECT_FALSE(view.OnCommand(c)) << c;
-    for (int c : {cmd::kNewBezier, cmd::kSettings, cmd::kDragPoint, cmd::kRefresh})
+    for (int c : {cmd::kNewBezier, cmd::kSettings, cmd::kDragPoint, cmd::kRefresh, cmd::kEditUndo,
+                  cmd::kEditRedo})
         EXPECT_TRUE(view.OnCommand(c)) << c;
 }
 
@@ -39,29 +40,46 @@ TEST_P(EnterEachKind, ClicksBecomeACurveOnRightClick) {
     view.OnCommand(cmd::kNewInterpolation + k.kind - 1);
     EXPECT_EQ(view.Mode(), k.kind);
     EXPECT_EQ(host.liveSurfaces, 1);
+    auto strokesOfWidth = [](const RecordingSurface& r, int width) {
+        std::vector<Stroke> out;
+        for (const Stroke& s : Strokes(r))
+            if (s.width == width) out.push_back(s);
+        return out;
+    };
     Click(0, 0);
+    // One point: its marker and a rubber band to the mouse, no curve yet.
+    Move(0.5, -0.5);
+    {
+        const RecordingSurface overlay = host.Overlay();
+        EXPECT_EQ(FillsOf(overlay, RgbColor(White)), 1u);
+        EXPECT_TRUE(strokesOfWidth(overlay, 50).empty());
+        const std::vector<Stroke> band = strokesOfWidth(overlay, 0);
+        ASSERT_EQ(band.size(), 1u);
+        EXPECT_EQ(band[0].points, (std::vector<LogicalPoint>{Logical(0, 0), Logical(0.5, -0.5)}));
+    }
     Click(1, 1);
+    // From the second point on, the curve grows as the points come.
+    EXPECT_EQ(strokesOfWidth(host.Overlay(), 50).size(), 1u);
     Click(2.5, -1);
-    const std::size_t beforeFinish = host.screen.Calls().size();
+    Move(3, 3);
 
     // One marker per point, white filled; the black polygon edges only for Bezier and B-spline.
-    EXPECT_EQ(FillsOf(host.screen, RgbColor(White)), 3u);
-    const std::vector<Stroke> edges = [&] {
-        std::vector<Stroke> out;
-        for (const Stroke& s : Strokes(host.screen))
-            if (s.width == 35) out.push_back(s);
-        return out;
-    }();
+    const RecordingSurface overlay = host.Overlay();
+    EXPECT_EQ(FillsOf(overlay, RgbColor(White)), 3u);
+    const std::vector<Stroke> edges = strokesOfWidth(overlay, 35);
     if (k.edgesDuringInput) {
-        ASSERT_EQ(edges.size(), 2u);
+        ASSERT_EQ(edges.size(), 1u);
         EXPECT_EQ(edges[0].color, RgbColor(Black));
-        EXPECT_EQ(edges[0].points.front(), Logical(0, 0));
-        EXPECT_EQ(edges[0].points.back(), Logical(1, 1));
-        EXPECT_EQ(edges[1].points.front(), Logical(1, 1));
-        EXPECT_EQ(edges[1].points.back(), Logical(2.5, -1));
+        EXPECT_EQ(edges[0].points,
+                  (std::vector<LogicalPoint>{Logical(0, 0), Logical(1, 1), Logical(2.5, -1)}));
     } else {
         EXPECT_TRUE(edges.empty());
     }
+    const std::vector<Stroke> live = strokesOfWidth(overlay, 50);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].color, RgbColor(Black));
+    EXPECT_EQ(strokesOfWidth(overlay, 0).back().points.back(), Logical(3, 3));
+    EXPECT_EQ(host.screen.Count(SurfaceCall::SelectPen), 0u);
 
     RightClick();
     ASSERT_EQ(view.Curves().size(), 1u);
@@ -82,9 +100,12 @@ TEST_P(EnterEachKind, ClicksBecomeACurveOnRightClick) {
     EXPECT_EQ(host.liveSurfaces, 0);
     EXPECT_TRUE(view.IsModified());
 
-    // The finished curve is drawn at once: a black line 0.5 mm wide ending at the last point.
-    const std::vector<Stroke> line = Strokes(host.screen, beforeFinish);
+    // The finished curve is in the picture, as the overlay showed it: a black line 0.5 mm
+    // wide ending at the last point. The overlay is empty again.
+    EXPECT_EQ(host.Overlay().Calls().size(), 2u);
+    const std::vector<Stroke> line = strokesOfWidth(host.Picture(), 50);
     ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0].points, live[0].points);
     EXPECT_EQ(line[0].color, RgbColor(Black));
     EXPECT_EQ(line[0].width, 50);
     EXPECT_GE(line[0].points.size(), 401u);
@@ -107,16 +128,15 @@ TEST_F(InputTest, RightClickWithoutPointsDrawsNothing) {
     EXPECT_EQ(host.liveSurfaces, 0);
 }
 
-TEST_F(InputTest, RightClickAfterOnePointPaintsItsMarkerOver) {
+TEST_F(InputTest, RightClickAfterOnePointTakesItsMarkerAway) {
     view.OnCommand(cmd::kNewInterpolation);
     Click(1, 1);
-    const std::size_t before = host.screen.Calls().size();
+    EXPECT_EQ(FillsOf(host.Overlay(), RgbColor(White)), 1u);
     RightClick();
     EXPECT_TRUE(view.Curves().empty());
-    EXPECT_EQ(FillsOf(host.screen, RgbColor(White), before), 1u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(White), 13, before), 1u);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Black), before), 0u);
+    EXPECT_EQ(host.Overlay().Calls().size(), 2u);
     EXPECT_FALSE(view.IsModified());
+    EXPECT_FALSE(view.GetHistory().CanUndo());
 }
 
 TEST_F(InputTest, TwoBezierPointsMakeACurveOfTwoControlPoints) {
@@ -124,7 +144,7 @@ TEST_F(InputTest, TwoBezierPointsMakeACurveOfTwoControlPoints) {
     ASSERT_EQ(view.Curves().size(), 1u);
     EXPECT_EQ(view.Curves()[0].lastIndex, 1);
     EXPECT_EQ(view.Curves()[0].order, 2);
-    EXPECT_EQ(PensOf(host.screen, RgbColor(Black), 35), 1u);
+    EXPECT_EQ(PensOf(host.Picture(), RgbColor(Black), 25), 1u);
 }
 
 TEST_F(InputTest, SecondRightClickStartsTheNextCurveOfTheSameKind) {

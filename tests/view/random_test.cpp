@@ -202,10 +202,12 @@ class RandomRun : public ::testing::Test {
                                    cmd::kFileNew,  cmd::kFileSave,        cmd::kSaveAs,
                                    cmd::kFileOpen, cmd::kExportEps,       cmd::kEditUndo};
         if (host.Chance(0.9)) {
-            view.OnCommand(common[host.Int(0, std::size(common) - 1)]);
+            lastCommand = common[host.Int(0, std::size(common) - 1)];
+            view.OnCommand(lastCommand);
         } else {
             const int c = rare[host.Int(0, std::size(rare) - 1)];
             // Exporting is slow and tells little more after the first few times.
+            lastCommand = c;
             if (c != cmd::kExportEps || host.Chance(0.1)) view.OnCommand(c);
         }
     }
@@ -287,7 +289,9 @@ class RandomRun : public ::testing::Test {
             std::vector<Vector2> a, b;
             SampleCurve(view.Curves()[i], a);
             SampleCurve(other.Curves()[i], b);
-            ASSERT_EQ(a, b) << "event " << event << ", curve " << i;
+            ASSERT_EQ(a, b) << "event " << event << ", curve " << i << " (kind "
+                            << view.Curves()[i].kind << ") after " << view.UndoName() << " "
+                            << lastCommand;
         }
         ++saves;
     }
@@ -300,6 +304,7 @@ class RandomRun : public ::testing::Test {
     CLomView view{host};
     std::vector<std::optional<Snapshot>> checked;
     int saves = 0;
+    int lastCommand = 0;
 };
 
 TEST_F(RandomRun, RandomEventsKeepTheViewSoundAndTheDrawingRestorable) {
