@@ -22,6 +22,11 @@ constexpr std::array kFileItems{
     MenuItem{cmd::kAppExit, "E&xit"},
 };
 
+constexpr std::array kEditItems{
+    MenuItem{cmd::kEditUndo, "Undo"},
+    MenuItem{cmd::kEditRedo, "Redo"},
+};
+
 constexpr std::array kNewCurveItems{
     MenuItem{cmd::kNewInterpolation, "Interpolation"},
     MenuItem{cmd::kNewBezier, "Bezier"},
@@ -48,6 +53,7 @@ constexpr std::array kDrawingItems{
 constexpr std::array kViewItems{
     MenuItem{cmd::kViewToolbar, "&Toolbar"},
     MenuItem{cmd::kViewStatusBar, "&Status Bar"},
+    MenuItem{cmd::kSmoothLines, "Smooth lines"},
 };
 
 constexpr std::array kInfoItems{
@@ -55,23 +61,27 @@ constexpr std::array kInfoItems{
 };
 
 constexpr std::array kMenu{
-    MenuPopup{"&File", kFileItems},          MenuPopup{"New curve", kNewCurveItems},
+    MenuPopup{"&File", kFileItems},          MenuPopup{"&Edit", kEditItems},
+    MenuPopup{"New curve", kNewCurveItems},
     MenuPopup{"Modify Curve", kModifyItems}, MenuPopup{"Drawing", kDrawingItems},
     MenuPopup{"&View", kViewItems},          MenuPopup{"&Info", kInfoItems},
 };
 
 constexpr std::array kAccelerators{
-    Accelerator{"Ctrl+N", cmd::kFileNew},   Accelerator{"Ctrl+O", cmd::kFileOpen},
-    Accelerator{"Ctrl+S", cmd::kFileSave},  Accelerator{"Ctrl+P", cmd::kPrint},
-    Accelerator{"Ctrl+Z", cmd::kEditUndo},  Accelerator{"Alt+Backspace", cmd::kEditUndo},
-    Accelerator{"Ctrl+X", cmd::kEditCut},   Accelerator{"Shift+Del", cmd::kEditCut},
-    Accelerator{"Ctrl+C", cmd::kEditCopy},  Accelerator{"Ctrl+Ins", cmd::kEditCopy},
-    Accelerator{"Ctrl+V", cmd::kEditPaste}, Accelerator{"Shift+Ins", cmd::kEditPaste},
-    Accelerator{"F6", cmd::kNextPane},      Accelerator{"Shift+F6", cmd::kPrevPane},
+    Accelerator{"Ctrl+N", cmd::kFileNew},         Accelerator{"Ctrl+O", cmd::kFileOpen},
+    Accelerator{"Ctrl+S", cmd::kFileSave},        Accelerator{"Ctrl+P", cmd::kPrint},
+    Accelerator{"Ctrl+Z", cmd::kEditUndo},        Accelerator{"Ctrl+Shift+Z", cmd::kEditRedo},
+    Accelerator{"Ctrl+Y", cmd::kEditRedo},
 };
 
 constexpr std::array kToolbar{
     cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave, 0, cmd::kPrint, 0, cmd::kAppAbout,
+};
+
+constexpr std::array kModeToolbar{
+    cmd::kNewInterpolation, cmd::kNewBezier,     cmd::kNewBSpline,       cmd::kNewRoeschel,
+    0,                      cmd::kSettings,      cmd::kDragPoint,        cmd::kDragCurve,
+    cmd::kChangeWeight,     cmd::kDuplicateCurve, cmd::kContinueBezier, cmd::kDeleteCurve,
 };
 
 struct Prompt {
@@ -118,6 +128,9 @@ constexpr std::array kPrompts{
     Prompt{cmd::kAppExit, "Quit the application; prompts to save documents\nExit"},
     Prompt{cmd::kViewToolbar, "Show or hide the toolbar\nToggle ToolBar"},
     Prompt{cmd::kViewStatusBar, "Show or hide the status bar\nToggle StatusBar"},
+    Prompt{cmd::kEditUndo, "Take back the last change of the drawing"},
+    Prompt{cmd::kEditRedo, "Make the change taken back last again"},
+    Prompt{cmd::kSmoothLines, "Draw the screen with smoothed lines"},
 };
 
 }  // namespace
@@ -142,7 +155,31 @@ std::string_view CommandPrompt(int command) {
 
 bool IsCheckableCommand(int command) {
     return command == cmd::kControlPolygons || command == cmd::kGrid ||
-           command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
+           command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
+           command == cmd::kSmoothLines || IsModeCommand(command);
+}
+
+bool IsModeCommand(int command) {
+    switch (command) {
+        case cmd::kNewInterpolation:
+        case cmd::kNewBezier:
+        case cmd::kNewBSpline:
+        case cmd::kNewRoeschel:
+        case cmd::kSettings:
+        case cmd::kDragPoint:
+        case cmd::kDragCurve:
+        case cmd::kChangeWeight:
+        case cmd::kDuplicateCurve:
+        case cmd::kContinueBezier:
+        case cmd::kDeleteCurve:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::span<const int> ModeToolbarCommands() {
+    return kModeToolbar;
 }
 
 }  // namespace lom

@@ -33,7 +33,11 @@ std::span<const int> ToolbarCommands();
 // the tooltip of its toolbar button.
 std::string_view CommandPrompt(int command);
 
-// Checkable menu items: "Control polygons", "Grid", "&Toolbar", "&Status Bar".
+// Checkable menu items: "Control polygons", "Grid", "&Toolbar", "&Status Bar", "Smooth
+// lines", and the commands that run a mode (checked while it runs).
 bool IsCheckableCommand(int command);
+bool IsModeCommand(int command);
+// The buttons of the second toolbar, one per mode; 0 is a separator.
+std::span<const int> ModeToolbarCommands();
 
 }  // namespace lom

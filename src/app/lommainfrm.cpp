@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -67,11 +69,20 @@ bool HasToolTip(std::string_view prompt) {
     return prompt.find('\n') != std::string_view::npos;
 }
 
+// Where "Smooth lines" is remembered.
+const QString kSmoothLinesKey = QStringLiteral("Settings/SmoothLines");
+
+// How a running mode ends, after its prompt.
+QString ModeHint(const CLomView& view) {
+    if (view.InPointEntry()) return QStringLiteral("right click or Enter finishes, Esc cancels");
+    return QStringLiteral("Esc cancels");
+}
+
 }  // namespace
 
 LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) {
     setObjectName(QStringLiteral("LOmCMainFrame"));
-    setWindowTitle(document.Title() + QStringLiteral(" - lom"));
+    untitled_ = document.Title();
     setWindowIcon(AppIcon());
 
     canvas_ = new CLomViewWidget(this);
@@ -80,12 +91,15 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     host_ = std::make_unique<QtHost>(*this, *canvas_);
     view_ = std::make_unique<CLomView>(*host_);
     canvas_->SetView(view_.get());
+    canvas_->SetAntialiasing(QSettings().value(kSmoothLinesKey, true).toBool());
+    host_->OnStateChanged([this] { OnViewStateChanged(); });
 
     CreateMenu();
     CreateAccelerators();
     CreateToolBar();
     CreateStatusBar();
-    UpdateCheckMarks();
+    OnViewStateChanged();
+    canvas_->setFocus();
 }
 
 LOmCMainFrame::~LOmCMainFrame() {
@@ -155,6 +169,18 @@ void LOmCMainFrame::CreateToolBar() {
             toolBar_->widgetForAction(action)->installEventFilter(noToolTip);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
+
+    // One button per mode, checked while its mode runs.
+    modeToolBar_ = new QToolBar(QStringLiteral("Commands"), this);
+    modeToolBar_->setObjectName(QStringLiteral("modeToolBar"));
+    modeToolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int command : ModeToolbarCommands()) {
+        if (command == 0)
+            modeToolBar_->addSeparator();
+        else
+            modeToolBar_->addAction(Action(command));
+    }
+    addToolBar(Qt::TopToolBarArea, modeToolBar_);
 }
 
 void LOmCMainFrame::CreateStatusBar() {
@@ -186,10 +212,80 @@ void LOmCMainFrame::UpdateIndicators() {
 }
 
 void LOmCMainFrame::UpdateCheckMarks() {
-    for (int command : {cmd::kControlPolygons, cmd::kGrid})
-        if (QAction* a = Action(command)) a->setChecked(view_->IsCommandChecked(command));
+    for (const auto& [command, action] : actions_)
+        if (command == cmd::kControlPolygons || command == cmd::kGrid || IsModeCommand(command))
+            action->setChecked(view_->IsCommandChecked(command));
+    if (QAction* a = Action(cmd::kSmoothLines)) a->setChecked(canvas_->Antialiasing());
+    if (QAction* a = Action(cmd::kEditUndo)) {
+        const std::string name = view_->UndoName();
+        a->setEnabled(view_->IsCommandEnabled(cmd::kEditUndo));
+        a->setText((name.empty() ? QStringLiteral("Undo")
+                                 : QStringLiteral("Undo ") + QString::fromStdString(name)) +
+                   QStringLiteral("\tCtrl+Z"));
+    }
+    if (QAction* a = Action(cmd::kEditRedo)) {
+        const std::string name = view_->RedoName();
+        a->setEnabled(view_->IsCommandEnabled(cmd::kEditRedo));
+        a->setText((name.empty() ? QStringLiteral("Redo")
+                                 : QStringLiteral("Redo ") + QString::fromStdString(name)) +
+                   QStringLiteral("\tCtrl+Shift+Z"));
+    }
     if (QAction* a = Action(cmd::kViewToolbar)) a->setChecked(!toolBar_ || !toolBar_->isHidden());
     if (QAction* a = Action(cmd::kViewStatusBar)) a->setChecked(!statusBar()->isHidden());
+}
+
+void LOmCMainFrame::OnViewStateChanged() {
+    UpdateCheckMarks();
+    UpdateTitle();
+    UpdateStatus();
+    UpdateCursor();
+}
+
+void LOmCMainFrame::UpdateTitle() {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(view_->FileName()));
+    const QString name = path.isEmpty() ? untitled_ : QFileInfo(path).fileName();
+    setWindowFilePath(path);
+    setWindowTitle(name + QStringLiteral("[*] - lom"));
+    setWindowModified(view_->IsModified());
+}
+
+void LOmCMainFrame::UpdateStatus() {
+    QString text = QString::fromStdString(view_->StatusMessage());
+    const int command = view_->ActiveCommand();
+    if (text.isEmpty() && command != 0) {
+        int promptOf = command;
+        if (view_->CurrentDragKind() == 1) promptOf = cmd::kDragPointPrompt;
+        if (view_->CurrentDragKind() == 2) promptOf = cmd::kDragCurvePrompt;
+        if (command == cmd::kContinueBezier && view_->ContinuationStep() == 0)
+            promptOf = cmd::kContinuationPrompt;
+        text = FromView(CommandPrompt(promptOf)).trimmed() + QStringLiteral("  (") +
+               ModeHint(*view_) + QLatin1Char(')');
+    } else if (!text.isEmpty() && command != 0) {
+        text += QStringLiteral("  (") + ModeHint(*view_) + QLatin1Char(')');
+    }
+    ready_->setText(text.isEmpty() ? QStringLiteral("Ready") : text);
+}
+
+void LOmCMainFrame::UpdateCursor() {
+    switch (view_->Cursor()) {
+        case ViewCursor::Cross:
+            canvas_->setCursor(Qt::CrossCursor);
+            break;
+        case ViewCursor::PointingHand:
+            canvas_->setCursor(Qt::PointingHandCursor);
+            break;
+        case ViewCursor::Dragging:
+            canvas_->setCursor(Qt::ClosedHandCursor);
+            break;
+        case ViewCursor::Arrow:
+            canvas_->unsetCursor();
+            break;
+    }
+}
+
+void LOmCMainFrame::ToggleSmoothLines() {
+    canvas_->SetAntialiasing(!canvas_->Antialiasing());
+    QSettings().setValue(kSmoothLinesKey, canvas_->Antialiasing());
 }
 
 void LOmCMainFrame::Print(bool askFirst) {
@@ -200,6 +296,9 @@ void LOmCMainFrame::Print(bool askFirst) {
 
 bool LOmCMainFrame::OnCommand(int command) {
     bool handled = true;
+    // What is printed is the drawing in its own colours: a running drag ends first.
+    if (command == cmd::kPrint || command == cmd::kPrintDirect || command == cmd::kPrintPreview)
+        view_->FinishDrag();
     switch (command) {
         // Printing is the shell's: it owns the printer and calls the view's hooks.
         case cmd::kPrint:
@@ -223,15 +322,16 @@ bool LOmCMainFrame::OnCommand(int command) {
                 case cmd::kViewStatusBar:
                     statusBar()->setHidden(!statusBar()->isHidden());
                     break;
+                case cmd::kSmoothLines:
+                    ToggleSmoothLines();
+                    break;
                 default:
                     handled = app_.OnCommand(command);
                     break;
             }
     }
-    // The picture is complete and on screen once a command is through.
-    canvas_->FinishSurfaces();
     canvas_->update();
-    UpdateCheckMarks();
+    OnViewStateChanged();
     return handled;
 }
 

@@ -33,6 +33,7 @@ class LOmCMainFrame : public QMainWindow {
     CLomView& View() { return *view_; }
     CLomViewWidget& Canvas() { return *canvas_; }
     QToolBar& ToolBar() { return *toolBar_; }
+    QToolBar& ModeToolBar() { return *modeToolBar_; }
     // The action of a menu or toolbar command; null for numbers without one.
     QAction* Action(int command) const;
     // The idle text of the status bar's message pane.
@@ -47,14 +48,22 @@ class LOmCMainFrame : public QMainWindow {
     void CreateToolBar();
     void CreateStatusBar();
     QAction* MakeAction(int command, const QString& text);
-    // Check marks from the view's state and the bars' visibility.
+    // Check marks from the view's state and the bars' visibility, the Undo and Redo items.
     void UpdateCheckMarks();
+    // Everything shown of the view's state: items, title, status text, cursor.
+    void OnViewStateChanged();
+    void UpdateTitle();
+    void UpdateStatus();
+    void UpdateCursor();
+    void ToggleSmoothLines();
     void UpdateIndicators();
     void Print(bool askFirst);
 
     CLomApp& app_;
+    QString untitled_;
     CLomViewWidget* canvas_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QToolBar* modeToolBar_ = nullptr;
     QLabel* ready_ = nullptr;
     QLabel* capIndicator_ = nullptr;
     QLabel* numIndicator_ = nullptr;

@@ -1,8 +1,8 @@
 #include "app/lomviewwidget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 #include <cmath>
 
 #include "qtsurface/qtsurface.h"
@@ -10,148 +10,112 @@
 
 namespace lom {
 
-// A surface of the drawing area. Its painter is opened on the picture when drawing starts
-// and closed whenever the widget needs the picture complete (a paint, a full render, a
-// resize), so an operation may hold the surface across events and dialogs. The current
-// position survives the closing, as it does on a window's device context.
-class CanvasSurface : public Surface {
-  public:
-    CanvasSurface(CLomViewWidget& widget, DotsPerMm resolution) : widget_(widget) {
-        // The Qt surface sets up its painter once; it needs it open for that.
-        Open();
-        inner_ = std::make_unique<QtSurface>(painter_, resolution.x, resolution.y,
-                                             /*antialias=*/false);
-        painter_.end();
-        widget_.surfaces_.push_back(this);
-    }
-    ~CanvasSurface() override {
-        Finish();
-        widget_.Forget(this);
-    }
-    CanvasSurface(const CanvasSurface&) = delete;
-    CanvasSurface& operator=(const CanvasSurface&) = delete;
+namespace {
 
-    void SetMappingMode(int mode) override { Inner().SetMappingMode(mode); }
+// The drawing area's mapping without a painter: the same arithmetic as the Qt surface
+// the pictures are drawn with, so that a device point means the same to both.
+class MappingSurface : public Surface {
+  public:
+    explicit MappingSurface(DotsPerMm resolution) : resolution_(resolution) {}
+
+    void SetMappingMode(int) override {}
     DeviceSize LogicalToDeviceSize(int width, int height) const override {
-        return Inner().LogicalToDeviceSize(width, height);
+        return {static_cast<int>(std::lround(std::abs(width) * resolution_.x / 100.0)),
+                static_cast<int>(std::lround(std::abs(height) * resolution_.y / 100.0))};
     }
     void SetViewportOrigin(int deviceX, int deviceY) override {
-        Inner().SetViewportOrigin(deviceX, deviceY);
+        originX_ = deviceX;
+        originY_ = deviceY;
     }
     LogicalPoint DeviceToLogical(int deviceX, int deviceY) const override {
-        return Inner().DeviceToLogical(deviceX, deviceY);
+        return {static_cast<int>(std::lround((deviceX - originX_) * 100.0 / resolution_.x)),
+                static_cast<int>(std::lround((originY_ - deviceY) * 100.0 / resolution_.y))};
     }
-
-    void MoveTo(LogicalPoint p) override {
-        Drawing().MoveTo(p);
-        position_ = p;
-        hasPosition_ = true;
-    }
-    void LineTo(LogicalPoint p) override {
-        Drawing().LineTo(p);
-        position_ = p;
-        hasPosition_ = true;
-    }
-    void SelectPen(RgbColor color, int width) override { Drawing().SelectPen(color, width); }
-    void ReleasePen() override { Drawing().ReleasePen(); }
-    void FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) override {
-        Drawing().FillPolygon(points, color);
-        // A fill starts a new run in the Qt surface; mirror that.
-        hasPosition_ = false;
-    }
-
-    // Draws what is pending and lets go of the picture.
-    void Finish() {
-        if (!painter_.isActive()) return;
-        inner_->Flush();
-        painter_.end();
-    }
+    void MoveTo(LogicalPoint) override {}
+    void LineTo(LogicalPoint) override {}
+    void SelectPen(RgbColor, int) override {}
+    void ReleasePen() override {}
+    void FillPolygon(const std::vector<LogicalPoint>&, RgbColor) override {}
 
   private:
-    // The mapping state lives in the Qt surface, which exists for the surface's whole
-    // lifetime; it touches the painter only when it draws.
-    QtSurface& Inner() const { return *inner_; }
-
-    void Open() {
-        widget_.FinishSurfaces();
-        widget_.FitImage();
-        painter_.begin(&widget_.image_);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-    }
-
-    QtSurface& Drawing() {
-        if (!painter_.isActive()) {
-            Open();
-            if (hasPosition_) inner_->MoveTo(position_);
-            widget_.update();
-        }
-        return *inner_;
-    }
-
-    CLomViewWidget& widget_;
-    QPainter painter_;
-    std::unique_ptr<QtSurface> inner_;
-    LogicalPoint position_;
-    bool hasPosition_ = false;
+    DotsPerMm resolution_;
+    int originX_ = 0;
+    int originY_ = 0;
 };
+
+// Device pixels of the client area: whole widget pixels, the same unit the surfaces map.
+int Pixel(double coordinate) {
+    return static_cast<int>(std::floor(coordinate));
+}
+
+}  // namespace
 
 CLomViewWidget::CLomViewWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(64, 64);
 }
 
-CLomViewWidget::~CLomViewWidget() {
-    // Surfaces outliving the widget would paint into a dead picture.
-    for (CanvasSurface* s : surfaces_) s->Finish();
-}
+CLomViewWidget::~CLomViewWidget() = default;
 
 DotsPerMm CLomViewWidget::Resolution() const {
     return ScreenDotsPerMm(screen());
 }
 
 std::unique_ptr<Surface> CLomViewWidget::CreateSurface() {
-    return std::make_unique<CanvasSurface>(*this, Resolution());
+    return std::make_unique<MappingSurface>(Resolution());
 }
 
-void CLomViewWidget::Forget(CanvasSurface* surface) {
-    surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), surface), surfaces_.end());
+void CLomViewWidget::SetAntialiasing(bool on) {
+    if (antialias_ == on) return;
+    antialias_ = on;
+    RenderLater();
 }
 
-void CLomViewWidget::FinishSurfaces() {
-    for (CanvasSurface* s : surfaces_) s->Finish();
-}
-
-bool CLomViewWidget::FitImage() {
+QSize CLomViewWidget::PixelSize() const {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
-    if (!image_.isNull() && image_.size() == pixels && image_.devicePixelRatio() == ratio)
-        return false;
-    FinishSurfaces();
-    image_ = QImage(pixels, QImage::Format_RGB32);
-    image_.setDevicePixelRatio(ratio);
-    image_.fill(Qt::white);
-    stale_ = true;
-    return true;
+    return {qCeil(width() * ratio), qCeil(height() * ratio)};
 }
 
-void CLomViewWidget::Render() {
-    FinishSurfaces();
-    FitImage();
-    image_.fill(Qt::white);
-    if (view_) {
-        QPainter painter(&image_);
-        const DotsPerMm r = Resolution();
-        QtSurface surface(painter, r.x, r.y, /*antialias=*/false);
-        view_->OnPrepareDC(surface);
-        view_->OnDraw(surface);
-    }
+QImage CLomViewWidget::BlankImage() const {
+    QImage image(PixelSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    image.fill(Qt::white);
+    return image;
+}
+
+void CLomViewWidget::RenderPicture(QImage& image) {
+    if (!view_) return;
+    QPainter painter(&image);
+    const DotsPerMm r = Resolution();
+    QtSurface surface(painter, r.x, r.y, antialias_);
+    view_->OnPrepareDC(surface);
+    view_->OnDraw(surface);
+}
+
+void CLomViewWidget::DrawOverlay(QPainter& painter) {
+    if (!view_) return;
+    const DotsPerMm r = Resolution();
+    QtSurface surface(painter, r.x, r.y, antialias_);
+    view_->OnPrepareDC(surface);
+    view_->OnDrawOverlay(surface);
+}
+
+void CLomViewWidget::EnsurePicture() {
+    const bool fits = !picture_.isNull() && picture_.size() == PixelSize() &&
+                      picture_.devicePixelRatio() == devicePixelRatioF();
+    if (fits && !stale_) return;
+    QImage fresh = BlankImage();
+    RenderPicture(fresh);
+    picture_ = std::move(fresh);
     stale_ = false;
 }
 
 void CLomViewWidget::RenderNow() {
-    Render();
+    stale_ = true;
+    EnsurePicture();
     repaint();
 }
 
@@ -161,32 +125,34 @@ void CLomViewWidget::RenderLater() {
 }
 
 QImage CLomViewWidget::Snapshot() {
-    FinishSurfaces();
-    if (FitImage() || stale_) Render();
-    return image_;
+    EnsurePicture();
+    QImage image = picture_;
+    QPainter painter(&image);
+    DrawOverlay(painter);
+    return image;
+}
+
+QImage CLomViewWidget::FullRepaint() {
+    QImage image = BlankImage();
+    RenderPicture(image);
+    QPainter painter(&image);
+    DrawOverlay(painter);
+    return image;
 }
 
 void CLomViewWidget::paintEvent(QPaintEvent* event) {
-    FinishSurfaces();
-    if (FitImage() || stale_) Render();
+    EnsurePicture();
     QPainter painter(this);
-    painter.drawImage(event->rect(), image_,
-                      QRectF(QPointF(event->rect().topLeft()) * image_.devicePixelRatio(),
-                             QSizeF(event->rect().size()) * image_.devicePixelRatio()));
+    painter.drawImage(event->rect(), picture_,
+                      QRectF(QPointF(event->rect().topLeft()) * picture_.devicePixelRatio(),
+                             QSizeF(event->rect().size()) * picture_.devicePixelRatio()));
+    DrawOverlay(painter);
 }
 
 void CLomViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FitImage();
-    Render();
+    update();
 }
-
-namespace {
-// Device pixels of the client area: whole widget pixels, the same unit the surfaces map.
-int Pixel(double coordinate) {
-    return static_cast<int>(std::floor(coordinate));
-}
-}  // namespace
 
 void CLomViewWidget::mousePressEvent(QMouseEvent* event) {
     if (!view_) return;
@@ -207,6 +173,27 @@ void CLomViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (!view_) return;
     if (event->button() == Qt::LeftButton)
         view_->OnLeftButtonUp(Pixel(event->position().x()), Pixel(event->position().y()));
+}
+
+void CLomViewWidget::keyPressEvent(QKeyEvent* event) {
+    bool used = false;
+    if (view_) {
+        switch (event->key()) {
+            case Qt::Key_Escape:
+                used = view_->OnKey(ViewKey::Escape);
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                used = view_->OnKey(ViewKey::Enter);
+                break;
+            case Qt::Key_Backspace:
+                used = event->modifiers() == Qt::NoModifier && view_->OnKey(ViewKey::Backspace);
+                break;
+            default:
+                break;
+        }
+    }
+    if (!used) QWidget::keyPressEvent(event);
 }
 
 }  // namespace lom

@@ -1,16 +1,15 @@
-// The drawing area: hosts the view, keeps a picture of the client area and feeds the
-// view its mouse events.
+// The drawing area: hosts the view, keeps the cached picture of the drawing and draws the
+// view's overlay over it on every frame, and feeds the view its mouse events and keys.
 //
-// Everything is drawn into a backing image. Surfaces handed to the view paint straight
-// into it and ask for an update; the paint event only copies the image to the screen. A
-// full repaint (Refresh, a resize) renders the image again from scratch, so feedback the
-// view painted stays visible until then, as painting over requires.
+// The picture (the view's draw hook) is rendered into an image only when the view says
+// the drawing changed or the widget's size or resolution did; until the new one is ready
+// the old one is shown. Everything that moves (the overlay hook) is drawn straight onto
+// the widget in each paint, so the screen never needs painting over.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 #include <memory>
-#include <vector>
 
 #include "app/screenmetrics.h"
 #include "output/surface.h"
@@ -18,7 +17,6 @@
 namespace lom {
 
 class CLomView;
-class CanvasSurface;
 
 class CLomViewWidget : public QWidget {
     Q_OBJECT
@@ -30,19 +28,25 @@ class CLomViewWidget : public QWidget {
     // The view whose hooks paint the picture and who gets the mouse events; not owned.
     void SetView(CLomView* view) { view_ = view; }
 
-    // A surface painting into the picture, for the view's immediate drawing.
+    // A surface of the drawing area for mapping device points; drawing on it shows
+    // nothing (the screen is drawn through the view's hooks only).
     std::unique_ptr<Surface> CreateSurface();
     // Renders the picture now and shows it at once.
     void RenderNow();
     // Renders the picture at the next paint.
     void RenderLater();
+    // Draws the frame again with the cached picture (the overlay changed).
+    void UpdateOverlay() { update(); }
 
-    // The picture as it is now, with all pending drawing done.
+    // Smoothed (antialiased) lines on the screen.
+    void SetAntialiasing(bool on);
+    bool Antialiasing() const { return antialias_; }
+
+    // What the screen shows now: the picture with the overlay over it.
     QImage Snapshot();
+    // A fresh render of picture and overlay into an image of the same size, for checks.
+    QImage FullRepaint();
     DotsPerMm Resolution() const;
-
-    // Ends every surface's painting so that the picture is complete.
-    void FinishSurfaces();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,19 +54,19 @@ class CLomViewWidget : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    friend class CanvasSurface;
-
-    void Render();
-    // Gives the picture the widget's size and pixel ratio; true when it was remade.
-    bool FitImage();
-    void Forget(CanvasSurface* surface);
+    QSize PixelSize() const;
+    QImage BlankImage() const;
+    void RenderPicture(QImage& image);
+    void DrawOverlay(QPainter& painter);
+    void EnsurePicture();
 
     CLomView* view_ = nullptr;
-    QImage image_;
+    QImage picture_;
     bool stale_ = true;
-    std::vector<CanvasSurface*> surfaces_;
+    bool antialias_ = true;
 };
 
 }  // namespace lom

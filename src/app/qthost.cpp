@@ -86,6 +86,14 @@ void QtHost::Invalidate() {
     canvas_.RenderLater();
 }
 
+void QtHost::UpdateOverlay() {
+    canvas_.UpdateOverlay();
+}
+
+void QtHost::StateChanged() {
+    if (stateChanged_) stateChanged_();
+}
+
 void QtHost::ShowMessage(const std::string& text) {
     Ask(parent_, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
 }

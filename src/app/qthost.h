@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <functional>
 #include <string_view>
 
 #include "view/host.h"
@@ -26,6 +27,11 @@ class QtHost : public Host {
     std::unique_ptr<Surface> AcquireSurface() override;
     void Refresh() override;
     void Invalidate() override;
+    void UpdateOverlay() override;
+    void StateChanged() override;
+    // Called whenever the view's shown state changed (the frame updates title, status,
+    // cursor and menu items).
+    void OnStateChanged(std::function<void()> callback) { stateChanged_ = std::move(callback); }
 
     void ShowMessage(const std::string& text) override;
     void ShowExclamation(const std::string& text) override;
@@ -47,6 +53,7 @@ class QtHost : public Host {
     QWidget& parent_;
     CLomViewWidget& canvas_;
     QElapsedTimer clock_;
+    std::function<void()> stateChanged_;
 };
 
 }  // namespace lom
