@@ -61,16 +61,16 @@ constexpr std::array kInfoItems{
 };
 
 constexpr std::array kMenu{
-    MenuPopup{"&File", kFileItems},          MenuPopup{"&Edit", kEditItems},
-    MenuPopup{"New curve", kNewCurveItems},
-    MenuPopup{"Modify Curve", kModifyItems}, MenuPopup{"Drawing", kDrawingItems},
-    MenuPopup{"&View", kViewItems},          MenuPopup{"&Info", kInfoItems},
+    MenuPopup{"&File", kFileItems},         MenuPopup{"&Edit", kEditItems},
+    MenuPopup{"New curve", kNewCurveItems}, MenuPopup{"Modify Curve", kModifyItems},
+    MenuPopup{"Drawing", kDrawingItems},    MenuPopup{"&View", kViewItems},
+    MenuPopup{"&Info", kInfoItems},
 };
 
 constexpr std::array kAccelerators{
-    Accelerator{"Ctrl+N", cmd::kFileNew},         Accelerator{"Ctrl+O", cmd::kFileOpen},
-    Accelerator{"Ctrl+S", cmd::kFileSave},        Accelerator{"Ctrl+P", cmd::kPrint},
-    Accelerator{"Ctrl+Z", cmd::kEditUndo},        Accelerator{"Ctrl+Shift+Z", cmd::kEditRedo},
+    Accelerator{"Ctrl+N", cmd::kFileNew},  Accelerator{"Ctrl+O", cmd::kFileOpen},
+    Accelerator{"Ctrl+S", cmd::kFileSave}, Accelerator{"Ctrl+P", cmd::kPrint},
+    Accelerator{"Ctrl+Z", cmd::kEditUndo}, Accelerator{"Ctrl+Shift+Z", cmd::kEditRedo},
     Accelerator{"Ctrl+Y", cmd::kEditRedo},
 };
 
@@ -79,9 +79,18 @@ constexpr std::array kToolbar{
 };
 
 constexpr std::array kModeToolbar{
-    cmd::kNewInterpolation, cmd::kNewBezier,     cmd::kNewBSpline,       cmd::kNewRoeschel,
-    0,                      cmd::kSettings,      cmd::kDragPoint,        cmd::kDragCurve,
-    cmd::kChangeWeight,     cmd::kDuplicateCurve, cmd::kContinueBezier, cmd::kDeleteCurve,
+    cmd::kNewInterpolation,
+    cmd::kNewBezier,
+    cmd::kNewBSpline,
+    cmd::kNewRoeschel,
+    0,
+    cmd::kSettings,
+    cmd::kDragPoint,
+    cmd::kDragCurve,
+    cmd::kChangeWeight,
+    cmd::kDuplicateCurve,
+    cmd::kContinueBezier,
+    cmd::kDeleteCurve,
 };
 
 struct Prompt {

@@ -41,6 +41,7 @@ bool CLomView::SaveDrawing() {
     fileName = path;
     askFileName = false;
     history.MarkSaved();
+    StateChanged();
     return true;
 }
 
@@ -96,6 +97,7 @@ bool CLomView::LoadDrawing(const std::string& path) {
     fileName = path;
     askFileName = false;
     Refresh();
+    StateChanged();
     return true;
 }
 

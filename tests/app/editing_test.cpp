@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
@@ -71,9 +72,11 @@ struct EditorFixture : ::testing::Test {
         return pixels;
     }
 
+    // Black, or with smooth lines the dark grey of a black line's edge.
     static bool IsBlack(const QImage& image, QPoint p) {
         const qreal ratio = image.devicePixelRatio();
-        return (image.pixel(QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio))) & 0xffffff) == 0;
+        const QColor c = image.pixelColor(QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio)));
+        return c.red() < 110 && c.green() < 110 && c.blue() < 110;
     }
 
     // Thin lines are one pixel wide: the pixel or one of its neighbours is black.
@@ -160,7 +163,7 @@ TEST_F(EditorFixture, CancelledDialogsChangeNothing) {
         ModalDriver::Click(d.findChild<QPushButton*>("cancelButton"));
     });
     frame->Action(cmd::kSettings)->trigger();
-    Click(PixelAt(0, 4));  // on the middle control point, which the curve passes near
+    Click(PixelAt(0, 1));  // on the curve, below its middle control point
     EXPECT_TRUE(driver.Done());
 
     ModalDriver weights;
@@ -194,7 +197,7 @@ TEST_F(EditorFixture, SettingsAcceptedReachTheCurve) {
         ModalDriver::Click(d.findChild<QPushButton*>("okButton"));
     });
     frame->Action(cmd::kSettings)->trigger();
-    Click(PixelAt(0, 4));
+    Click(PixelAt(0, 1));
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(shown.lineWidth, 0.05);
     EXPECT_EQ(shown.order, 3);  // 4, limited to the number of control points
@@ -258,7 +261,7 @@ TEST_F(CommandLineFixture, DrawingNamedOnTheCommandLineIsShown) {
     const QImage picture = Canvas().Snapshot();
     for (double x : {-4.0, 0.0, 4.0}) EXPECT_TRUE(IsBlack(picture, PixelAt(x, 1))) << x;
     EXPECT_FALSE(IsBlack(picture, PixelAt(0, 2)));
-    EXPECT_EQ(frame->windowTitle(), "Untitled - lom");
+    EXPECT_EQ(frame->windowHandle()->title(), "line.lom - lom");
     EXPECT_EQ(app.RecentFiles().Files().value(0), commandLine.file);
 }
 

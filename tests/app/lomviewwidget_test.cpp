@@ -1,12 +1,16 @@
-// The drawing area on its own: millimetre-true mapping, painting into the backing image,
-// painting over, and what survives paints and resizes.
+// The drawing area with a view: millimetre-true mapping, the cached picture with the
+// overlay over it, smooth lines, and what survives paints and resizes.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "app/lomviewwidget.h"
+#include "app/qthost.h"
 #include "app/screenmetrics.h"
+#include "drawingfixture.h"
 #include "output/viewport.h"
+#include "view/commands.h"
+#include "view/lomview.h"
 
 namespace lom {
 namespace {
@@ -32,9 +36,10 @@ TEST(ScreenMetrics, TrustsOnlyBelievablePhysicalResolutions) {
     }
 }
 
-// A shown drawing area without a view, and a surface prepared the way the view does it.
+// A shown drawing area with a view on a Qt host, and a mapping surface of the area.
 struct CanvasFixture : ::testing::Test {
     void SetUp() override {
+        canvas.SetView(&view);
         canvas.resize(1200, 800);
         canvas.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
@@ -44,6 +49,7 @@ struct CanvasFixture : ::testing::Test {
         const DeviceSize origin = surface->LogicalToDeviceSize(14500, 9900);
         surface->SetViewportOrigin(origin.width, origin.height);
     }
+    void TearDown() override { canvas.SetView(nullptr); }
 
     // World (x, y) centimetres in widget pixels, from the origin pixel the surface uses.
     QPointF PointAt(double x, double y) const {
@@ -52,17 +58,30 @@ struct CanvasFixture : ::testing::Test {
     }
     QPoint PixelAt(double x, double y) const { return PointAt(x, y).toPoint(); }
 
-    void DrawLine(Vector2 from, Vector2 to, RgbColor color) {
-        viewport.SelectPen(*surface, color, 0.05);
-        viewport.MoveTo(*surface, from);
-        viewport.LineTo(*surface, to);
-        viewport.ReleasePen(*surface);
+    // Opens a drawing of one black line from `from` to `to`, without its polygon.
+    void OpenLine(Vector2 from, Vector2 to) {
+        const QString path =
+            test::WriteDrawing(dir, "line.lom", {test::StraightBezier(from, to, false)});
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(view.OpenDrawingPath(path.toStdString()));
     }
 
     // The colour of the image at world (x, y), whatever the device pixel ratio.
     QRgb ColorAt(const QImage& image, double x, double y) const {
         const QPointF p = PointAt(x, y) * image.devicePixelRatio();
         return image.pixel(int(std::floor(p.x())), int(std::floor(p.y()))) & 0xffffff;
+    }
+
+    // The darkest grey level of the pixels around world (x, y): a smoothed line's centre
+    // may fall between two pixels.
+    int DarkestNear(const QImage& image, double x, double y) const {
+        const QPointF p = PointAt(x, y) * image.devicePixelRatio();
+        int darkest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                darkest = std::min(darkest, qGray(image.pixel(int(std::floor(p.x())) + dx,
+                                                              int(std::floor(p.y())) + dy)));
+        return darkest;
     }
 
     static int CountPixels(const QImage& image, QRgb color) {
@@ -73,10 +92,13 @@ struct CanvasFixture : ::testing::Test {
         return n;
     }
 
+    QTemporaryDir dir;
+    QWidget window;
     CLomViewWidget canvas;
+    QtHost host{window, canvas};
+    CLomView view{host};
     DotsPerMm dpmm{};
     std::unique_ptr<Surface> surface;
-    Viewport viewport;
 };
 
 TEST_F(CanvasFixture, WorldOriginLies145MmRightAnd99MmDown) {
@@ -92,59 +114,62 @@ TEST_F(CanvasFixture, WorldOriginLies145MmRightAnd99MmDown) {
     EXPECT_NEAR(l.y, 5000, halfPixel);
 }
 
-TEST_F(CanvasFixture, LinesLandAtTrueSizeWithoutAntialiasing) {
-    DrawLine({-5, 0}, {5, 0}, RgbColor(0, 0, 0));
-    const QImage image = canvas.Snapshot();
-    // One image pixel per device pixel: sharp on high-density screens.
-    EXPECT_EQ(image.size(), canvas.size() * canvas.devicePixelRatioF());
-    for (double x : {-4.9, -2.0, 0.0, 3.0, 4.9}) EXPECT_EQ(ColorAt(image, x, 0), 0u) << x;
-    for (double x : {-5.2, 5.2}) EXPECT_EQ(ColorAt(image, x, 0), 0xffffffu) << x;
-    EXPECT_EQ(ColorAt(image, 0, 0.3), 0xffffffu);
-    // Nothing but pure black and white: a white repaint can remove all of it.
-    const int black = CountPixels(image, qRgb(0, 0, 0));
-    EXPECT_GT(black, 0);
-    EXPECT_EQ(black + CountPixels(image, qRgb(255, 255, 255)), image.width() * image.height());
+TEST_F(CanvasFixture, LinesLandAtTrueSizeSharpOrSmoothed) {
+    OpenLine({-5, 0}, {5, 0});
+    for (bool smooth : {false, true}) {
+        canvas.SetAntialiasing(smooth);
+        const QImage image = canvas.Snapshot();
+        // One image pixel per device pixel: sharp on high-density screens.
+        EXPECT_EQ(image.size(), canvas.size() * canvas.devicePixelRatioF());
+        for (double x : {-4.9, -2.0, 0.0, 3.0, 4.9})
+            EXPECT_LT(DarkestNear(image, x, 0), smooth ? 160 : 1) << x;
+        for (double x : {-5.2, 5.2}) EXPECT_EQ(ColorAt(image, x, 0), 0xffffffu) << x;
+        EXPECT_EQ(ColorAt(image, 0, 0.3), 0xffffffu);
+        // Without smoothing nothing but pure black and white; with it, grey edges too.
+        const int black = CountPixels(image, qRgb(0, 0, 0));
+        const int white = CountPixels(image, qRgb(255, 255, 255));
+        EXPECT_EQ(black > 0, !smooth) << smooth;
+        EXPECT_EQ(black + white == image.width() * image.height(), !smooth) << smooth;
+    }
 }
 
-TEST_F(CanvasFixture, PaintingOverInWhiteErasesExactly) {
-    DrawLine({-3, -2}, {4, 3}, RgbColor(255, 255, 0));
-    DrawLine({-3, -2}, {4, 3}, RgbColor(0, 0, 0));
-    EXPECT_EQ(CountPixels(canvas.Snapshot(), qRgb(255, 255, 0)), 0);  // highlight covered
-    DrawLine({-3, -2}, {4, 3}, RgbColor(255, 255, 255));
-    const QImage image = canvas.Snapshot();
-    EXPECT_EQ(CountPixels(image, qRgb(255, 255, 255)), image.width() * image.height());
+TEST_F(CanvasFixture, TheOverlayComesAndGoesWithoutTrace) {
+    canvas.SetAntialiasing(false);
+    OpenLine({-5, 0}, {5, 0});
+    const QImage before = canvas.Snapshot();
+    // Point entry over the line: its markers and rubber band are overlay only.
+    view.OnCommand(cmd::kNewBezier);
+    const QPoint a = PixelAt(-1, 0), b = PixelAt(1, 2);
+    view.OnLeftButtonDown(a.x(), a.y());
+    view.OnLeftButtonDown(b.x(), b.y());
+    view.OnMouseMove(PixelAt(3, 3).x(), PixelAt(3, 3).y());
+    const QImage during = canvas.Snapshot();
+    EXPECT_NE(during, before);
+    EXPECT_EQ(during, canvas.FullRepaint());
+    EXPECT_TRUE(view.OnKey(ViewKey::Escape));
+    EXPECT_EQ(canvas.Snapshot(), before);
+    EXPECT_TRUE(view.Curves().size() == 1u);
 }
 
-TEST_F(CanvasFixture, FeedbackStaysUntilTheNextFullRender) {
-    DrawLine({-5, 0}, {5, 0}, RgbColor(0, 0, 0));
-    canvas.repaint();
-    QTest::qWait(10);
-    EXPECT_GT(CountPixels(canvas.Snapshot(), qRgb(0, 0, 0)), 0);
-    canvas.RenderNow();
-    EXPECT_EQ(CountPixels(canvas.Snapshot(), qRgb(0, 0, 0)), 0);
-}
-
-TEST_F(CanvasFixture, CurrentPositionSurvivesAPaintBetweenDrawingCalls) {
+TEST_F(CanvasFixture, SurfacesOfTheAreaMapButNeverDraw) {
+    const QImage before = canvas.Snapshot();
+    Viewport viewport;
     viewport.SelectPen(*surface, RgbColor(0, 0, 0), 0.05);
-    viewport.MoveTo(*surface, {2, 2});
-    canvas.repaint();  // closes the surface's painter
-    viewport.LineTo(*surface, {4, 2});
+    viewport.MoveTo(*surface, {-3, -2});
+    viewport.LineTo(*surface, {4, 3});
     viewport.ReleasePen(*surface);
-    const QImage image = canvas.Snapshot();
-    EXPECT_EQ(ColorAt(image, 3, 2), 0u);
-    // Had the position been lost, the line would start at the world origin.
-    EXPECT_EQ(ColorAt(image, 1, 1), 0xffffffu);
+    EXPECT_EQ(canvas.Snapshot(), before);
+    EXPECT_EQ(CountPixels(before, qRgb(255, 255, 255)), before.width() * before.height());
 }
 
 TEST_F(CanvasFixture, ResizeRendersAfreshAndKeepsTheOrigin) {
-    DrawLine({-5, 0}, {5, 0}, RgbColor(0, 0, 0));
+    OpenLine({-5, 0}, {5, 0});
     canvas.resize(900, 700);
     QTest::qWait(10);
     const QImage image = canvas.Snapshot();
     EXPECT_EQ(image.size(), QSize(900, 700) * image.devicePixelRatio());
-    EXPECT_EQ(CountPixels(image, qRgb(0, 0, 0)), 0);
-    DrawLine({-5, 0}, {5, 0}, RgbColor(0, 0, 0));
-    EXPECT_EQ(ColorAt(canvas.Snapshot(), 4.9, 0), 0u);
+    EXPECT_LT(DarkestNear(image, 4.9, 0), 160);
+    EXPECT_EQ(image, canvas.FullRepaint());
 }
 
 }  // namespace

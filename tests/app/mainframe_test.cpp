@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 
 #include "app/aboutdlg.h"
 #include "app/keylocks.h"
@@ -62,15 +63,18 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
     const QStringList expected = {
         "&File: New|Open|Save|Save As|Export as EPS|-|&Print...\tCtrl+P|Print Pre&view|"
         "P&rint Setup...|-|E&xit",
-        "New curve: Interpolation|Bezier|B-spline|Roeschel",
-        "Modify Curve: Settings|Drag point|Drag curve|Change weight|Duplicate curve|"
-        "Continue Bezier curve|Delete curve",
+        "&Edit: Undo\tCtrl+Z|Redo\tCtrl+Shift+Z",
+        "New curve: [ ]Interpolation|[ ]Bezier|[ ]B-spline|[ ]Roeschel",
+        "Modify Curve: [ ]Settings|[ ]Drag point|[ ]Drag curve|[ ]Change weight|"
+        "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
-        "&View: [x]&Toolbar|[x]&Status Bar",
+        "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines",
         "&Info: &About lom...",
     };
     EXPECT_EQ(MenuTree(*frame->menuBar()), expected);
-    EXPECT_EQ(frame->windowTitle(), "Untitled - lom");
+    EXPECT_EQ(frame->windowHandle()->title(), "Untitled - lom");
+    EXPECT_FALSE(frame->Action(cmd::kEditUndo)->isEnabled());
+    EXPECT_FALSE(frame->Action(cmd::kEditRedo)->isEnabled());
 }
 
 TEST_F(FrameFixture, CheckMarksFollowTheToggles) {
@@ -212,7 +216,7 @@ TEST_F(FrameFixture, CtrlPOpensThePrintDialog) {
     EXPECT_TRUE(driver.Done());
 }
 
-TEST_F(FrameFixture, AcceleratorTableHasItsFourteenKeys) {
+TEST_F(FrameFixture, AcceleratorTableHasOnlyKeysWithACommand) {
     QStringList keys;
     for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
         keys << shortcut->key().toString(QKeySequence::PortableText);
@@ -221,11 +225,8 @@ TEST_F(FrameFixture, AcceleratorTableHasItsFourteenKeys) {
     for (const QKeySequence& k :
          {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_O),
           QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_P),
-          QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace),
-          QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-          QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-          QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-          QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)})
+          QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+          QKeySequence(Qt::CTRL | Qt::Key_Y)})
         expected << k.toString(QKeySequence::PortableText);
     expected.sort();
     EXPECT_EQ(keys, expected);
