@@ -346,5 +346,31 @@ TEST_F(RandomRun, RandomEventsKeepTheViewSoundAndTheDrawingRestorable) {
     EXPECT_GT(saves, 0);
 }
 
+// Every command, 10000 events: then Undo until nothing is left gives the drawing the
+// history started from (the last drawing opened), and Redo until nothing is left gives the
+// end again, byte for byte.
+TEST_F(RandomRun, UndoAllAndRedoAllGiveTheStartAndTheEnd) {
+    std::uint64_t session = view.GetHistory().Session();
+    std::vector<std::uint8_t> start = SerializeDrawing(view.Curves());
+    for (int e = 1; e <= 10000; ++e) {
+        RandomEvent();
+        if (view.GetHistory().Session() != session) {
+            session = view.GetHistory().Session();
+            start = SerializeDrawing(view.Curves());
+        }
+    }
+    view.OnLeftButtonUp(0, 0);
+    view.OnKey(ViewKey::Escape);
+    ASSERT_EQ(view.GetHistory().Session(), session);
+    const std::vector<std::uint8_t> end = SerializeDrawing(view.Curves());
+    const std::size_t steps = view.GetHistory().StepCount();
+    std::printf("%zu steps in the history at the end\n", steps);
+    EXPECT_GT(steps, 20u);
+    while (view.IsCommandEnabled(cmd::kEditUndo)) view.OnCommand(cmd::kEditUndo);
+    EXPECT_EQ(SerializeDrawing(view.Curves()), start);
+    while (view.IsCommandEnabled(cmd::kEditRedo)) view.OnCommand(cmd::kEditRedo);
+    EXPECT_EQ(SerializeDrawing(view.Curves()), end);
+}
+
 }  // namespace
 }  // namespace lom::test
