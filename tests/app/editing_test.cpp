@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -55,6 +56,13 @@ struct EditorFixture : ::testing::Test {
     }
     // Half a pixel in centimetres, and the hundredth of a millimetre the view rounds to.
     double Tolerance() { return 0.05 / Canvas().Resolution().x + 0.001; }
+
+    // A key with Ctrl, as the user presses it in the editor's active window.
+    void PressCtrl(Qt::Key key, Qt::KeyboardModifiers more = {}) {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, key, Qt::ControlModifier | more);
+    }
 
     void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(&Canvas(), button, {}, p);
@@ -243,6 +251,115 @@ TEST_F(EditorFixture, ExitDiscardingOrWithoutChanges) {
     ASSERT_TRUE(second.InitInstance(CommandLine{}));
     second.MainFrame()->Action(cmd::kAppExit)->trigger();
     EXPECT_FALSE(second.MainFrame()->isVisible());
+}
+
+TEST_F(EditorFixture, TheScreenIsAlwaysTheDrawing) {
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    frame->OnCommand(cmd::kGrid);
+    EnterBezier({{-5, -2}, {0, 4}, {5, -2}});
+    EnterBezier({{-6, 1}, {6, 1.5}});
+    auto same = [&](const char* step) {
+        QTest::qWait(5);
+        EXPECT_EQ(Canvas().Snapshot(), Canvas().FullRepaint()) << step;
+    };
+    same("entered");
+    ModalDriver duplicate;
+    duplicate.Expect<QMessageBox>(Answer(QMessageBox::Ok));
+    frame->Action(cmd::kDuplicateCurve)->trigger();
+    Click(PixelAt(0, 1));
+    EXPECT_TRUE(duplicate.Done());
+    same("duplicated");
+    ModalDriver remove;
+    remove.Expect<QMessageBox>(Answer(QMessageBox::Ok));
+    frame->Action(cmd::kDeleteCurve)->trigger();
+    Click(PixelAt(0, 1));
+    EXPECT_TRUE(remove.Done());
+    ASSERT_EQ(View().Curves().size(), 2u);
+    same("deleted");
+    // The curve left after Duplicate and Delete is on screen.
+    EXPECT_TRUE(BlackNear(Canvas().Snapshot(), PixelAt(0, 1)));
+    frame->Action(cmd::kDragCurve)->trigger();
+    QTest::mousePress(&Canvas(), Qt::LeftButton, {}, PixelAt(0, 1));
+    for (double x : {0.5, 1.3, 2.2, 3.0}) {
+        QTest::mouseMove(&Canvas(), PixelAt(x, 1 - x));
+        same("dragging");
+    }
+    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, PixelAt(3, -2));
+    same("dragged");
+    ModalDriver settings;
+    settings.Expect<CSettingsCurveDlg>([](CSettingsCurveDlg& d) {
+        d.findChild<QLineEdit*>("widthEdit")->setText("0.2");
+        ModalDriver::Click(d.findChild<QPushButton*>("okButton"));
+    });
+    frame->Action(cmd::kSettings)->trigger();
+    Click(PixelAt(-6, 1.03));
+    EXPECT_TRUE(settings.Done());
+    same("settings");
+    PressCtrl(Qt::Key_Z);
+    same("undone");
+    EXPECT_EQ(View().Curves()[1].lineWidth, 0.05);
+}
+
+TEST_F(EditorFixture, TitleNamesTheFileAndMarksUnsavedWork) {
+    auto title = [&] { return frame->windowHandle()->title(); };
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    EXPECT_EQ(title(), "Untitled - lom");
+    EnterBezier({{-3, 0}, {3, 0}});
+    EXPECT_EQ(title(), "Untitled* - lom");
+    EXPECT_EQ(frame->Action(cmd::kEditUndo)->text(), "Undo New Bezier curve\tCtrl+Z");
+    const QString path = dir.filePath("named.lom");
+    ModalDriver save;
+    save.Expect<QFileDialog>([&](QFileDialog& d) {
+        d.findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        QMetaObject::invokeMethod(&d, &QDialog::accept, Qt::QueuedConnection);
+    });
+    frame->Action(cmd::kSaveAs)->trigger();
+    EXPECT_TRUE(save.Done());
+    EXPECT_EQ(title(), "named.lom - lom");
+    EXPECT_EQ(frame->windowFilePath(), path);
+    EnterBezier({{-3, 2}, {3, 2}});
+    EXPECT_EQ(title(), "named.lom* - lom");
+    PressCtrl(Qt::Key_Z);
+    EXPECT_EQ(title(), "named.lom - lom");
+    EXPECT_EQ(frame->Action(cmd::kEditRedo)->text(), "Redo New Bezier curve\tCtrl+Shift+Z");
+    PressCtrl(Qt::Key_Y);
+    EXPECT_EQ(View().Curves().size(), 2u);
+
+    // Open names the window after the file opened.
+    const QString other =
+        test::WriteDrawing(dir, "other.lom", {test::StraightBezier({0, 0}, {1, 1}, true)});
+    ModalDriver open;
+    open.Expect<QMessageBox>(Answer(QMessageBox::No)).Expect<QFileDialog>([&](QFileDialog& d) {
+        d.findChild<QLineEdit*>("fileNameEdit")->setText(other);
+        QMetaObject::invokeMethod(&d, &QDialog::accept, Qt::QueuedConnection);
+    });
+    frame->Action(cmd::kFileOpen)->trigger();
+    EXPECT_TRUE(open.Done());
+    EXPECT_EQ(title(), "other.lom - lom");
+    EXPECT_FALSE(frame->Action(cmd::kEditUndo)->isEnabled());
+}
+
+TEST_F(EditorFixture, StatusBarAndCheckMarksShowTheRunningMode) {
+    frame->Action(cmd::kNewBezier)->trigger();
+    EXPECT_TRUE(frame->Action(cmd::kNewBezier)->isChecked());
+    EXPECT_TRUE(frame->ReadyLabel().text().endsWith("(right click or Enter finishes, Esc cancels)"))
+        << frame->ReadyLabel().text().toStdString();
+    EXPECT_EQ(Canvas().cursor().shape(), Qt::CrossCursor);
+    Click(PixelAt(0, 0));
+    QTest::keyClick(&Canvas(), Qt::Key_Escape);
+    EXPECT_FALSE(frame->Action(cmd::kNewBezier)->isChecked());
+    EXPECT_EQ(frame->ReadyLabel().text(), "Ready");
+
+    EnterBezier({{-3, 0}, {3, 0}});
+    frame->Action(cmd::kDeleteCurve)->trigger();
+    EXPECT_TRUE(frame->Action(cmd::kDeleteCurve)->isChecked());
+    QTest::mouseMove(&Canvas(), PixelAt(0, 0.1));
+    EXPECT_EQ(Canvas().cursor().shape(), Qt::PointingHandCursor);
+    Click(PixelAt(0, 3));
+    EXPECT_EQ(frame->ReadyLabel().text(), "No curve within 3 mm of the click.  (Esc cancels)");
+    EXPECT_EQ(View().Curves().size(), 1u);
 }
 
 struct CommandLineFixture : EditorFixture {
