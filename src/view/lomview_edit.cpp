@@ -45,7 +45,12 @@ double PolylineDistance(const SampledPolyline& s, Vector2 p, double reach) {
     const std::vector<Vector2>& q = s.points;
     if (q.size() == 1) return (p - q[0]).Length();
     for (std::size_t i = 1; i < q.size(); ++i) {
-        const double d = SegmentDistance(p, q[i - 1], q[i]);
+        const Vector2 a = q[i - 1], b = q[i];
+        // Most segments lie clearly out of reach: reject them by their box first.
+        if ((a.x < p.x - reach && b.x < p.x - reach) || (a.x > p.x + reach && b.x > p.x + reach) ||
+            (a.y < p.y - reach && b.y < p.y - reach) || (a.y > p.y + reach && b.y > p.y + reach))
+            continue;
+        const double d = SegmentDistance(p, a, b);
         if (d < best) best = d;
     }
     return best;
