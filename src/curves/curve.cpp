@@ -7,6 +7,8 @@
 #include <span>
 
 #include "curves/hermitescratch.h"
+#include "curves/scratch.h"
+#include "curves/spanhorner.h"
 
 namespace lom {
 
@@ -156,6 +158,43 @@ void Curve::BuildTaylorForm() {
 }
 
 Vector2 Curve::PointAt(double t) const {
+    // Kind 3 over consecutive knots first: the span by subtraction, then Horner on its
+    // polynomial, without a further call.
+    const int N = lastExtendedIndex;
+    if (kind == BSpline && hornerOrder != 0 && N == spanDataLastIndex &&
+        EffectiveOrder() == hornerOrder && extendedPoints.count == N + 1 &&
+        knots.count >= N + hornerOrder + 1) {
+        const int k = hornerOrder;
+        const double* u = knots.data.data();
+        double m = t - u[k - 1];
+        if (m < 0.0) {
+            m = 0.0;
+        } else if (!(m <= hornerLastSpan)) {
+            m = hornerLastSpan;
+        }
+        const int i = static_cast<int>(m);
+        const double* c = spanPolynomials.data() + static_cast<std::ptrdiff_t>(i) * 3 * k;
+        const double s = t - u[k - 1 + i];
+        detail::Hom h;
+        switch (k) {
+            case 2:
+                h = detail::Horner<2>(c, s);
+                break;
+            case 3:
+                h = detail::Horner<3>(c, s);
+                break;
+            case 4:
+                h = detail::Horner<4>(c, s);
+                break;
+            case 5:
+                h = detail::Horner<5>(c, s);
+                break;
+            default:
+                h = detail::Horner<6>(c, s);
+                break;
+        }
+        return detail::Project(h);
+    }
     switch (kind) {
         case Interpolation:
             return InterpolationPointAt(t);

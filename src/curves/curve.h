@@ -7,6 +7,7 @@
 // keeps all scratch data local, so any number of callers may evaluate a curve at once.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "geometry/arrays.h"
@@ -165,11 +166,17 @@ class Curve : public ParametricCurve {
         // The range where the form is used.
         double low = 0.0;
         double high = 0.0;
-        // Kind 6: the factor from parameter differences to the form's variable.
+        // Kinds 1 and 6: the factor from parameter differences to the form's variable;
+        // kind 1: the power of two its weights are scaled by.
         double scale = 1.0;
+        std::int64_t exponent = 0;
         int degree = 0;
     };
     FastForm fast;
+    // Kind 3: the order when spanPolynomials hold every span over consecutive knots (the
+    // direct path of PointAt), else 0; the last span's offset from u[k-1].
+    int hornerOrder = 0;
+    double hornerLastSpan = 0.0;
 
     void ClearFastForm();
     void BuildInterpolationForm();

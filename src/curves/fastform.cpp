@@ -8,7 +8,7 @@
 namespace lom::fastform {
 
 bool BarycentricWeights(std::span<const double> x, std::span<const int> s, std::vector<double>& out,
-                        double scale) {
+                        double scale, std::int64_t* common) {
     const std::size_t n = x.size();
     out.assign(n, 0.0);
     if (n == 0) return true;
@@ -53,6 +53,7 @@ bool BarycentricWeights(std::span<const double> x, std::span<const int> s, std::
         if (!std::isfinite(v)) return false;
         out[i] = v;
     }
+    if (common != nullptr) *common = largest;
     return true;
 }
 

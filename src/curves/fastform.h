@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -24,9 +25,10 @@ inline V2 Load2(const double* p) {
 // c chosen so that the largest magnitude is near 1; the products are kept in long double
 // with their exponents split off, so no node count overflows them. False when two nodes
 // coincide or a weight is not finite; then out is unspecified.
-// The differences are taken in long double and multiplied by `scale`.
+// The differences are taken in long double and multiplied by `scale`; the true weights
+// are out[i] * 2^exponent.
 bool BarycentricWeights(std::span<const double> x, std::span<const int> s, std::vector<double>& out,
-                        double scale = 1.0);
+                        double scale = 1.0, std::int64_t* exponent = nullptr);
 
 // The polynomial of the given degree through f at degree + 1 Chebyshev points of
 // [-1, 1], as monomial coefficients in that variable. f writes `width` values for one

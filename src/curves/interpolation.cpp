@@ -1,9 +1,10 @@
 // Interpolation curves: one polynomial through all control points, with uniform, chordal
-// or centripetal parameter values. Evaluated by the barycentric form of the homogeneous
+// or centripetal parameter values. Evaluated by the first barycentric form of the homogeneous
 // components built at compute time; Aitken-Neville on homogeneous points stays for the
 // inputs that form cannot take (far outside the nodes, weights that do not fit a double).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "curves/curve.h"
 #include "curves/fastform.h"
@@ -80,47 +81,83 @@ LOM_INLINE bool Neville(const Curve& c, double t, detail::Hom& out) {
     return true;
 }
 
-// The second barycentric form of each homogeneous component: with mu_i = lambda_i / (t -
-// x_i), component c is sum mu_i c_i / sum mu_i. Pairs of nodes go through one division.
-// sums = (sum mu, sum mu w, sum mu wx, sum mu wy); false when a sum is not finite or the
-// first is zero (t on a node, or an underflow).
-LOM_INLINE bool BarycentricSums(const double* x, const double* c, int padded, double t,
-                                double sums[4]) {
+// The first barycentric form of the homogeneous components: with d_i = t - x_i and the
+// node polynomial l(t) = prod_i s d_i (s scales the node range to 4, so l stays moderate
+// inside it), the curve point is l(t) 2^e sum_i (lambda_i / d_i) q_i. Pairs of nodes go
+// through one division; l is kept as a mantissa per lane and a power of two. False when a
+// sum is not finite (t on a node, or an overflow).
+LOM_INLINE bool FirstForm(const double* x, const double* c, int nodes, double scale,
+                          std::int64_t exponent, double t, double out[3]) {
     using fastform::Load2;
     using fastform::V2;
     const double* lambda = c;
-    const double* w = c + padded;
-    const double* wx = c + 2 * padded;
-    const double* wy = c + 3 * padded;
+    const double* w = c + nodes;
+    const double* wx = c + 2 * nodes;
+    const double* wy = c + 3 * nodes;
     const V2 tt = {t, t};
-    V2 s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
-    for (int i = 0; i < padded; i += 2) {
-        const V2 mu = Load2(lambda + i) / (tt - Load2(x + i));
-        s0 += mu;
+    const V2 ss = {scale, scale};
+    V2 s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+    V2 product = {1, 1};
+    std::int64_t e0 = 0, e1 = 0;
+    const int pairs = nodes / 2 * 2;
+    // Eight scaled distances (each at most 12 inside the range) cannot leave the doubles
+    // between two checks.
+    constexpr double kHigh = 0x1p400, kLow = 0x1p-400;
+    for (int i = 0; i < pairs; i += 2) {
+        const V2 d = tt - Load2(x + i);
+        const V2 mu = Load2(lambda + i) / d;
         s1 += mu * Load2(w + i);
         s2 += mu * Load2(wx + i);
         s3 += mu * Load2(wy + i);
+        product *= d * ss;
+        if ((i & 15) == 14) {
+            const double a0 = std::fabs(product[0]), a1 = std::fabs(product[1]);
+            if (a0 > kHigh || a0 < kLow || a1 > kHigh || a1 < kLow) {
+                int k0 = 0, k1 = 0;
+                const double m0 = std::frexp(product[0], &k0), m1 = std::frexp(product[1], &k1);
+                product = V2{m0, m1};
+                e0 += k0;
+                e1 += k1;
+            }
+        }
     }
-    sums[0] = s0[0] + s0[1];
-    sums[1] = s1[0] + s1[1];
-    sums[2] = s2[0] + s2[1];
-    sums[3] = s3[0] + s3[1];
-    return std::isfinite(sums[0] + sums[1] + sums[2] + sums[3]) && sums[0] != 0.0;
+    double n1 = s1[0] + s1[1], n2 = s2[0] + s2[1], n3 = s3[0] + s3[1];
+    const double p0 = product[0];
+    double p1 = product[1];
+    if (pairs < nodes) {
+        const int i = pairs;
+        const double d = t - x[i];
+        const double mu = lambda[i] / d;
+        n1 += mu * w[i];
+        n2 += mu * wx[i];
+        n3 += mu * wy[i];
+        p1 *= d * scale;
+    }
+    if (!std::isfinite(n1 + n2 + n3)) return false;
+    int k0 = 0, k1 = 0;
+    const double m = std::frexp(p0, &k0) * std::frexp(p1, &k1);
+    const std::int64_t total = exponent + e0 + e1 + k0 + k1;
+    if (m == 0.0 || total > 4000 || total < -4000) return false;
+    const double f = std::ldexp(m, static_cast<int>(total));
+    out[0] = f * n1;
+    out[1] = f * n2;
+    out[2] = f * n3;
+    return std::isfinite(out[0] + out[1] + out[2]);
 }
 
-// The curve at t as (w, wx, wy) over a common denominator den: false when the form does
-// not apply and the caller must run Neville.
-LOM_INLINE bool FastInterpolation(const double* x, const double* c, int nodes, int padded,
-                                  double low, double high, double t, double sums[4]) {
+// The curve at t as (w, wx, wy): false when the form does not apply and the caller must
+// run Neville.
+LOM_INLINE bool FastInterpolation(const double* x, const double* c, int nodes, double scale,
+                                  std::int64_t exponent, double low, double high, double t,
+                                  double out[3]) {
     if (!(t >= low && t <= high)) return false;
-    if (BarycentricSums(x, c, padded, t, sums)) return true;
+    if (FirstForm(x, c, nodes, scale, exponent, t, out)) return true;
     // On a node the form divides by zero: the curve is that node's point.
     for (int i = 0; i < nodes; ++i) {
         if (t == x[i]) {
-            sums[0] = 1.0;
-            sums[1] = c[padded + i];
-            sums[2] = c[2 * padded + i];
-            sums[3] = c[3 * padded + i];
+            out[0] = c[nodes + i];
+            out[1] = c[2 * nodes + i];
+            out[2] = c[3 * nodes + i];
             return true;
         }
     }
@@ -129,9 +166,8 @@ LOM_INLINE bool FastInterpolation(const double* x, const double* c, int nodes, i
 
 }  // namespace
 
-// Nodes as Neville takes them (the first of each run of equal parameters), their weights,
-// and the homogeneous values, each array padded to pairs (padding weight 0 on the last
-// node).
+// Nodes as Neville takes them (the first of each run of equal parameters), their weights
+// over the scaled node distances, and the homogeneous values.
 void Curve::BuildInterpolationForm() {
     ClearFastForm();
     const int count = controlPoints.count < knots.count ? controlPoints.count : knots.count;
@@ -145,61 +181,61 @@ void Curve::BuildInterpolationForm() {
         x.push_back(knots.At(i));
         q.push_back(controlPoints.At(i));
     }
-    std::vector<double> lambda;
-    if (!fastform::BarycentricWeights(x, {}, lambda)) return;
     const double lo = *std::min_element(x.begin(), x.end());
     const double hi = *std::max_element(x.begin(), x.end());
-    const int nodes = static_cast<int>(x.size());
-    const int padded = (nodes + 1) / 2 * 2;
-    fast.nodes.assign(static_cast<std::size_t>(padded), x.back());
-    std::copy(x.begin(), x.end(), fast.nodes.begin());
-    fast.coefficients.assign(static_cast<std::size_t>(4 * padded), 0.0);
-    for (int i = 0; i < nodes; ++i) {
-        const std::size_t j = static_cast<std::size_t>(i);
+    const double reach = hi - lo;
+    if (!(reach < 1e100)) return;
+    const double scale = reach > 0.0 ? 4.0 / reach : 1.0;
+    std::vector<double> lambda;
+    std::int64_t exponent = 0;
+    if (!fastform::BarycentricWeights(x, {}, lambda, scale, &exponent)) return;
+    const std::size_t n = x.size();
+    fast.coefficients.assign(4 * n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
         if (!std::isfinite(q[j].x) || !std::isfinite(q[j].y) || !std::isfinite(q[j].z)) {
             ClearFastForm();
             return;
         }
-        fast.coefficients[j] = lambda[j];
-        fast.coefficients[j + static_cast<std::size_t>(padded)] = q[j].x;
-        fast.coefficients[j + 2 * static_cast<std::size_t>(padded)] = q[j].y;
-        fast.coefficients[j + 3 * static_cast<std::size_t>(padded)] = q[j].z;
+        // lambda_j / (s d_j) = (lambda_j / s) / d_j.
+        fast.coefficients[j] = lambda[j] / scale;
+        fast.coefficients[j + n] = q[j].x;
+        fast.coefficients[j + 2 * n] = q[j].y;
+        fast.coefficients[j + 3 * n] = q[j].z;
     }
+    fast.nodes = std::move(x);
     // Far outside the nodes the polynomial means little; there Neville keeps the old values.
-    const double reach = hi - lo;
     fast.low = lo - reach;
     fast.high = hi + reach;
-    fast.degree = nodes;
+    fast.scale = scale;
+    fast.exponent = exponent;
+    fast.degree = static_cast<int>(n);
     fast.kind = Interpolation;
     fast.items = count;
 }
 
 Vector3 Curve::EvaluateInterpolation(double t) const {
-    double sums[4];
+    double h[3];
     const int count = controlPoints.count < knots.count ? controlPoints.count : knots.count;
     if (fast.kind == Interpolation && fast.items == count &&
-        FastInterpolation(fast.nodes.data(), fast.coefficients.data(), fast.degree,
-                          static_cast<int>(fast.nodes.size()), fast.low, fast.high, t, sums)) {
-        return {sums[1] / sums[0], sums[2] / sums[0], sums[3] / sums[0]};
+        FastInterpolation(fast.nodes.data(), fast.coefficients.data(), fast.degree, fast.scale,
+                          fast.exponent, fast.low, fast.high, t, h)) {
+        return {h[0], h[1], h[2]};
     }
-    detail::Hom h;
-    return Neville(*this, t, h) ? detail::ToVector3(h) : Vector3();
+    detail::Hom n;
+    return Neville(*this, t, n) ? detail::ToVector3(n) : Vector3();
 }
 
 Vector2 Curve::InterpolationPointAt(double t) const {
-    double sums[4];
+    double h[3];
     const int count = controlPoints.count < knots.count ? controlPoints.count : knots.count;
     if (fast.kind == Interpolation && fast.items == count &&
-        FastInterpolation(fast.nodes.data(), fast.coefficients.data(), fast.degree,
-                          static_cast<int>(fast.nodes.size()), fast.low, fast.high, t, sums)) {
-        // The common denominator cancels unless the weight needs its guard.
-        const double w = sums[1] / sums[0];
-        if (std::fabs(w) > 1e-7) return {sums[2] / sums[1], sums[3] / sums[1]};
-        const double g = GuardedWeight(w);
-        return {sums[2] / sums[0] / g, sums[3] / sums[0] / g};
+        FastInterpolation(fast.nodes.data(), fast.coefficients.data(), fast.degree, fast.scale,
+                          fast.exponent, fast.low, fast.high, t, h)) {
+        const double w = GuardedWeight(h[0]);
+        return {h[1] / w, h[2] / w};
     }
-    detail::Hom h;
-    return Neville(*this, t, h) ? detail::Project(h) : Vector2();
+    detail::Hom n;
+    return Neville(*this, t, n) ? detail::Project(n) : Vector2();
 }
 
 }  // namespace lom

@@ -253,6 +253,19 @@ TEST(AccuracyTest, InterpolationAgreesWithNeville) {
     }
 }
 
+TEST(AccuracyTest, InterpolationOfManyPointsStaysAccurate) {
+    // Hundreds of nodes: the node polynomial leaves the doubles unless it is rescaled.
+    std::mt19937 rng(70);
+    for (int n : {100, 500}) {
+        const Curve c = test::Make(RandomPoints(rng, n), Interpolation, 4, BeginToEnd, Chordal);
+        for (double t : Parameters(c, 0.0, 20)) {
+            const Vector2 exact = NevilleOracle<Quad>(c, t);
+            const double bound = std::max(kTolerance, 1e-14 * InterpolationCondition(c, t));
+            EXPECT_LE(RelativeDifference(c.PointAt(t), exact), bound) << n << " points, t " << t;
+        }
+    }
+}
+
 TEST(AccuracyTest, InterpolationHitsItsPointsAndFarValuesStayOld) {
     std::mt19937 rng(5);
     const Curve c = test::Make(RandomPoints(rng, 12), Interpolation, 4, BeginToEnd, Chordal);
