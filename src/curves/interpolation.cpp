@@ -181,6 +181,11 @@ void Curve::BuildInterpolationForm() {
         x.push_back(knots.At(i));
         q.push_back(controlPoints.At(i));
     }
+    // Up to seven nodes the triangle stays (some 50 ns a point more than the form): the
+    // construction display replays it level by level, and its last level must be the
+    // drawn point to the last digits even where the polynomial is ill conditioned.
+    constexpr std::size_t kTriangleNodes = 7;
+    if (x.size() <= kTriangleNodes) return;
     const double lo = *std::min_element(x.begin(), x.end());
     const double hi = *std::max_element(x.begin(), x.end());
     const double reach = hi - lo;
