@@ -1,10 +1,15 @@
 // PointAt throughput as the drawing uses it: 401 parameters from tStart to tEnd per
 // iteration. The rational cubic B-spline of 10 points is also evaluated by the peer library
-// at the same parameters; the ratio of the two medians (or means) is printed at the end.
+// at the same parameters, the interpolation curve of 30 points by the numerical library's
+// polynomial interpolation; B-spline, Roeschel and Bezier curves by plain loops over their
+// pieces (the arithmetic floor), and the Hermite curve of 1000 groups by a plain
+// barycentric loop. The ratios of the medians (or means) are printed at the end, with the
+// agreement of the peers.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,16 @@
 #include "curves/curve.h"
 #ifdef LOM_HAVE_SISL
 #include "sislcurve.h"
+#endif
+#ifdef LOM_HAVE_GSL
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_interp.h>
+#endif
+
+#if defined(__GNUC__)
+#define LOM_BENCH_INLINE [[gnu::always_inline]] inline
+#else
+#define LOM_BENCH_INLINE inline
 #endif
 
 namespace lom {
@@ -51,6 +66,16 @@ void Sample(benchmark::State& state, const Curve& c) {
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
 
+const Curve& Interpolation30() {
+    static const Curve c = Make(30, Interpolation, 4, Chordal);
+    return c;
+}
+
+const Curve& Roeschel4() {
+    static const Curve c = Make(10, Roeschel, 4, Chordal);
+    return c;
+}
+
 const Curve& CubicBSpline() {
     static const Curve c = Make(10, BSpline, 4);
     return c;
@@ -69,13 +94,13 @@ void BM_Interpolation10(benchmark::State& state) {
     Sample(state, Make(10, Interpolation, 4, Chordal));
 }
 void BM_Interpolation30(benchmark::State& state) {
-    Sample(state, Make(30, Interpolation, 4, Chordal));
+    Sample(state, Interpolation30());
 }
 void BM_Roeschel3(benchmark::State& state) {
     Sample(state, Make(10, Roeschel, 3, Chordal));
 }
 void BM_Roeschel4(benchmark::State& state) {
-    Sample(state, Make(10, Roeschel, 4, Chordal));
+    Sample(state, Roeschel4());
 }
 
 BENCHMARK(BM_BSplineCubic10);
@@ -104,6 +129,321 @@ void BM_BSplineCubic10_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
 BENCHMARK(BM_BSplineCubic10_Peer);
+#endif
+
+// ---- Floors: plain loops over the curve's pieces as polynomials ----
+
+// Pieces of a curve as polynomials in s = t - start of the span, (w, wx, wy) per power,
+// fitted to the curve's own homogeneous values (exact for polynomial pieces).
+struct Pieces {
+    std::vector<double> starts;
+    std::vector<double> coefficients;
+    int degree = 0;
+};
+
+template <typename F>
+void FitPiece(double a, double b, int degree, F&& f, std::vector<double>& out) {
+    const int m = degree + 1;
+    // Vandermonde in long double at Chebyshev points of the span: small and well scaled.
+    std::vector<long double> A(static_cast<std::size_t>(m * (m + 3)));
+    for (int i = 0; i < m; ++i) {
+        const double s = 0.5 * (b - a) * (1 + std::cos(std::numbers::pi * (i + 0.5) / m));
+        const Vector3 v = f(a + s);
+        long double p = 1;
+        for (int j = 0; j < m; ++j, p *= s) A[static_cast<std::size_t>(i * (m + 3) + j)] = p;
+        A[static_cast<std::size_t>(i * (m + 3) + m)] = v.x;
+        A[static_cast<std::size_t>(i * (m + 3) + m + 1)] = v.y;
+        A[static_cast<std::size_t>(i * (m + 3) + m + 2)] = v.z;
+    }
+    auto at = [&](int i, int j) -> long double& {
+        return A[static_cast<std::size_t>(i * (m + 3) + j)];
+    };
+    for (int c = 0; c < m; ++c) {
+        int pivot = c;
+        for (int i = c + 1; i < m; ++i)
+            if (std::fabs(at(i, c)) > std::fabs(at(pivot, c))) pivot = i;
+        for (int j = 0; j < m + 3; ++j) std::swap(at(c, j), at(pivot, j));
+        for (int i = 0; i < m; ++i) {
+            if (i == c) continue;
+            const long double f2 = at(i, c) / at(c, c);
+            for (int j = c; j < m + 3; ++j) at(i, j) -= f2 * at(c, j);
+        }
+    }
+    for (int j = 0; j < m; ++j) {
+        for (int k = 0; k < 3; ++k) out.push_back(static_cast<double>(at(j, m + k) / at(j, j)));
+    }
+}
+
+LOM_BENCH_INLINE Vector2 HornerPiece(const double* c, int degree, double s) {
+    double w = c[3 * degree], x = c[3 * degree + 1], y = c[3 * degree + 2];
+    for (int m = degree - 1; m >= 0; --m) {
+        w = w * s + c[3 * m];
+        x = x * s + c[3 * m + 1];
+        y = y * s + c[3 * m + 2];
+    }
+    const double inverse = 1.0 / w;
+    return {x * inverse, y * inverse};
+}
+
+// The cubic B-spline over its unit spans from u[k-1]: the span by subtraction.
+Pieces BSplinePieces(const Curve& c) {
+    Pieces p;
+    p.degree = c.order - 1;
+    for (int r = c.order - 1; r <= c.lastExtendedIndex; ++r) {
+        p.starts.push_back(c.knots.At(r));
+        FitPiece(
+            c.knots.At(r), c.knots.At(r + 1), p.degree,
+            [&](double t) { return c.EvaluateBSpline(t); }, p.coefficients);
+    }
+    return p;
+}
+
+void BM_BSplineCubic10_Floor(benchmark::State& state) {
+    const Curve& c = CubicBSpline();
+    const Pieces p = BSplinePieces(c);
+    const std::vector<double> ts = Parameters(c);
+    const double first = p.starts.front();
+    const double last = static_cast<double>(p.starts.size() - 1);
+    const int block = 3 * (p.degree + 1);
+    for (auto _ : state) {
+        for (double t : ts) {
+            const double m = std::clamp(t - first, 0.0, last);
+            const int r = static_cast<int>(m);
+            benchmark::DoNotOptimize(HornerPiece(p.coefficients.data() + r * block, p.degree,
+                                                 t - p.starts[static_cast<std::size_t>(r)]));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_BSplineCubic10_Floor);
+
+// The Roeschel curve's spans u[q] .. u[q+1], q = k-1 .. N-k: pieces of degree 2k - 1.
+Pieces RoeschelPieces(const Curve& c) {
+    Pieces p;
+    const int k = c.order;
+    p.degree = 2 * k - 1;
+    for (int q = k - 1; q <= c.lastExtendedIndex - k; ++q) {
+        p.starts.push_back(c.knots.At(q));
+        FitPiece(
+            c.knots.At(q), c.knots.At(q + 1), p.degree,
+            [&](double t) { return c.EvaluateRoeschel(t); }, p.coefficients);
+    }
+    return p;
+}
+
+void BM_Roeschel4_Floor(benchmark::State& state) {
+    const Curve& c = Roeschel4();
+    const Pieces p = RoeschelPieces(c);
+    const std::vector<double> ts = Parameters(c);
+    const int block = 3 * (p.degree + 1);
+    for (auto _ : state) {
+        for (double t : ts) {
+            const auto it = std::upper_bound(p.starts.begin() + 1, p.starts.end(), t);
+            const int q = static_cast<int>(it - p.starts.begin()) - 1;
+            benchmark::DoNotOptimize(HornerPiece(p.coefficients.data() + q * block, p.degree,
+                                                 t - p.starts[static_cast<std::size_t>(q)]));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_Roeschel4_Floor);
+
+// Bernstein sum of degree n in O(n): binomial(n, i) P_i once, then Horner in t / (1 - t) or
+// (1 - t) / t, whichever is at most 1.
+void BM_Bezier20_Floor(benchmark::State& state) {
+    const PointList3 pts = Points(21);
+    const int n = 20;
+    std::vector<Vector3> b;
+    double binomial = 1;
+    for (int i = 0; i <= n; ++i) {
+        b.push_back(binomial * pts.At(i));
+        binomial = binomial * (n - i) / (i + 1);
+    }
+    std::vector<double> ts;
+    for (int i = 0; i < kSamples; ++i) ts.push_back(static_cast<double>(i) / (kSamples - 1));
+    for (auto _ : state) {
+        for (double t : ts) {
+            const bool low = t <= 0.5;
+            const double r = low ? t / (1 - t) : (1 - t) / t;
+            Vector3 h = low ? b[n] : b[0];
+            for (int i = 1; i <= n; ++i) h = r * h + b[static_cast<std::size_t>(low ? n - i : i)];
+            benchmark::DoNotOptimize(Vector2(h.y / h.x, h.z / h.x));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_Bezier20_Floor);
+
+// ---- Hermite curves of many groups ----
+
+// The Chebyshev points of [-1, 1] in the given number, with f = (cos 3t, sin 2t + t) and,
+// for groups of two, f'.
+struct ChebyshevData {
+    PointList2 items;
+    DoubleArray nodes;
+    IntArray sizes;
+};
+
+ChebyshevData Chebyshev(int groups, int size) {
+    ChebyshevData d{PointList2(groups * size, RgbColor(Black), 0.05), DoubleArray(groups),
+                    IntArray(groups)};
+    for (int g = 0; g < groups; ++g) {
+        const double x = std::cos(std::numbers::pi * (g + 0.5) / groups);
+        d.nodes.At(g) = x;
+        d.sizes.At(g) = size;
+        d.items.At(g * size) = Vector2(std::cos(3 * x), std::sin(2 * x) + x);
+        if (size == 2)
+            d.items.At(g * size + 1) = Vector2(-3 * std::sin(3 * x), 2 * std::cos(2 * x) + 1);
+    }
+    return d;
+}
+
+const ChebyshevData& Hermite1000Data() {
+    static const ChebyshevData d = Chebyshev(1000, 1);
+    return d;
+}
+
+void BM_Hermite1000(benchmark::State& state) {
+    const ChebyshevData& d = Hermite1000Data();
+    Sample(state, Curve(d.items, d.nodes, d.sizes, kSamples, true, RgbColor(Black), 0.05));
+}
+BENCHMARK(BM_Hermite1000);
+
+// The second barycentric form with the closed-form weights of the Chebyshev points.
+void BM_Hermite1000_Barycentric(benchmark::State& state) {
+    const ChebyshevData& d = Hermite1000Data();
+    const int n = d.nodes.count;
+    std::vector<double> lambda;
+    for (int j = 0; j < n; ++j)
+        lambda.push_back((j % 2 ? -1 : 1) * std::sin(std::numbers::pi * (2 * j + 1) / (2 * n)));
+    const Curve c(d.items, d.nodes, d.sizes, kSamples, true, RgbColor(Black), 0.05);
+    const std::vector<double> ts = Parameters(c);
+    for (auto _ : state) {
+        for (double t : ts) {
+            double x = 0, y = 0, den = 0;
+            Vector2 exact;
+            bool on = false;
+            for (int j = 0; j < n; ++j) {
+                const double dt = t - d.nodes.At(j);
+                if (dt == 0) {
+                    exact = d.items.At(j);
+                    on = true;
+                    break;
+                }
+                const double mu = lambda[static_cast<std::size_t>(j)] / dt;
+                x += mu * d.items.At(j).x;
+                y += mu * d.items.At(j).y;
+                den += mu;
+            }
+            benchmark::DoNotOptimize(on ? exact : Vector2(x / den, y / den));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_Hermite1000_Barycentric);
+
+// Building a Hermite curve of 2500 groups of two items and sampling it at 401 parameters.
+void BM_Hermite5000ItemsComputeAndSample(benchmark::State& state) {
+    const ChebyshevData d = Chebyshev(2500, 2);
+    for (auto _ : state) {
+        const Curve c(d.items, d.nodes, d.sizes, kSamples, true, RgbColor(Black), 0.05);
+        for (double t : Parameters(c)) benchmark::DoNotOptimize(c.PointAt(t));
+    }
+}
+BENCHMARK(BM_Hermite5000ItemsComputeAndSample)->Unit(benchmark::kMillisecond);
+
+// An interpolation curve of 500 points sampled at 100000 parameters.
+void BM_Interpolation500At100000(benchmark::State& state) {
+    const Curve c = Make(500, Interpolation, 4, Chordal);
+    for (auto _ : state) {
+        for (int i = 0; i < 100000; ++i)
+            benchmark::DoNotOptimize(c.PointAt(c.tStart + (c.tEnd - c.tStart) * i / 99999.0));
+    }
+}
+BENCHMARK(BM_Interpolation500At100000)->Unit(benchmark::kMillisecond);
+
+// ---- The interpolation peer ----
+
+// Aitken-Neville in long double: the reference for both.
+Vector2 NevilleReference(const Curve& c, double t) {
+    const int n = c.controlPoints.count;
+    std::vector<long double> w, x, y;
+    for (int i = 0; i < n; ++i) {
+        w.push_back(c.controlPoints.At(i).x);
+        x.push_back(c.controlPoints.At(i).y);
+        y.push_back(c.controlPoints.At(i).z);
+    }
+    for (int i = 1; i < n; ++i) {
+        for (int j = 0; j + i < n; ++j) {
+            const long double a = (t - static_cast<long double>(c.knots.At(j))) /
+                                  (static_cast<long double>(c.knots.At(j + i)) - c.knots.At(j));
+            const std::size_t k = static_cast<std::size_t>(j);
+            w[k] = (1 - a) * w[k] + a * w[k + 1];
+            x[k] = (1 - a) * x[k] + a * x[k + 1];
+            y[k] = (1 - a) * y[k] + a * y[k + 1];
+        }
+    }
+    return {static_cast<double>(x[0] / w[0]), static_cast<double>(y[0] / w[0])};
+}
+
+double RelativeError(Vector2 a, Vector2 b) {
+    const double scale = std::max({1.0, std::fabs(b.x), std::fabs(b.y)});
+    return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)) / scale;
+}
+
+#ifdef LOM_HAVE_GSL
+// The homogeneous components interpolated one by one, then projected.
+struct GslInterpolation {
+    std::vector<double> u, w, x, y;
+    gsl_interp* pw = nullptr;
+    gsl_interp* px = nullptr;
+    gsl_interp* py = nullptr;
+    gsl_interp_accel* accel = nullptr;
+
+    explicit GslInterpolation(const Curve& c) {
+        gsl_set_error_handler_off();
+        const int n = c.controlPoints.count;
+        for (int i = 0; i < n; ++i) {
+            u.push_back(c.knots.At(i));
+            w.push_back(c.controlPoints.At(i).x);
+            x.push_back(c.controlPoints.At(i).y);
+            y.push_back(c.controlPoints.At(i).z);
+        }
+        const std::size_t m = u.size();
+        pw = gsl_interp_alloc(gsl_interp_polynomial, m);
+        px = gsl_interp_alloc(gsl_interp_polynomial, m);
+        py = gsl_interp_alloc(gsl_interp_polynomial, m);
+        gsl_interp_init(pw, u.data(), w.data(), m);
+        gsl_interp_init(px, u.data(), x.data(), m);
+        gsl_interp_init(py, u.data(), y.data(), m);
+        accel = gsl_interp_accel_alloc();
+    }
+    ~GslInterpolation() {
+        gsl_interp_free(pw);
+        gsl_interp_free(px);
+        gsl_interp_free(py);
+        gsl_interp_accel_free(accel);
+    }
+    GslInterpolation(const GslInterpolation&) = delete;
+    GslInterpolation& operator=(const GslInterpolation&) = delete;
+
+    Vector2 At(double t) const {
+        const double ww = gsl_interp_eval(pw, u.data(), w.data(), t, accel);
+        return {gsl_interp_eval(px, u.data(), x.data(), t, accel) / ww,
+                gsl_interp_eval(py, u.data(), y.data(), t, accel) / ww};
+    }
+};
+
+void BM_Interpolation30_Gsl(benchmark::State& state) {
+    const Curve& c = Interpolation30();
+    const GslInterpolation peer(c);
+    const std::vector<double> ts = Parameters(c);
+    for (auto _ : state) {
+        for (double t : ts) benchmark::DoNotOptimize(peer.At(t));
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_Interpolation30_Gsl);
 #endif
 
 // de Boor's scheme written out plainly, to show the tuned evaluation did not change the
@@ -137,6 +477,30 @@ void CheckAgreement() {
         plain = std::max(plain, std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)) / scale);
     }
     std::printf("largest relative difference to the plain de Boor scheme: %.3g\n", plain);
+    {
+        const Curve& ip = Interpolation30();
+        double ours = 0;
+        for (double t : Parameters(ip))
+            ours = std::max(ours, RelativeError(ip.PointAt(t), NevilleReference(ip, t)));
+        std::printf("interpolation of 30 points, largest relative error: %.3g\n", ours);
+#ifdef LOM_HAVE_GSL
+        const GslInterpolation peer(ip);
+        double other = 0;
+        for (double t : Parameters(ip))
+            other = std::max(other, RelativeError(peer.At(t), NevilleReference(ip, t)));
+        std::printf("the same by the numerical library, largest relative error: %.3g\n", other);
+#endif
+        const ChebyshevData& d = Hermite1000Data();
+        const Curve h(d.items, d.nodes, d.sizes, kSamples, true, RgbColor(Black), 0.05);
+        double hermite = 0;
+        for (double t : Parameters(h)) {
+            hermite = std::max(hermite, RelativeError(h.PointAt(t), Vector2(std::cos(3 * t),
+                                                                            std::sin(2 * t) + t)));
+        }
+        std::printf(
+            "Hermite curve of 1000 groups, largest difference to the sampled function: %.3g\n",
+            hermite);
+    }
 #ifdef LOM_HAVE_SISL
     test::SislCurvePtr peer = test::SislFromBSpline(c);
     double other = 0;
@@ -200,6 +564,11 @@ int main(int argc, char** argv) {
     lom::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_BSplineCubic10", "BM_BSplineCubic10_Peer");
+    reporter.PrintRatio("BM_BSplineCubic10", "BM_BSplineCubic10_Floor");
+    reporter.PrintRatio("BM_Interpolation30", "BM_Interpolation30_Gsl");
+    reporter.PrintRatio("BM_Roeschel4", "BM_Roeschel4_Floor");
+    reporter.PrintRatio("BM_Bezier20", "BM_Bezier20_Floor");
+    reporter.PrintRatio("BM_Hermite1000", "BM_Hermite1000_Barycentric");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,4 +1,9 @@
-// Rational Bezier curves over [0, 1], evaluated by de Casteljau on homogeneous points.
+// Rational Bezier curves over [0, 1]. Over [0, 1] the Bernstein sum is evaluated by
+// Horner in t / (1 - t) or (1 - t) / t, whichever is at most 1, on coefficients
+// binomial(n, i) P_i built at compute time; elsewhere, and for degrees whose binomials do not
+// fit a double, by de Casteljau on homogeneous points.
+#include <cmath>
+
 #include "curves/curve.h"
 #include "curves/scratch.h"
 
@@ -19,6 +24,33 @@ void DeCasteljau(double t, detail::Hom* q, int n) {
 void Curve::ComputeBezier() {
     tStart = 0.0;
     tEnd = 1.0;
+    BuildBezierForm();
+}
+
+void Curve::BuildBezierForm() {
+    ClearFastForm();
+    const int count = controlPoints.count;
+    // Up to this degree (1/2)^n stays a normal double and the binomials stay far from overflow.
+    constexpr int kMaxDegree = 1000;
+    if (count < 1 || count - 1 > kMaxDegree) return;
+    const int n = count - 1;
+    fast.coefficients.resize(static_cast<std::size_t>(3 * count));
+    double binomial = 1.0;  // binomial(n, i), exact while it fits 53 bits
+    for (int i = 0; i <= n; ++i) {
+        const Vector3& p = controlPoints.At(i);
+        const double c[3] = {binomial * p.x, binomial * p.y, binomial * p.z};
+        for (int j = 0; j < 3; ++j) {
+            if (!(std::fabs(c[j]) <= 1e300)) {
+                ClearFastForm();
+                return;
+            }
+            fast.coefficients[static_cast<std::size_t>(3 * i + j)] = c[j];
+        }
+        binomial = binomial * (n - i) / (i + 1);
+    }
+    fast.degree = n;
+    fast.items = count;
+    fast.kind = Bezier;
 }
 
 void Curve::EvaluateBezier(double t, PointList3& work) const {
@@ -31,6 +63,32 @@ void Curve::EvaluateBezier(double t, PointList3& work) const {
 }
 
 namespace {
+
+double PowerOf(double x, int n) {
+    double r = 1.0;
+    for (; n > 0; n >>= 1, x *= x) {
+        if (n & 1) r *= x;
+    }
+    return r;
+}
+
+// The Bernstein sum over coefficients (w, x, y) per index, without the factor scale^n it
+// needs to be the curve point: Horner in r = t / (1 - t) from the last coefficient for t
+// up to 1/2, in r = (1 - t) / t from the first beyond.
+LOM_INLINE detail::Hom ScaledBernstein(const double* c, int n, double t, double& scale) {
+    const bool low = t <= 0.5;
+    scale = low ? 1.0 - t : t;
+    const double r = (low ? t : 1.0 - t) / scale;
+    const int step = low ? -3 : 3;
+    const double* p = low ? c + 3 * n : c;
+    detail::Hom h{detail::MakePair(p[1], p[2]), p[0]};
+    for (int i = 0; i < n; ++i) {
+        p += step;
+        h.xy = r * h.xy + detail::MakePair(p[1], p[2]);
+        h.w = r * h.w + p[0];
+    }
+    return h;
+}
 
 // de Casteljau on a stack copy of the control points; false when there are none.
 LOM_INLINE bool BezierPoint(const Curve& c, double t, detail::Hom& out) {
@@ -46,11 +104,30 @@ LOM_INLINE bool BezierPoint(const Curve& c, double t, detail::Hom& out) {
 }  // namespace
 
 Vector3 Curve::EvaluateBezier(double t) const {
+    if (fast.kind == Bezier && fast.items == controlPoints.count && t >= 0.0 && t <= 1.0) {
+        double scale;
+        const detail::Hom h = ScaledBernstein(fast.coefficients.data(), fast.degree, t, scale);
+        const double f = PowerOf(scale, fast.degree);
+        return {f * h.w, f * detail::First(h.xy), f * detail::Second(h.xy)};
+    }
     detail::Hom h;
     return BezierPoint(*this, t, h) ? detail::ToVector3(h) : Vector3();
 }
 
 Vector2 Curve::BezierPointAt(double t) const {
+    if (fast.kind == Bezier && fast.items == controlPoints.count && t >= 0.0 && t <= 1.0) {
+        double scale;
+        detail::Hom h = ScaledBernstein(fast.coefficients.data(), fast.degree, t, scale);
+        const double f = PowerOf(scale, fast.degree);
+        // The factor cancels in the projection unless the weight needs its guard.
+        if (std::fabs(f * h.w) > 1e-7) {
+            const detail::Pair p = h.xy / h.w;
+            return {detail::First(p), detail::Second(p)};
+        }
+        h.xy = f * h.xy;
+        h.w = f * h.w;
+        return detail::Project(h);
+    }
     detail::Hom h;
     return BezierPoint(*this, t, h) ? detail::Project(h) : Vector2();
 }

@@ -5,6 +5,7 @@
 
 #include "curves/curve.h"
 #include "curves/scratch.h"
+#include "curves/spanhorner.h"
 
 namespace lom {
 
@@ -72,17 +73,6 @@ void SpanPolynomial(const double* u, const Vector3* d, int r, int k, double* out
     }
 }
 
-// Horner over the K coefficients of one span.
-template <int K>
-LOM_INLINE detail::Hom Horner(const double* c, double s) {
-    detail::Hom p{detail::MakePair(c[3 * (K - 1)], c[3 * (K - 1) + 1]), c[3 * (K - 1) + 2]};
-    for (int m = K - 2; m >= 0; --m) {
-        p.xy = s * p.xy + detail::MakePair(c[3 * m], c[3 * m + 1]);
-        p.w = s * p.w + c[3 * m + 2];
-    }
-    return p;
-}
-
 }  // namespace
 
 void Curve::ComputeBSpline() {
@@ -142,6 +132,7 @@ void Curve::ComputeBSpline() {
 
 void Curve::BuildSpanData() {
     spanPolynomials.clear();
+    hornerOrder = 0;
     spanDataOrder = 0;
     spanDataLastIndex = -1;
     consecutiveKnots = false;
@@ -162,6 +153,7 @@ void Curve::BuildSpanData() {
     // by the sum of the coefficients' sizes, which must stay finite; wider spans could
     // overflow where de Boor's convex combinations do not.
     if (k < 2 || k > kMaxPolynomialOrder || !consecutive) return;
+    hornerLastSpan = N - k + 1;
     spanPolynomials.resize(static_cast<std::size_t>((N - k + 2) * 3 * k));
     const double* u = knots.data.data();
     const Vector3* d = extendedPoints.points.data();
@@ -175,6 +167,7 @@ void Curve::BuildSpanData() {
             return;
         }
     }
+    hornerOrder = k;
 }
 
 bool Curve::SpanDataFit(int k) const {
@@ -219,19 +212,19 @@ LOM_INLINE bool DeBoorPoint(const Curve& c, int k, const double* poly, bool cons
         const double s = t - u[r];
         switch (k) {
             case 2:
-                out = Horner<2>(c, s);
+                out = detail::Horner<2>(c, s);
                 return true;
             case 3:
-                out = Horner<3>(c, s);
+                out = detail::Horner<3>(c, s);
                 return true;
             case 4:
-                out = Horner<4>(c, s);
+                out = detail::Horner<4>(c, s);
                 return true;
             case 5:
-                out = Horner<5>(c, s);
+                out = detail::Horner<5>(c, s);
                 return true;
             case 6:
-                out = Horner<6>(c, s);
+                out = detail::Horner<6>(c, s);
                 return true;
             default:
                 break;

@@ -2,22 +2,19 @@
 // kind, point evaluation by kind, the weight change and the deep copy.
 #include "curves/curve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+
+#include "curves/hermitescratch.h"
+#include "curves/scratch.h"
+#include "curves/spanhorner.h"
 
 namespace lom {
 
 namespace {
 
 constexpr double kControlPolygonWidth = 0.025;
-
-// Kinds 5 and 6 need a writable copy of their group for each evaluation. One list per
-// thread is reused, so after the first evaluation no further allocation happens and
-// concurrent evaluations never share scratch data.
-PointList2& GroupScratch(const PointList2& groups) {
-    thread_local PointList2 scratch;
-    scratch.Assign(groups);
-    return scratch;
-}
 
 }  // namespace
 
@@ -120,6 +117,7 @@ void Curve::ComputeTaylorFromControlPoints() {
     tStart = -1.0;
     tEnd = 1.0;
     groupPoints.Reset(n + 1, controlPoints.color, controlPoints.lineWidth);
+    ClearFastForm();
     if (n < 0) return;
     const Vector3 base = controlPoints.At(0);
     groupPoints.At(0) = base.FromHomogeneous();
@@ -127,9 +125,76 @@ void Curve::ComputeTaylorFromControlPoints() {
         const Vector3& p = controlPoints.At(i);
         groupPoints.At(i) = Vector2(p.y - base.y, p.z - base.z);
     }
+    BuildTaylorForm();
+}
+
+// Coefficients item_i / i! of the expansion, as long as every one is a normal double
+// (the old path reaches terms a factorial beyond the doubles would drop).
+void Curve::BuildTaylorForm() {
+    ClearFastForm();
+    const int count = groupPoints.count;
+    if (count < 1 || knots.count < 1 || !std::isfinite(knots.At(0))) return;
+    const int last = lastIndex < count ? lastIndex : count - 1;
+    if (last < 0) return;
+    fast.coefficients.resize(static_cast<std::size_t>(2 * (last + 1)));
+    double factorial = 1.0;
+    for (int i = 0; i <= last; ++i) {
+        if (i > 1) factorial *= i;
+        const Vector2 v = groupPoints.At(i);
+        const double x = v.x / factorial, y = v.y / factorial;
+        const bool fits = std::isfinite(x) && std::isfinite(y) && (v.x == 0 || std::isnormal(x)) &&
+                          (v.y == 0 || std::isnormal(y));
+        if (!fits) {
+            ClearFastForm();
+            return;
+        }
+        fast.coefficients[static_cast<std::size_t>(2 * i)] = x;
+        fast.coefficients[static_cast<std::size_t>(2 * i + 1)] = y;
+    }
+    fast.low = knots.At(0);
+    fast.degree = last;
+    fast.items = count;
+    fast.kind = Taylor;
 }
 
 Vector2 Curve::PointAt(double t) const {
+    // Kind 3 over consecutive knots first: the span by subtraction, then Horner on its
+    // polynomial, without a further call.
+    const int N = lastExtendedIndex;
+    if (kind == BSpline && hornerOrder != 0 && N == spanDataLastIndex &&
+        EffectiveOrder() == hornerOrder && extendedPoints.count == N + 1 &&
+        knots.count >= N + hornerOrder + 1) {
+        const int k = hornerOrder;
+        const double* u = knots.data.data();
+        double m = t - u[k - 1];
+        if (m < 0.0) {
+            m = 0.0;
+        } else if (!(m <= hornerLastSpan)) {
+            m = hornerLastSpan;
+        }
+        const int i = static_cast<int>(m);
+        const double* c = spanPolynomials.data() + static_cast<std::ptrdiff_t>(i) * 3 * k;
+        const double s = t - u[k - 1 + i];
+        detail::Hom h;
+        switch (k) {
+            case 2:
+                h = detail::Horner<2>(c, s);
+                break;
+            case 3:
+                h = detail::Horner<3>(c, s);
+                break;
+            case 4:
+                h = detail::Horner<4>(c, s);
+                break;
+            case 5:
+                h = detail::Horner<5>(c, s);
+                break;
+            default:
+                h = detail::Horner<6>(c, s);
+                break;
+        }
+        return detail::Project(h);
+    }
     switch (kind) {
         case Interpolation:
             return InterpolationPointAt(t);
@@ -139,25 +204,40 @@ Vector2 Curve::PointAt(double t) const {
             return BSplinePointAt(t);
         case Roeschel:
             return RoeschelPointAt(t);
-        case Taylor: {
-            if (groupPoints.count < 1 || knots.count < 1) return {};
-            PointList2& work = GroupScratch(groupPoints);
-            EvaluateTaylor(t, knots.At(0), work);
-            const int last = lastIndex < work.count ? lastIndex : work.count - 1;
-            return work.At(last < 0 ? 0 : last);
-        }
-        case Hermite: {
-            // The kernel itself copes with groups that do not fit the items.
-            if (groupPoints.count < 1) return {};
-            PointList2& work = GroupScratch(groupPoints);
-            EvaluateHermite(t, work, nodes, groupSizes);
-            return work.At(0);
-        }
+        case Taylor:
+            return TaylorPointAt(t);
+        case Hermite:
+            return HermitePointAt(t);
         case HermiteRoeschel:
-            return EvaluateHermiteRoeschel(t);
+            return HermiteRoeschelPointAt(t);
         default:
             return {};
     }
+}
+
+// The quadratic schemes of kinds 5 and 6, for the data their linear forms do not take.
+Vector2 Curve::TaylorPointAt(double t) const {
+    if (groupPoints.count < 1 || knots.count < 1) return {};
+    const int last = lastIndex < groupPoints.count ? lastIndex : groupPoints.count - 1;
+    if (fast.kind == Taylor && fast.items == groupPoints.count && last == fast.degree &&
+        knots.At(0) == fast.low) {
+        // Horner on the expansion's coefficients; an overflow on the way takes the old path,
+        // which clips it the same way as ever.
+        const double* c = fast.coefficients.data();
+        const double d = t - fast.low;
+        double x = c[2 * last], y = c[2 * last + 1];
+        for (int i = last - 1; i >= 0; --i) {
+            x = x * d + c[2 * i];
+            y = y * d + c[2 * i + 1];
+        }
+        if (std::isfinite(x) && std::isfinite(y)) return {x, y};
+    }
+    // The kernel works in place: on the stack up to 64 items.
+    hermite::ScratchPoints scratch(static_cast<std::size_t>(groupPoints.count));
+    const std::span<Vector2> work = scratch.Span();
+    std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
+    hermite::TaylorInPlace(t, knots.At(0), work);
+    return work[static_cast<std::size_t>(last < 0 ? 0 : last)];
 }
 
 void Curve::SetWeight(int index, double weight) {
@@ -172,7 +252,11 @@ void Curve::SetWeight(int index, double weight) {
     p = weight * p;
     controlPoints.At(index) = p;
 
-    if (kind == BSpline) {
+    if (kind == Interpolation) {
+        BuildInterpolationForm();
+    } else if (kind == Bezier) {
+        BuildBezierForm();
+    } else if (kind == BSpline) {
         const int n = lastIndex;
         const int k = EffectiveOrder();
         if (index < extendedPoints.count) extendedPoints.At(index) = p;
@@ -182,7 +266,12 @@ void Curve::SetWeight(int index, double weight) {
         BuildSpanData();
     } else if (kind == Roeschel) {
         UpdateRoeschelCopies(index);
+        BuildRoeschelForm();
     }
+}
+
+void Curve::ClearFastForm() {
+    fast = FastForm();
 }
 
 void Curve::Assign(const Curve& other) {

@@ -7,6 +7,7 @@
 // keeps all scratch data local, so any number of callers may evaluate a curve at once.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "geometry/arrays.h"
@@ -147,6 +148,48 @@ class Curve : public ParametricCurve {
 
     void BuildSpanData();
     bool SpanDataFit(int k) const;
+
+    // ---- Linear-time evaluation forms (kinds 1, 2 and 4 to 7) ----
+    // Built at compute time (and on SetWeight) from the data PointAt would otherwise run a
+    // quadratic scheme on. `kind` and `items` say what they were built for; an empty form,
+    // or one built for other data, sends PointAt to the quadratic scheme, which also stays
+    // for the inputs the fast form cannot evaluate accurately.
+    struct FastForm {
+        int kind = 0;
+        int items = -1;
+        // Kind 1: nodes; kind 6: group nodes; kinds 4, 7: span starts.
+        std::vector<double> nodes;
+        // Per-kind coefficients (see the kind's file).
+        std::vector<double> coefficients;
+        // Kind 6: group sizes; kinds 4, 7: 1 for spans with a polynomial.
+        std::vector<int> sizes;
+        // The range where the form is used.
+        double low = 0.0;
+        double high = 0.0;
+        // Kinds 1 and 6: the factor from parameter differences to the form's variable;
+        // kind 1: the power of two its weights are scaled by.
+        double scale = 1.0;
+        std::int64_t exponent = 0;
+        int degree = 0;
+    };
+    FastForm fast;
+    // Kind 3: the order when spanPolynomials hold every span over consecutive knots (the
+    // direct path of PointAt), else 0; the last span's offset from u[k-1].
+    int hornerOrder = 0;
+    double hornerLastSpan = 0.0;
+
+    void ClearFastForm();
+    void BuildInterpolationForm();
+    void BuildBezierForm();
+    void BuildTaylorForm();
+    void BuildHermiteForm();
+    void BuildRoeschelForm();
+    void BuildHermiteRoeschelForm();
+    Vector2 TaylorPointAt(double t) const;
+    Vector2 HermitePointAt(double t) const;
+    Vector2 HermiteRoeschelPointAt(double t) const;
+    int HermiteRoeschelOrder() const;
+    Vector2 BlendHermiteSpan(int k, int q, double t) const;
 };
 
 }  // namespace lom

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "curves/curve.h"
+#include "curves/fastform.h"
 #include "curves/hermitescratch.h"
 
 namespace lom {
@@ -118,6 +119,7 @@ void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& siz
     lastExtendedIndex = -1;
     tStart = 0.0;
     tEnd = 0.0;
+    ClearFastForm();
 
     const std::span<const std::int32_t> g = groupSizes.data;
     if (!SizesDescribeItems(g, groupPoints.count)) return;
@@ -206,26 +208,107 @@ void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& siz
     lastExtendedIndex = bigN;
     tStart = v[k - 1];
     tEnd = v[bigN - k + 1] - kMinSpan;
+    BuildHermiteRoeschelForm();
 }
 
-Vector2 Curve::EvaluateHermiteRoeschel(double t) const {
-    // The window order comes from the windows themselves: a later Compute may have changed
-    // `order` without rebuilding them.
+namespace {
+
+// Orders up to this one get span polynomials (degree 2k - 1).
+constexpr int kMaxFitOrder = 10;
+// How far past its span's ends (in half widths) a fitted piece is used.
+constexpr double kFitReach = 1.0 + 1.0 / 16;
+
+}  // namespace
+
+// The window order comes from the windows themselves: a later Compute may have changed
+// `order` without rebuilding them. 0 when the windows do not make a curve.
+int Curve::HermiteRoeschelOrder() const {
     const std::size_t windows = localGroupPoints.size();
     const int k = windows > 0 ? localGroupPoints.front().count - 1 : 0;
     const int bigN = windowKnots.count - 1;
     const bool consistent = windows > 0 && k >= 1 && localGroupSizes.size() == windows &&
                             localNodes.size() == windows &&
                             static_cast<std::int64_t>(windows) == bigN - k + 1 && bigN >= 2 * k - 1;
-    if (!consistent) return groupPoints.count > 0 ? groupPoints.At(0) : Vector2();
+    return consistent ? k : 0;
+}
 
+void Curve::BuildHermiteRoeschelForm() {
+    ClearFastForm();
+    const int k = HermiteRoeschelOrder();
+    if (k < 1 || k > kMaxFitOrder) return;
+    const int bigN = windowKnots.count - 1;
+    const std::vector<double>& v = windowKnots.data;
+    const int degree = 2 * k - 1;
+    const int block = fastform::SpanBlock(degree, 2);
+    const int spans = bigN - 2 * k + 2;
+    fast.coefficients.assign(static_cast<std::size_t>(spans) * static_cast<std::size_t>(block),
+                             0.0);
+    fast.sizes.assign(static_cast<std::size_t>(spans), 0);
+    bool any = false;
+    for (int q = k - 1; q <= bigN - k; ++q) {
+        const int i = q - (k - 1);
+        auto f = [&](double t, double* out) {
+            const Vector2 p = BlendHermiteSpan(k, q, t);
+            out[0] = p.x;
+            out[1] = p.y;
+        };
+        const bool ok =
+            v[static_cast<std::size_t>(q) + 1] - v[static_cast<std::size_t>(q)] >= kMinSpan &&
+            fastform::FitSpan(v[static_cast<std::size_t>(q)], v[static_cast<std::size_t>(q) + 1],
+                              degree, 2, false, f,
+                              fast.coefficients.data() + static_cast<std::ptrdiff_t>(i) * block);
+        fast.sizes[static_cast<std::size_t>(i)] = ok ? 1 : 0;
+        any = any || ok;
+    }
+    if (!any) {
+        ClearFastForm();
+        return;
+    }
+    fast.degree = degree;
+    fast.items = static_cast<int>(localGroupPoints.size());
+    fast.kind = HermiteRoeschel;
+}
+
+Vector2 Curve::HermiteRoeschelPointAt(double t) const {
+    const int k = HermiteRoeschelOrder();
+    if (k == 0) return groupPoints.count > 0 ? groupPoints.At(0) : Vector2();
+    const int bigN = windowKnots.count - 1;
     const std::vector<double>& v = windowKnots.data;
     // q: the span holding t, kept where k windows are active (t before tStart extrapolates
     // the first span).
     const int firstAbove =
         static_cast<int>(std::upper_bound(v.begin(), v.begin() + (bigN - k + 1), t) - v.begin());
     const int q = std::max(firstAbove - 1, k - 1);
+    const int i = q - (k - 1);
+    if (fast.kind == HermiteRoeschel && fast.degree == 2 * k - 1 &&
+        fast.items == static_cast<int>(localGroupPoints.size()) &&
+        fast.sizes[static_cast<std::size_t>(i)] != 0) {
+        const int degree = fast.degree;
+        const double* b = fast.coefficients.data() +
+                          static_cast<std::ptrdiff_t>(i) * fastform::SpanBlock(degree, 2);
+        const double s = (t - b[0]) * b[1];
+        // Off the span the monomials lose accuracy fast; the windows extrapolate better.
+        if (s >= -kFitReach && s <= kFitReach) {
+            const double* p = b + 2 + 2 * degree;
+            double x = p[0], y = p[1];
+            for (int m = degree - 1; m >= 0; --m) {
+                p -= 2;
+                x = s * x + p[0];
+                y = s * y + p[1];
+            }
+            return hermite::Saturated({x, y});
+        }
+    }
+    return BlendHermiteSpan(k, q, t);
+}
 
+Vector2 Curve::EvaluateHermiteRoeschel(double t) const {
+    return HermiteRoeschelPointAt(t);
+}
+
+// The windows of span q blended at t.
+Vector2 Curve::BlendHermiteSpan(int k, int q, double t) const {
+    const std::vector<double>& v = windowKnots.data;
     hermite::ScratchPoints blendScratch(static_cast<std::size_t>(k));
     const std::span<Vector2> s = blendScratch.Span();
     hermite::ScratchPoints windowScratch(static_cast<std::size_t>(k) + 1);

@@ -1,9 +1,13 @@
 // Roeschel curves: the Lagrange interpolants of every k + 1 consecutive (extended) control
-// points, blended with the B-splines of order k over the same parameter values.
+// points, blended with the B-splines of order k over the same parameter values. Over each
+// span the blend is a polynomial of degree 2k - 1; for orders up to kMaxFitOrder it is
+// fitted at compute time and evaluated by Horner, elsewhere the windows are blended per
+// point.
 #include <algorithm>
 #include <cmath>
 
 #include "curves/curve.h"
+#include "curves/fastform.h"
 #include "curves/parameters.h"
 #include "curves/scratch.h"
 
@@ -59,6 +63,7 @@ void Curve::ComputeRoeschel() {
         tStart = 0.0;
         tEnd = 0.0;
     }
+    BuildRoeschelForm();
 }
 
 void Curve::ComputeRoeschelParameters() {
@@ -88,22 +93,8 @@ void Curve::ComputeRoeschelParameters() {
 
 namespace {
 
-// The blended windows at t; false when the derived data do not describe a curve.
-LOM_INLINE bool BlendedWindows(const Curve& c, int k, double t, detail::Hom& out) {
-    const int N = c.lastExtendedIndex;
-    if (N < 0 || c.extendedPoints.count != N + 1 || c.knots.count != N + 1) return false;
-    const double* u = c.knots.data.data();
-    const Vector3* e = c.extendedPoints.points.data();
-    // A single control point has no window: the curve is that point.
-    if (N < 2 * k - 1) {
-        out = detail::ToHom(e[0]);
-        return true;
-    }
-
-    if (t > c.tEnd) t = c.tEnd;
-    // The span u_q <= t < u_{q+1}, kept where k windows exist.
-    const int q = static_cast<int>(std::upper_bound(u + k, u + N - k + 1, t) - u) - 1;
-
+// The windows of span q (k - 1 <= q <= N - k) blended at t.
+detail::Hom BlendSpan(const double* u, const Vector3* e, int k, int q, double t) {
     // A window holds k + 1 points, one more than the largest order of a curve that is
     // evaluated on the stack.
     constexpr int kWindowPoints = detail::kInlinePoints + 1;
@@ -145,20 +136,126 @@ LOM_INLINE bool BlendedWindows(const Curve& c, int k, double t, detail::Hom& out
             value[i] = detail::Blend(beta, value[i], 1.0 - beta, value[i + 1]);
         }
     }
-    out = value[0];
+    return value[0];
+}
+
+// Orders up to this one get span polynomials; beyond, the monomials of degree 2k - 1 lose
+// more than the old scheme.
+constexpr int kMaxFitOrder = 10;
+// How far past its span's ends (in half widths) a fitted piece is used.
+constexpr double kFitReach = 1.0 + 1.0 / 16;
+
+// The curve at t; false when the derived data do not describe a curve. spans is the
+// curve's fitted spans (fastform::SpanBlock values each, flags telling which exist) or
+// null.
+LOM_INLINE bool BlendedWindows(const Curve& c, int k, const double* spans, const int* fitted,
+                               double t, detail::Hom& out) {
+    const int N = c.lastExtendedIndex;
+    if (N < 0 || c.extendedPoints.count != N + 1 || c.knots.count != N + 1) return false;
+    const double* u = c.knots.data.data();
+    const Vector3* e = c.extendedPoints.points.data();
+    // A single control point has no window: the curve is that point.
+    if (N < 2 * k - 1) {
+        out = detail::ToHom(e[0]);
+        return true;
+    }
+
+    if (t > c.tEnd) t = c.tEnd;
+    // The span u_q <= t < u_{q+1}, kept where k windows exist.
+    const int q = static_cast<int>(std::upper_bound(u + k, u + N - k + 1, t) - u) - 1;
+    if (spans != nullptr && fitted[q - (k - 1)] != 0) {
+        const int degree = 2 * k - 1;
+        const double* b =
+            spans + static_cast<std::ptrdiff_t>(q - (k - 1)) * fastform::SpanBlock(degree, 3);
+        const double s = (t - b[0]) * b[1];
+        // Off the span the monomials lose accuracy fast; the windows extrapolate better.
+        if (s >= -kFitReach) {
+            const double* p = b + 2 + 3 * degree;
+            detail::Hom h{detail::MakePair(p[1], p[2]), p[0]};
+            for (int m = degree - 1; m >= 0; --m) {
+                p -= 3;
+                h.xy = s * h.xy + detail::MakePair(p[1], p[2]);
+                h.w = s * h.w + p[0];
+            }
+            out = h;
+            return true;
+        }
+    }
+    out = BlendSpan(u, e, k, q, t);
     return true;
 }
 
 }  // namespace
 
+void Curve::BuildRoeschelForm() {
+    ClearFastForm();
+    const int N = lastExtendedIndex;
+    const int k = EffectiveOrder();
+    if (k > kMaxFitOrder || N < 2 * k - 1 || extendedPoints.count != N + 1 ||
+        knots.count != N + 1) {
+        return;
+    }
+    const double* u = knots.data.data();
+    const Vector3* e = extendedPoints.points.data();
+    const int degree = 2 * k - 1;
+    const int block = fastform::SpanBlock(degree, 3);
+    const int spans = N - 2 * k + 2;
+    fast.coefficients.assign(static_cast<std::size_t>(spans) * static_cast<std::size_t>(block),
+                             0.0);
+    fast.sizes.assign(static_cast<std::size_t>(spans), 0);
+    bool any = false;
+    for (int q = k - 1; q <= N - k; ++q) {
+        const int i = q - (k - 1);
+        auto f = [&](double t, double* v) {
+            const detail::Hom h = BlendSpan(u, e, k, q, t);
+            v[0] = h.w;
+            v[1] = detail::First(h.xy);
+            v[2] = detail::Second(h.xy);
+        };
+        const bool ok =
+            fastform::FitSpan(u[q], u[q + 1], degree, 3, true, f,
+                              fast.coefficients.data() + static_cast<std::ptrdiff_t>(i) * block);
+        fast.sizes[static_cast<std::size_t>(i)] = ok ? 1 : 0;
+        any = any || ok;
+    }
+    if (!any) {
+        ClearFastForm();
+        return;
+    }
+    fast.degree = degree;
+    fast.items = N + 1;
+    fast.kind = Roeschel;
+}
+
+namespace {
+
+// The fitted spans when they were built for this curve's data, else null.
+const double* RoeschelSpans(int kind, int items, int degree, int N, int k,
+                            const std::vector<double>& coefficients) {
+    if (kind != Roeschel || items != N + 1 || degree != 2 * k - 1 || coefficients.empty()) {
+        return nullptr;
+    }
+    return coefficients.data();
+}
+
+}  // namespace
+
 Vector3 Curve::EvaluateRoeschel(double t) const {
+    const int k = EffectiveOrder();
+    const double* spans =
+        RoeschelSpans(fast.kind, fast.items, fast.degree, lastExtendedIndex, k, fast.coefficients);
     detail::Hom h;
-    return BlendedWindows(*this, EffectiveOrder(), t, h) ? detail::ToVector3(h) : Vector3();
+    return BlendedWindows(*this, k, spans, fast.sizes.data(), t, h) ? detail::ToVector3(h)
+                                                                    : Vector3();
 }
 
 Vector2 Curve::RoeschelPointAt(double t) const {
+    const int k = EffectiveOrder();
+    const double* spans =
+        RoeschelSpans(fast.kind, fast.items, fast.degree, lastExtendedIndex, k, fast.coefficients);
     detail::Hom h;
-    return BlendedWindows(*this, EffectiveOrder(), t, h) ? detail::Project(h) : Vector2();
+    return BlendedWindows(*this, k, spans, fast.sizes.data(), t, h) ? detail::Project(h)
+                                                                    : Vector2();
 }
 
 void Curve::UpdateRoeschelCopies(int a) {

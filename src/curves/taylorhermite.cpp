@@ -11,7 +11,9 @@
 #include <limits>
 
 #include "curves/curve.h"
+#include "curves/fastform.h"
 #include "curves/hermitescratch.h"
+#include "curves/scratch.h"
 
 namespace lom {
 
@@ -137,6 +139,7 @@ void Curve::ComputeTaylor(double t0, const PointList2& groups, int samples, bool
     knots.At(0) = t0;
     tStart = t0 - 1.0;
     tEnd = t0 + 1.0;
+    BuildTaylorForm();
 }
 
 void Curve::ComputeHermite(const PointList2& groups, const DoubleArray& groupNodes,
@@ -168,6 +171,236 @@ void Curve::ComputeHermite(const PointList2& groups, const DoubleArray& groupNod
         tStart = centre - 1.0;
         tEnd = centre + 1.0;
     }
+    BuildHermiteForm();
+}
+
+// The confluent barycentric form. With omega(t) = prod_g (t - x_g)^{s_g}, the Hermite
+// polynomial p has p / omega = sum_g sum_{m=1..s_g} a_{g,m} / (t - x_g)^m and 1 / omega the
+// same with b_{g,m}; p is the quotient of the two sums, which needs no product of node
+// distances at evaluation time and does not overflow where the Neville scheme does. With
+// r_g = prod_{j != g} (t - x_j)^{-s_j} = sum_l rho_{g,l} (t - x_g)^l:
+//   b_{g,m} = rho_{g,s_g-m},  a_{g,m} = sum_{j=0..s_g-m} c_{g,j} rho_{g,s_g-m-j},
+// c_{g,j} the j-th derivative over j!. rho_{g,0} are the barycentric weights; the higher
+// terms come from log r_g = sum_l ((-1)^l / l) sum_{j != g} s_j (x_g - x_j)^-l (t - x_g)^l.
+// Distances are scaled to a range of 2 so the powers stay balanced. Stored per group, per
+// m: (a.x, a.y, b).
+void Curve::BuildHermiteForm() {
+    ClearFastForm();
+    const int groups = groupSizes.count;
+    if (groups < 1 || nodes.count < groups) return;
+    std::int64_t total = 0;
+    for (int g = 0; g < groups; ++g) {
+        if (groupSizes.At(g) < 1) return;
+        total += groupSizes.At(g);
+    }
+    if (total != groupPoints.count) return;
+    for (const Vector2& v : groupPoints.points) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
+    }
+    std::vector<double> x(nodes.data.begin(), nodes.data.begin() + groups);
+    std::vector<double> sorted = x;
+    std::sort(sorted.begin(), sorted.end());
+    if (!std::isfinite(sorted.front()) || !std::isfinite(sorted.back())) return;
+    // Nodes the old scheme cannot tell apart keep its special handling.
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (!(sorted[i] - sorted[i - 1] >= hermite::kMinSpan)) return;
+    }
+    const double lo = sorted.front(), hi = sorted.back();
+    const double scale = hi > lo ? 2.0 / (hi - lo) : 1.0;
+    const std::span<const int> sizes(groupSizes.data.data(), static_cast<std::size_t>(groups));
+    std::vector<double> rho0;
+    if (!fastform::BarycentricWeights(x, sizes, rho0, scale)) return;
+
+    fast.coefficients.resize(static_cast<std::size_t>(3 * total));
+    std::vector<long double> sigma, e, c;
+    std::size_t out = 0;
+    int item = 0;
+    for (int g = 0; g < groups; ++g) {
+        const int s = sizes[static_cast<std::size_t>(g)];
+        sigma.assign(static_cast<std::size_t>(s), 0.0L);
+        for (int j = 0; j < groups && s > 1; ++j) {
+            if (j == g) continue;
+            const long double inverse =
+                1.0L / ((static_cast<long double>(x[static_cast<std::size_t>(g)]) -
+                         x[static_cast<std::size_t>(j)]) *
+                        scale);
+            long double power = 1.0L;
+            for (int l = 1; l < s; ++l) {
+                power *= inverse;
+                sigma[static_cast<std::size_t>(l)] += sizes[static_cast<std::size_t>(j)] * power;
+            }
+        }
+        for (int l = 1; l < s; ++l) {
+            sigma[static_cast<std::size_t>(l)] *= (l % 2 == 0 ? 1.0L : -1.0L) / l;
+        }
+        // e = exp of the series: e_n = (1/n) sum_{l=1..n} l sigma_l e_{n-l}.
+        e.assign(static_cast<std::size_t>(s), 0.0L);
+        e[0] = rho0[static_cast<std::size_t>(g)];
+        for (int n = 1; n < s; ++n) {
+            long double sum = 0.0L;
+            for (int l = 1; l <= n; ++l) {
+                sum += l * sigma[static_cast<std::size_t>(l)] * e[static_cast<std::size_t>(n - l)];
+            }
+            e[static_cast<std::size_t>(n)] = sum / n;
+        }
+        // Derivatives with respect to the scaled variable, over j!.
+        c.assign(static_cast<std::size_t>(2 * s), 0.0L);
+        long double factor = 1.0L;
+        for (int j = 0; j < s; ++j) {
+            if (j > 0) factor *= 1.0L / (static_cast<long double>(scale) * j);
+            const Vector2 v = groupPoints.At(item + j);
+            c[static_cast<std::size_t>(2 * j)] = v.x * factor;
+            c[static_cast<std::size_t>(2 * j + 1)] = v.y * factor;
+        }
+        for (int m = 1; m <= s; ++m) {
+            long double ax = 0.0L, ay = 0.0L;
+            for (int j = 0; j <= s - m; ++j) {
+                const long double r = e[static_cast<std::size_t>(s - m - j)];
+                ax += c[static_cast<std::size_t>(2 * j)] * r;
+                ay += c[static_cast<std::size_t>(2 * j + 1)] * r;
+            }
+            const double v[3] = {static_cast<double>(ax), static_cast<double>(ay),
+                                 static_cast<double>(e[static_cast<std::size_t>(s - m)])};
+            for (const double d : v) {
+                if (!std::isfinite(d)) {
+                    ClearFastForm();
+                    return;
+                }
+                fast.coefficients[out++] = d;
+            }
+        }
+        item += s;
+    }
+    fast.nodes = std::move(x);
+    fast.sizes.assign(sizes.begin(), sizes.end());
+    const double reach = hi - lo;
+    fast.low = lo - reach;
+    fast.high = hi + reach;
+    fast.scale = scale;
+    fast.degree = static_cast<int>(total) - 1;
+    fast.items = static_cast<int>(total);
+    fast.kind = Hermite;
+}
+
+namespace {
+
+// The two sums of the confluent barycentric form at t, (sum a) in ax, ay and (sum b) in b,
+// and their rounding bound relative to max(1, |p(t)|) in units of the rounding error.
+// With `near` a group index, every term is multiplied by that group's (t - x)^s, so its
+// own terms are a polynomial in t - x and do not overflow close to its node.
+LOM_INLINE bool ConfluentSums(const double* x, const int* sizes, const double* c, int groups,
+                              double scale, double t, int near, double& ax, double& ay, double& b,
+                              double& error) {
+    double nearFactor = 1.0;
+    if (near >= 0) {
+        const double d = (t - x[near]) * scale;
+        for (int i = 0; i < sizes[near]; ++i) nearFactor *= d;
+    }
+    double sx = 0.0, sy = 0.0, sb = 0.0;
+    // The same sums over the magnitudes of every term.
+    double mx = 0.0, my = 0.0, mb = 0.0;
+    int longest = 1;
+    for (int g = 0; g < groups; ++g) {
+        const int s = sizes[g];
+        if (s > longest) longest = s;
+        const double d = (t - x[g]) * scale;
+        double vx, vy, vb, ux, uy, ub;
+        if (g == near) {
+            // sum_m a_m d^(s-m), highest power first.
+            const double ad = std::fabs(d);
+            vx = c[0], vy = c[1], vb = c[2];
+            ux = std::fabs(vx), uy = std::fabs(vy), ub = std::fabs(vb);
+            for (int m = 1; m < s; ++m) {
+                vx = vx * d + c[3 * m];
+                vy = vy * d + c[3 * m + 1];
+                vb = vb * d + c[3 * m + 2];
+                ux = ux * ad + std::fabs(c[3 * m]);
+                uy = uy * ad + std::fabs(c[3 * m + 1]);
+                ub = ub * ad + std::fabs(c[3 * m + 2]);
+            }
+        } else {
+            const double r = 1.0 / d;
+            const double ar = std::fabs(r);
+            const double* p = c + 3 * (s - 1);
+            vx = p[0], vy = p[1], vb = p[2];
+            ux = std::fabs(vx), uy = std::fabs(vy), ub = std::fabs(vb);
+            for (int m = s - 2; m >= 0; --m) {
+                p -= 3;
+                vx = vx * r + p[0];
+                vy = vy * r + p[1];
+                vb = vb * r + p[2];
+                ux = ux * ar + std::fabs(p[0]);
+                uy = uy * ar + std::fabs(p[1]);
+                ub = ub * ar + std::fabs(p[2]);
+            }
+            const double f = r * nearFactor;
+            const double af = std::fabs(f);
+            vx *= f;
+            vy *= f;
+            vb *= f;
+            ux *= af;
+            uy *= af;
+            ub *= af;
+        }
+        sx += vx;
+        sy += vy;
+        sb += vb;
+        mx += ux;
+        my += uy;
+        mb += ub;
+        c += 3 * s;
+    }
+    ax = sx;
+    ay = sy;
+    b = sb;
+    if (!(std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sb) && sb != 0.0 &&
+          std::isfinite(mx + my + mb))) {
+        return false;
+    }
+    // p = sum a / sum b: the error of a component is about (m_a + |p| m_b) / |b| rounding
+    // errors per step, steps being the groups' Horner lengths plus the additions.
+    const double px = std::fabs(sx / sb), py = std::fabs(sy / sb), ab = std::fabs(sb);
+    const double ex = (mx + px * mb) / (ab * std::max(1.0, px));
+    const double ey = (my + py * mb) / (ab * std::max(1.0, py));
+    error = std::max(ex, ey) * (longest + 2);
+    return true;
+}
+
+// Evaluations whose rounding bound exceeds this many rounding errors go to the Neville
+// scheme: the quotient form loses digits where the polynomial is far larger than its data
+// (out past the nodes, or between nodes with wild derivatives).
+constexpr double kMaxRoundings = 200;
+
+}  // namespace
+
+Vector2 Curve::HermitePointAt(double t) const {
+    // The kernel itself copes with groups that do not fit the items.
+    if (groupPoints.count < 1) return {};
+    if (fast.kind == Hermite && fast.items == groupPoints.count && t >= fast.low &&
+        t <= fast.high) {
+        const int groups = static_cast<int>(fast.nodes.size());
+        const double* x = fast.nodes.data();
+        const int* sizes = fast.sizes.data();
+        double ax, ay, b, error;
+        bool done = ConfluentSums(x, sizes, fast.coefficients.data(), groups, fast.scale, t, -1, ax,
+                                  ay, b, error);
+        if (!done) {
+            // Close to a node: again with that node's terms as a polynomial.
+            int near = 0;
+            for (int g = 1; g < groups; ++g) {
+                if (std::fabs(t - x[g]) < std::fabs(t - x[near])) near = g;
+            }
+            done = ConfluentSums(x, sizes, fast.coefficients.data(), groups, fast.scale, t, near,
+                                 ax, ay, b, error);
+        }
+        if (done && error <= kMaxRoundings) return hermite::Saturated({ax / b, ay / b});
+    }
+    // The kernel works in place: on the stack up to 64 items.
+    hermite::ScratchPoints scratch(static_cast<std::size_t>(groupPoints.count));
+    const std::span<Vector2> work = scratch.Span();
+    std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
+    hermite::HermiteInPlace(t, work, nodes.data, groupSizes.data);
+    return work[0];
 }
 
 void Curve::EvaluateTaylor(double t, double tau, PointList2& list) {

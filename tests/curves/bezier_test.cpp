@@ -1,4 +1,5 @@
 // Rational Bezier curves: de Casteljau and the subdivision polygon it leaves behind.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -109,8 +110,11 @@ TEST(BezierTest, AgreesWithTheBernsteinFormAndTheWorkListEvaluation) {
         for (int i = 0; i <= 20; ++i) {
             const double t = i / 20.0;
             c.EvaluateBezier(t, work);
-            // The allocation-free path runs the very same scheme.
-            EXPECT_EQ(c.PointAt(t), work.At(0).FromHomogeneous()) << degree << " " << t;
+            // The allocation-free path sums the Bernstein form instead of subdividing; both
+            // are accurate to a few units in the last place.
+            const Vector2 subdivided = work.At(0).FromHomogeneous();
+            const double size = std::max({1.0, std::fabs(subdivided.x), std::fabs(subdivided.y)});
+            EXPECT_TRUE(Near(c.PointAt(t), subdivided, 1e-12 * size)) << degree << " " << t;
             if (degree <= 20) {
                 EXPECT_TRUE(Near(c.PointAt(t), Bernstein(pts, t), 1e-11)) << degree << " " << t;
             }

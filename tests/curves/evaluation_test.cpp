@@ -155,7 +155,7 @@ TEST(EvaluationTest, CurvesBeyondTheStackScratchEvaluateTheSame) {
     PointList3 work;
     for (double t : {0.0, 0.3, 0.77, 1.0}) {
         bezier.EvaluateBezier(t, work);
-        EXPECT_EQ(bezier.PointAt(t), work.At(0).FromHomogeneous());
+        EXPECT_TRUE(Near(bezier.PointAt(t), work.At(0).FromHomogeneous(), 1e-10));
     }
     for (int shape : {Ordinary, BeginToEnd, Closed}) {
         const Curve spline = test::Make(line, BSpline, 70, shape);

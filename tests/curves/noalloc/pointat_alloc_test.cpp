@@ -68,6 +68,25 @@ TEST(PointAtAllocationTest, NoHeapUpTo64ControlPoints) {
     }
 }
 
+TEST(PointAtAllocationTest, NoHeapForGroupKindsUpTo64Items) {
+    for (int n : {2, 10, 64}) {
+        PointList2 items(n, RgbColor(Black), 0.05);
+        DoubleArray nodes(n / 2);
+        IntArray sizes(n / 2);
+        for (int i = 0; i < n; ++i) items.At(i) = Vector2(0.5 * i, (i * 3) % 5);
+        for (int g = 0; g < n / 2; ++g) {
+            nodes.At(g) = g;
+            sizes.At(g) = 2;
+        }
+        const Curve taylor(0.0, items, 401, true, RgbColor(Black), 0.05);
+        const Curve hermite(items, nodes, sizes, 401, true, RgbColor(Black), 0.05);
+        const Curve blended(items, sizes, 401, 3, BeginToEnd, true, RgbColor(Black), 0.05);
+        EXPECT_EQ(AllocationsWhileSampling(taylor), 0) << n;
+        EXPECT_EQ(AllocationsWhileSampling(hermite), 0) << n;
+        EXPECT_EQ(AllocationsWhileSampling(blended), 0) << n;
+    }
+}
+
 TEST(PointAtAllocationTest, CountingWorks) {
     // The counter sees an allocation when one happens, so the zeros above mean something.
     const long before = allocations;
