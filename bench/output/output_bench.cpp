@@ -97,16 +97,13 @@ const Prepared& Sampled() {
             const LogicalPoint l = Viewport().ToDevice(v);
             return QPointF(ox + l.x * kDotsPerMm / 100.0, oy - l.y * kDotsPerMm / 100.0);
         };
+        // The pens the surface selects.
         const auto pen = [](RgbColor c, double width) {
-            const double w = static_cast<int>(width * 1000) * kDotsPerMm / 100.0;
-            QPen q(QColor(c.red, c.green, c.blue), w >= 1 ? w : 0, Qt::SolidLine, Qt::RoundCap,
-                   Qt::RoundJoin);
-            q.setCosmetic(w < 1);
-            return q;
+            return QtSurface::PenFor(c, Viewport().ToDevice({width, 0}).x, kDotsPerMm, false);
         };
         list.ForEachPolyline([&](const PolylineItem& item) {
             Prepared::Line l;
-            for (Vector2 v : item.points) l.points.push_back(device(v));
+            for (Vector2 v : item.Points()) l.points.push_back(device(v));
             l.pen = pen(item.color, item.width);
             p.lines.push_back(std::move(l));
         });
@@ -197,7 +194,7 @@ void BM_EpsFloor(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "w");
-        const auto polyline = [&](const std::vector<Vector2>& pts, RgbColor c, double w) {
+        const auto polyline = [&](std::span<const Vector2> pts, RgbColor c, double w) {
             std::fprintf(f, "%2.1f setlinewidth \n", w * k);
             std::fprintf(f, "%2.1f %2.1f %2.1f setrgbcolor \n", c.red / 255.0, c.green / 255.0,
                          c.blue / 255.0);
@@ -207,7 +204,7 @@ void BM_EpsFloor(benchmark::State& state) {
             std::fputs("stroke \nstroke \n", f);
         };
         list.ForEachPolyline(
-            [&](const PolylineItem& item) { polyline(item.points, item.color, item.width); });
+            [&](const PolylineItem& item) { polyline(item.Points(), item.color, item.width); });
         list.ForEachShape([&](const ShapeItem& item) {
             std::fprintf(f, "%2.1f setlinewidth \n", 0.035 * k);
             std::fputs("1.0 1.0 1.0 setrgbcolor \n", f);
