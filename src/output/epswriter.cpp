@@ -75,7 +75,7 @@ void EpsWriter::FlushIfLarge() {
     out_.clear();
 }
 
-bool EpsWriter::Begin(const std::string& path, WriteChunkFunction writeChunk) {
+bool EpsWriter::Begin(const std::string& path, FileCalls calls) {
     // The time is taken before the file exists.
     std::tm now{};
     if (creationTime_) {
@@ -88,7 +88,7 @@ bool EpsWriter::Begin(const std::string& path, WriteChunkFunction writeChunk) {
 
     out_.clear();
     error_.clear();
-    file_ = std::make_unique<AtomicFile>(path, std::move(writeChunk));
+    file_ = std::make_unique<AtomicFile>(path, std::move(calls));
     if (!file_->Open()) {
         error_ = ExportError(*file_);
         result_ = {false, error_};
@@ -194,9 +194,9 @@ void EpsWriter::EndPath(bool fill) {
 }
 
 WriteResult EpsWriter::WriteDisplayList(const DisplayList& list, const std::string& path,
-                                        WriteChunkFunction writeChunk) {
+                                        FileCalls calls) {
     if (list.Empty()) return {true, {}};
-    if (!Begin(path, std::move(writeChunk))) return {false, error_};
+    if (!Begin(path, std::move(calls))) return {false, error_};
     Replay(list, *this);
     return End();
 }

@@ -29,8 +29,8 @@ class EpsWriter : public DrawingSink {
     void Init(double xMin, double xMax, double yMin, double yMax);
 
     // Writes the header and prolog; false when the file cannot be created (see Error()).
-    // `writeChunk` replaces the system's write (tests fail it on purpose).
-    bool Begin(const std::string& path, WriteChunkFunction writeChunk = {});
+    // `calls` replace the system's file calls (tests fail them on purpose).
+    bool Begin(const std::string& path, FileCalls calls = {});
     // Writes the trailer and puts the file in place. Without an open file it writes
     // nothing and repeats the outcome of the last Begin or End (an error when there was
     // none).
@@ -49,7 +49,7 @@ class EpsWriter : public DrawingSink {
 
     // Nothing at all (no file) for a list without items, reported as success.
     WriteResult WriteDisplayList(const DisplayList& list, const std::string& path,
-                                 WriteChunkFunction writeChunk = {});
+                                 FileCalls calls = {});
     void WritePolyline(std::span<const Vector2> points, RgbColor color, double width);
     void WriteFilledPolygon(std::span<const Vector2> points, RgbColor fillColor);
 

@@ -194,8 +194,8 @@ std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
 }
 
 WriteResult WriteSvg(const DisplayList& list, const std::string& path, const SvgWindow& window,
-                     WriteChunkFunction writeChunk) {
-    AtomicFile file(path, std::move(writeChunk));
+                     FileCalls calls) {
+    AtomicFile file(path, std::move(calls));
     if (!file.Open()) return {false, ExportError(file)};
     // After a failed write the rest is only formatted, never written.
     StreamSvg(list, window, [&](std::string_view piece) { file.Write(piece); });

@@ -29,8 +29,8 @@ void StreamSvg(const DisplayList& list, const SvgWindow& window,
 std::string SvgDocument(const DisplayList& list, const SvgWindow& window = SvgWindow());
 
 // Streamed to a temporary file and put in place when complete; an empty list still gives
-// an (empty) picture. `writeChunk` replaces the system's write (tests fail it on purpose).
+// an (empty) picture. `calls` replace the system's file calls (tests fail them on purpose).
 WriteResult WriteSvg(const DisplayList& list, const std::string& path,
-                     const SvgWindow& window = SvgWindow(), WriteChunkFunction writeChunk = {});
+                     const SvgWindow& window = SvgWindow(), FileCalls calls = {});
 
 }  // namespace lom

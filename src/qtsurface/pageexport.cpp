@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <cmath>
 
+#include "files/quotedpath.h"
 #include "output/viewport.h"
 #include "qtsurface/atomicdevice.h"
 #include "qtsurface/qtsurface.h"
@@ -27,14 +28,13 @@ void Render(QPainter& painter, double dotsPerMm, const DisplayList& list) {
 }
 
 WriteResult Failed(const std::string& path, const QString& why) {
-    return {false, "Cannot write \"" + path + "\": " + why.toStdString()};
+    return {false, "Cannot write " + QuotedPath(path) + ": " + why.toStdString()};
 }
 
 }  // namespace
 
-WriteResult ExportPdf(const DisplayList& list, const std::string& path,
-                      WriteChunkFunction writeChunk) {
-    AtomicFile file(path, std::move(writeChunk));
+WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls) {
+    AtomicFile file(path, std::move(calls));
     if (!file.Open()) return {false, ExportError(file)};
     AtomicFileDevice device(file);
     {
@@ -69,15 +69,14 @@ QImage RenderPage(const DisplayList& list, int dpi) {
     return image;
 }
 
-WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi,
-                      WriteChunkFunction writeChunk) {
+WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi, FileCalls calls) {
     if (dpi < kMinPngDpi || dpi > kMaxPngDpi)
         return {false, "The resolution must be between " + std::to_string(kMinPngDpi) + " and " +
                            std::to_string(kMaxPngDpi) + " dpi, not " + std::to_string(dpi)};
     const QImage image = RenderPage(list, dpi);
     if (image.isNull())
         return {false, "Not enough memory for an image at " + std::to_string(dpi) + " dpi"};
-    AtomicFile file(path, std::move(writeChunk));
+    AtomicFile file(path, std::move(calls));
     if (!file.Open()) return {false, ExportError(file)};
     AtomicFileDevice device(file);
     QImageWriter writer(&device, "png");

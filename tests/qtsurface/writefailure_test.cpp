@@ -2,11 +2,11 @@
 // the file and the cause, prints nothing else, and the old file stays as it was.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <functional>
 
+#include "files/filefaults.h"
 #include "output/epswriter.h"
 #include "output/svgwriter.h"
 #include "qtsurface/pageexport.h"
@@ -34,79 +34,59 @@ DisplayList Drawing() {
 
 struct Writer {
     const char* name;
-    std::function<WriteResult(const DisplayList&, const std::string&, WriteChunkFunction)> write;
+    std::function<WriteResult(const DisplayList&, const std::string&, FileCalls)> write;
 };
 
 const Writer kWriters[] = {
     {"eps",
-     [](const DisplayList& l, const std::string& path, WriteChunkFunction w) {
+     [](const DisplayList& l, const std::string& path, FileCalls calls) {
          EpsWriter writer;
-         return writer.WriteDisplayList(l, path, std::move(w));
+         writer.SetCreationTime(std::tm{});  // the same bytes every time
+         return writer.WriteDisplayList(l, path, std::move(calls));
      }},
     {"svg", [](const DisplayList& l, const std::string& path,
-               WriteChunkFunction w) { return WriteSvg(l, path, SvgWindow(), std::move(w)); }},
+               FileCalls calls) { return WriteSvg(l, path, SvgWindow(), std::move(calls)); }},
     {"pdf", [](const DisplayList& l, const std::string& path,
-               WriteChunkFunction w) { return ExportPdf(l, path, std::move(w)); }},
+               FileCalls calls) { return ExportPdf(l, path, std::move(calls)); }},
     {"png", [](const DisplayList& l, const std::string& path,
-               WriteChunkFunction w) { return ExportPng(l, path, 150, std::move(w)); }},
+               FileCalls calls) { return ExportPng(l, path, 150, std::move(calls)); }},
 };
 
-constexpr std::size_t kFailAfter = 4096;
-
-// Lets `allowed` bytes through, then behaves as `fail` says for every later write.
-struct Disk {
-    std::size_t allowed;
-    enum { Error, ShortThenFull } mode;
-    int error;
-
-    WriteChunkFunction Function() const {
-        auto written = std::make_shared<std::size_t>(0);
-        const Disk disk = *this;
-        return [disk, written](int fd, const std::uint8_t* data, std::size_t size) -> long {
-            if (*written + size <= disk.allowed) {
-                *written += size;
-                return ::write(fd, data, size);
-            }
-            if (disk.mode == ShortThenFull && *written < disk.allowed) {
-                // Part of the piece fits; the next write finds the disk full.
-                const std::size_t part = disk.allowed - *written;
-                *written = disk.allowed;
-                return ::write(fd, data, part);
-            }
-            errno = disk.error;
-            return -1;
-        };
-    }
-};
+constexpr std::uint64_t kFailAt = 4096;
 
 TEST(WriteFailure, EveryWriterReportsTheCauseAndKeepsTheOldFile) {
+    using Call = FileFault::Call;
     const DisplayList list = Drawing();
     const struct {
         const char* name;
-        Disk disk;
+        FileFault fault;
         const char* cause;
     } failures[] = {
-        {"disk full at once", {0, Disk::Error, ENOSPC}, "No space left on device"},
-        {"input/output error later", {kFailAfter, Disk::Error, EIO}, "Input/output error"},
+        {"disk full at once", {Call::Write, 0, ENOSPC, 0}, "No space left on device"},
+        {"input/output error later", {Call::Write, kFailAt, EIO, 0}, "Input/output error"},
         {"short write, then full",
-         {kFailAfter + 100, Disk::ShortThenFull, ENOSPC},
+         {Call::Write, kFailAt + 100, ENOSPC, 0},
          "No space left on device"},
+        {"short writes all along, then full",
+         {Call::Write, 3 * kFailAt, ENOSPC, 1000},
+         "No space left on device"},
+        {"flush fails", {Call::Flush, 0, EIO, 0}, "Input/output error"},
+        {"close fails", {Call::Close, 0, EIO, 0}, "Input/output error"},
     };
     for (const Writer& writer : kWriters) {
         TempDir dir;
-        // The formats reach well beyond where the disk gives out.
-        const std::string good = dir.File(std::string("good.") + writer.name);
-        const WriteResult made = writer.write(list, good, {});
+        // Every format reaches well beyond where the disk gives out.
+        const std::string path = dir.File(std::string("drawing.") + writer.name);
+        const WriteResult made = writer.write(list, path, {});
         ASSERT_TRUE(made.ok) << writer.name << ": " << made.error;
-        ASSERT_GT(ReadAll(good).size(), 2 * kFailAfter) << writer.name;
-        std::filesystem::remove(good);
+        const std::string complete = ReadAll(path);
+        ASSERT_GT(complete.size(), 4 * kFailAt) << writer.name;
 
         for (const auto& f : failures) {
             SCOPED_TRACE(std::string(writer.name) + ", " + f.name);
-            const std::string path = dir.File(std::string("drawing.") + writer.name);
             test::WriteAll(path, "the old drawing");
             testing::internal::CaptureStderr();
-            const WriteResult r = writer.write(list, path, f.disk.Function());
+            const WriteResult r = writer.write(list, path, InjectFault(f.fault));
             const std::string printed = testing::internal::GetCapturedStderr();
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.error, "Cannot write \"" + path + "\": " + f.cause);
@@ -114,6 +94,16 @@ TEST(WriteFailure, EveryWriterReportsTheCauseAndKeepsTheOldFile) {
             EXPECT_EQ(ReadAll(path), "the old drawing");
             EXPECT_EQ(dir.Entries(),
                       std::vector<std::string>{std::string("drawing.") + writer.name});
+        }
+
+        // Short writes alone lose nothing.
+        const WriteResult r = writer.write(list, path, InjectFault({Call::Write, 0, 0, 777}));
+        EXPECT_TRUE(r.ok) << writer.name << ": " << r.error;
+        const std::string again = ReadAll(path);
+        EXPECT_EQ(again.size(), complete.size()) << writer.name;
+        // A PDF names the second it was made in.
+        if (std::string(writer.name) != "pdf") {
+            EXPECT_TRUE(again == complete) << writer.name;
         }
     }
 }
