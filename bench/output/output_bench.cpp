@@ -4,6 +4,7 @@
 //    mapped, drawn straight with QPainter.
 //  - EPS: the export of the display list; against the floor: the same lines with the
 //    same numbers written with plain fprintf.
+//  - PNG of a Bezier curve reaching a kilometre off the page, against the same curve near.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
 #include "output/viewport.h"
+#include "qtsurface/pageexport.h"
 #include "qtsurface/qtsurface.h"
 
 namespace lom {
@@ -54,8 +56,13 @@ QImage& Image() {
     return image;
 }
 
+// The curves keep their samples: every repaint after the first finds them sampled.
 void BM_Repaint(benchmark::State& state) {
     QImage& image = Image();
+    {
+        DisplayList warm;
+        AddDrawing(warm, Drawing());
+    }
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -224,11 +231,39 @@ void BM_EpsFloor(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+// A Bezier curve whose control polygon jumps a kilometre away, as a PNG page at 300 dpi,
+// against the same curve shrunk to lie on the page: the far one draws only what is near
+// the page.
+void PngOfBezier(benchmark::State& state, double reach) {
+    PointList3 pts(3, RgbColor(Black), 0.05);
+    pts.At(0) = {1, 0, 0};
+    pts.At(1) = {1, -reach, -reach / 2};
+    pts.At(2) = {1, 5, 2};
+    const std::vector<Curve> curves = {
+        Curve(pts, Bezier, 401, Uniform, 3, BeginToEnd, true, RgbColor(Black), 0.05)};
+    DisplayList list;
+    AddDrawing(list, curves);
+    const std::string path = BenchFile("lom-bench-far.png");
+    for (auto _ : state) {
+        const WriteResult r = ExportPng(list, path, 300);
+        if (!r.ok) state.SkipWithError(r.error.c_str());
+    }
+    std::filesystem::remove(path);
+}
+void BM_PngFarBezier(benchmark::State& state) {
+    PngOfBezier(state, 100000);
+}
+void BM_PngNearBezier(benchmark::State& state) {
+    PngOfBezier(state, 10);
+}
+
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsExportWithFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngFarBezier)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngNearBezier)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lom
