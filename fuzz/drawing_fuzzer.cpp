@@ -82,8 +82,8 @@ void DrawLikeTheEditor(const lom::Curve& curve) {
     Check(list.PolylineCount() >= 1, "a curve drew nothing");
     double sink = 0.0;
     list.ForEachPolyline([&](const lom::PolylineItem& item) {
-        Check(!item.points.empty(), "an empty polyline");
-        for (const lom::Vector2& p : item.points) sink += p.x - p.y;
+        Check(!item.Points().empty(), "an empty polyline");
+        for (const lom::Vector2& p : item.Points()) sink += p.x - p.y;
     });
     std::size_t markers = 0;
     list.ForEachShape([&](const lom::ShapeItem& item) {

@@ -4,6 +4,7 @@
 //    mapped, drawn straight with QPainter.
 //  - EPS: the export of the display list; against the floor: the same lines with the
 //    same numbers written with plain fprintf.
+//  - PNG of a Bezier curve reaching a kilometre off the page, against the same curve near.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
 #include "output/viewport.h"
+#include "qtsurface/pageexport.h"
 #include "qtsurface/qtsurface.h"
 
 namespace lom {
@@ -54,8 +56,13 @@ QImage& Image() {
     return image;
 }
 
+// The curves keep their samples: every repaint after the first finds them sampled.
 void BM_Repaint(benchmark::State& state) {
     QImage& image = Image();
+    {
+        DisplayList warm;
+        AddDrawing(warm, Drawing());
+    }
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -97,16 +104,13 @@ const Prepared& Sampled() {
             const LogicalPoint l = Viewport().ToDevice(v);
             return QPointF(ox + l.x * kDotsPerMm / 100.0, oy - l.y * kDotsPerMm / 100.0);
         };
+        // The pens the surface selects.
         const auto pen = [](RgbColor c, double width) {
-            const double w = static_cast<int>(width * 1000) * kDotsPerMm / 100.0;
-            QPen q(QColor(c.red, c.green, c.blue), w >= 1 ? w : 0, Qt::SolidLine, Qt::RoundCap,
-                   Qt::RoundJoin);
-            q.setCosmetic(w < 1);
-            return q;
+            return QtSurface::PenFor(c, Viewport().ToDevice({width, 0}).x, kDotsPerMm, false);
         };
         list.ForEachPolyline([&](const PolylineItem& item) {
             Prepared::Line l;
-            for (Vector2 v : item.points) l.points.push_back(device(v));
+            for (Vector2 v : item.Points()) l.points.push_back(device(v));
             l.pen = pen(item.color, item.width);
             p.lines.push_back(std::move(l));
         });
@@ -197,7 +201,7 @@ void BM_EpsFloor(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "w");
-        const auto polyline = [&](const std::vector<Vector2>& pts, RgbColor c, double w) {
+        const auto polyline = [&](std::span<const Vector2> pts, RgbColor c, double w) {
             std::fprintf(f, "%2.1f setlinewidth \n", w * k);
             std::fprintf(f, "%2.1f %2.1f %2.1f setrgbcolor \n", c.red / 255.0, c.green / 255.0,
                          c.blue / 255.0);
@@ -207,7 +211,7 @@ void BM_EpsFloor(benchmark::State& state) {
             std::fputs("stroke \nstroke \n", f);
         };
         list.ForEachPolyline(
-            [&](const PolylineItem& item) { polyline(item.points, item.color, item.width); });
+            [&](const PolylineItem& item) { polyline(item.Points(), item.color, item.width); });
         list.ForEachShape([&](const ShapeItem& item) {
             std::fprintf(f, "%2.1f setlinewidth \n", 0.035 * k);
             std::fputs("1.0 1.0 1.0 setrgbcolor \n", f);
@@ -227,11 +231,39 @@ void BM_EpsFloor(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+// A Bezier curve whose control polygon jumps a kilometre away, as a PNG page at 300 dpi,
+// against the same curve shrunk to lie on the page: the far one draws only what is near
+// the page.
+void PngOfBezier(benchmark::State& state, double reach) {
+    PointList3 pts(3, RgbColor(Black), 0.05);
+    pts.At(0) = {1, 0, 0};
+    pts.At(1) = {1, -reach, -reach / 2};
+    pts.At(2) = {1, 5, 2};
+    const std::vector<Curve> curves = {
+        Curve(pts, Bezier, 401, Uniform, 3, BeginToEnd, true, RgbColor(Black), 0.05)};
+    DisplayList list;
+    AddDrawing(list, curves);
+    const std::string path = BenchFile("lom-bench-far.png");
+    for (auto _ : state) {
+        const WriteResult r = ExportPng(list, path, 300);
+        if (!r.ok) state.SkipWithError(r.error.c_str());
+    }
+    std::filesystem::remove(path);
+}
+void BM_PngFarBezier(benchmark::State& state) {
+    PngOfBezier(state, 100000);
+}
+void BM_PngNearBezier(benchmark::State& state) {
+    PngOfBezier(state, 10);
+}
+
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsExportWithFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngFarBezier)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngNearBezier)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lom

@@ -97,8 +97,9 @@ bool RunExport(CommandContext& context) {
         context.error = QuotedPath(input) + ": there are no curves, nothing to export";
         return false;
     }
+    // Sampled as it is written: a drawing of many long curves is never held sampled.
     DisplayList list;
-    AddDrawing(list, curves);
+    AddDrawing(list, curves, CurveSamples::Streamed);
 
     WriteResult result;
     if (ext == ".eps") {

@@ -2,17 +2,30 @@
 // shapes. Items are read back newest first (the order in which they were added, reversed).
 #pragma once
 
+#include <memory>
+#include <span>
 #include <vector>
 
+#include "curves/curve.h"
 #include "geometry/marker.h"
 #include "geometry/pointlist.h"
+#include "geometry/sampling.h"
 
 namespace lom {
 
 struct PolylineItem {
-    std::vector<Vector2> points;
+    // The points: shared with the curve that keeps them, or this item's own.
+    std::shared_ptr<const SampledPolyline> samples;
+    // Instead of samples: a curve sampled anew each time the list is replayed and never
+    // kept, for exports of drawings too large to hold sampled. It must outlive the list.
+    const ParametricCurve* streamed = nullptr;
     RgbColor color{255, 255, 255};
     double width = 0.0;
+
+    // The kept points (none for a streamed curve).
+    std::span<const Vector2> Points() const {
+        return samples ? std::span<const Vector2>(samples->points) : std::span<const Vector2>();
+    }
 };
 
 struct ShapeItem {
@@ -24,6 +37,12 @@ struct ShapeItem {
     RgbColor fillColor{255, 255, 255};
 };
 
+// How a drawing's curves hand their samples to the list.
+enum class CurveSamples {
+    Shared,    // the curve's own samples, sampled once and kept until it changes
+    Streamed,  // sampled at every replay, one curve at a time, never kept
+};
+
 class DisplayList {
   public:
     DisplayList() = default;
@@ -33,7 +52,9 @@ class DisplayList {
     DisplayList& operator=(DisplayList&&) = default;
 
     void AddPolyline(const PointList2& list);
+    // Samples the curve now and keeps the points.
     void AddCurve(const ParametricCurve& curve);
+    void AddCurve(const Curve& curve, CurveSamples samples = CurveSamples::Shared);
     void AddShape(const Marker& marker);
 
     // Walk front to back: the item added last comes first.

@@ -21,9 +21,9 @@ PointList2 ControlPolygonOf(const Curve& curve) {
     return r;
 }
 
-void AddDrawing(DisplayList& list, const std::vector<Curve>& curves) {
+void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSamples samples) {
     for (const Curve& curve : curves) {
-        list.AddCurve(curve);
+        list.AddCurve(curve, samples);
         if (!curve.showPolygon) continue;
         const PointList2 polygon = ControlPolygonOf(curve);
         if (polygon.count == 0) continue;

@@ -13,7 +13,9 @@ namespace lom {
 // control-point list; a closed B-spline or Roeschel curve repeats point 0 at the end.
 PointList2 ControlPolygonOf(const Curve& curve);
 
-// Adds every curve of `curves`, first to last, to `list`.
-void AddDrawing(DisplayList& list, const std::vector<Curve>& curves);
+// Adds every curve of `curves`, first to last, to `list`. Streamed curves must outlive
+// the list.
+void AddDrawing(DisplayList& list, const std::vector<Curve>& curves,
+                CurveSamples samples = CurveSamples::Shared);
 
 }  // namespace lom

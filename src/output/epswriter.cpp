@@ -54,7 +54,7 @@ EpsWriter::EpsWriter(double xMin_, double xMax_, double yMin_, double yMax_) {
 }
 
 void EpsWriter::Init(double xMin_, double xMax_, double yMin_, double yMax_) {
-    pointsPerUnit = 28.346456692913385;
+    pointsPerUnit = kPointsPerCm;
     pageWidth = 595.0;
     pageHeight = 842.0;
     xMin = xMin_;
@@ -75,7 +75,7 @@ void EpsWriter::FlushIfLarge() {
     out_.clear();
 }
 
-bool EpsWriter::Begin(const std::string& path) {
+bool EpsWriter::Begin(const std::string& path, FileCalls calls) {
     // The time is taken before the file exists.
     std::tm now{};
     if (creationTime_) {
@@ -88,7 +88,7 @@ bool EpsWriter::Begin(const std::string& path) {
 
     out_.clear();
     error_.clear();
-    file_ = std::make_unique<AtomicFile>(path);
+    file_ = std::make_unique<AtomicFile>(path, std::move(calls));
     if (!file_->Open()) {
         error_ = ExportError(*file_);
         result_ = {false, error_};
@@ -193,19 +193,12 @@ void EpsWriter::EndPath(bool fill) {
     FlushIfLarge();
 }
 
-WriteResult EpsWriter::WriteDisplayList(const DisplayList& list, const std::string& path) {
+WriteResult EpsWriter::WriteDisplayList(const DisplayList& list, const std::string& path,
+                                        FileCalls calls) {
     if (list.Empty()) return {true, {}};
-    if (!Begin(path)) return {false, error_};
-    list.ForEachPolyline(
-        [&](const PolylineItem& item) { WritePolyline(item.points, item.color, item.width); });
-    list.ForEachShape([&](const ShapeItem& item) { WriteShape(item, false, true); });
-    list.ForEachShape([&](const ShapeItem& item) { WriteShape(item, true, false); });
+    if (!Begin(path, std::move(calls))) return {false, error_};
+    Replay(list, *this);
     return End();
-}
-
-void EpsWriter::WriteShape(const ShapeItem& shape, bool outlinePass, bool fillPass) {
-    if (fillPass && shape.filled == 1) WriteFilledPolygon(shape.points, shape.fillColor);
-    if (outlinePass) WritePolyline(shape.points, shape.outlineColor, shape.width);
 }
 
 namespace {
@@ -230,8 +223,8 @@ struct SegmentWalk {
 
 }  // namespace
 
-void EpsWriter::WritePolyline(const std::vector<Vector2>& points, RgbColor color, double width) {
-    if (points.empty()) return;
+void EpsWriter::WritePolyline(std::span<const Vector2> points, RgbColor color, double width) {
+    if (points.empty() || Failed()) return;
     std::vector<Vector2> run;
     bool isOpen = false;
     bool styled = false;
@@ -342,8 +335,8 @@ void EpsWriter::WritePolyline(const std::vector<Vector2>& points, RgbColor color
     if (isOpen) Line("stroke");
 }
 
-void EpsWriter::WriteFilledPolygon(const std::vector<Vector2>& points, RgbColor fillColor) {
-    if (points.empty()) return;
+void EpsWriter::WriteFilledPolygon(std::span<const Vector2> points, RgbColor fillColor) {
+    if (points.empty() || Failed()) return;
     bool isOpen = false;
     bool styled = false;
     if (IsInside(points.front())) {

@@ -13,27 +13,24 @@
 #include "geometry/rgbcolor.h"
 #include "geometry/vector.h"
 #include "output/displaylist.h"
+#include "output/replay.h"
+#include "output/sheet.h"
 #include "output/writeresult.h"
 
 namespace lom {
 
-// The sheet the export shows: 30 cm x 21 cm about the world origin.
-inline constexpr double kEpsWindowXMin = -15.0;
-inline constexpr double kEpsWindowXMax = 15.0;
-inline constexpr double kEpsWindowYMin = -10.5;
-inline constexpr double kEpsWindowYMax = 10.5;
-
-class EpsWriter {
+class EpsWriter : public DrawingSink {
   public:
-    EpsWriter(double xMin = kEpsWindowXMin, double xMax = kEpsWindowXMax,
-              double yMin = kEpsWindowYMin, double yMax = kEpsWindowYMax);
+    EpsWriter(double xMin = kSheet.xMin, double xMax = kSheet.xMax, double yMin = kSheet.yMin,
+              double yMax = kSheet.yMax);
     EpsWriter(const EpsWriter&) = delete;
     EpsWriter& operator=(const EpsWriter&) = delete;
 
     void Init(double xMin, double xMax, double yMin, double yMax);
 
     // Writes the header and prolog; false when the file cannot be created (see Error()).
-    bool Begin(const std::string& path);
+    // `calls` replace the system's file calls (tests fail them on purpose).
+    bool Begin(const std::string& path, FileCalls calls = {});
     // Writes the trailer and puts the file in place. Without an open file it writes
     // nothing and repeats the outcome of the last Begin or End (an error when there was
     // none).
@@ -51,21 +48,29 @@ class EpsWriter {
     double ToPoints(double length) const { return length * pointsPerUnit; }
 
     // Nothing at all (no file) for a list without items, reported as success.
-    WriteResult WriteDisplayList(const DisplayList& list, const std::string& path);
-    void WriteShape(const ShapeItem& shape, bool outlinePass, bool fillPass);
-    void WritePolyline(const std::vector<Vector2>& points, RgbColor color, double width);
-    void WriteFilledPolygon(const std::vector<Vector2>& points, RgbColor fillColor);
+    WriteResult WriteDisplayList(const DisplayList& list, const std::string& path,
+                                 FileCalls calls = {});
+    void WritePolyline(std::span<const Vector2> points, RgbColor color, double width);
+    void WriteFilledPolygon(std::span<const Vector2> points, RgbColor fillColor);
+
+    // The replay's calls.
+    void Polyline(std::span<const Vector2> points, RgbColor color, double width) override {
+        WritePolyline(points, color, width);
+    }
+    void Fill(std::span<const Vector2> points, RgbColor color) override {
+        WriteFilledPolygon(points, color);
+    }
 
     // The %%CreationDate of the next Begin; the local time of Begin when unset.
     void SetCreationTime(const std::tm& time) { creationTime_ = time; }
 
-    double pointsPerUnit = 28.346456692913385;
+    double pointsPerUnit = kPointsPerCm;
     double pageWidth = 595.0;
     double pageHeight = 842.0;
-    double xMin = kEpsWindowXMin;
-    double xMax = kEpsWindowXMax;
-    double yMin = kEpsWindowYMin;
-    double yMax = kEpsWindowYMax;
+    double xMin = kSheet.xMin;
+    double xMax = kSheet.xMax;
+    double yMin = kSheet.yMin;
+    double yMax = kSheet.yMax;
     int open = 0;
 
   private:
@@ -73,6 +78,8 @@ class EpsWriter {
     void Point(Vector2 p, std::string_view command);
     // Keeps the file buffer small for large drawings.
     void FlushIfLarge();
+    // After a failed write nothing more is formatted.
+    bool Failed() const { return file_ && !file_->IsOpen(); }
 
     std::unique_ptr<AtomicFile> file_;
     std::string out_;

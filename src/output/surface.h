@@ -3,6 +3,7 @@
 // coordinates are pixels or printer dots, y downward.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "geometry/rgbcolor.h"
@@ -39,6 +40,12 @@ class Surface {
 
     virtual void MoveTo(LogicalPoint p) = 0;
     virtual void LineTo(LogicalPoint p) = 0;
+    // MoveTo the first point, LineTo each of the others; surfaces may take them at once.
+    virtual void Polyline(std::span<const LogicalPoint> points) {
+        if (points.empty()) return;
+        MoveTo(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i) LineTo(points[i]);
+    }
     // A solid pen of integer logical width (0 = the thinnest line the device draws).
     virtual void SelectPen(RgbColor color, int width) = 0;
     virtual void ReleasePen() = 0;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "files/atomicfile.h"
 #include "output/clipbox.h"
+#include "output/replay.h"
 
 namespace lom {
 
 namespace {
+
+constexpr std::size_t kFlushSize = 1 << 16;
 
 // Up to four decimals (a micrometre), trailing zeros dropped, never locale dependent.
 void AppendNumber(std::string& out, double v) {
@@ -42,83 +44,100 @@ double PenWidth(double width) {
     return (logical < kWidest ? logical : kWidest) / 1000.0;
 }
 
-class Writer {
+// Collects the picture in a small buffer that is handed on whenever it grows large.
+class Writer : public DrawingSink {
   public:
-    Writer(std::string& out, const SvgWindow& w) : out_(out), window_(w) {}
+    Writer(std::string& out, const SvgWindow& w, const std::function<void(std::string_view)>& put)
+        : out_(out), window_(w), put_(put) {}
 
-    void Polyline(const std::vector<Vector2>& points, RgbColor color, double width) {
+    void BeginPass(ReplayPass pass) override {
+        if (pass != ReplayPass::Lines) out_.append("</g>\n");
+        if (pass == ReplayPass::Fills)
+            out_.append("<g clip-path=\"url(#sheet)\" stroke=\"none\" fill-rule=\"evenodd\">\n");
+        else
+            out_.append(
+                "<g clip-path=\"url(#sheet)\" fill=\"none\" stroke-linecap=\"round\" "
+                "stroke-linejoin=\"round\">\n");
+    }
+
+    void Polyline(std::span<const Vector2> points, RgbColor color, double width) override {
         const double pen = PenWidth(width);
         const double margin = 1.0 + pen;
         const ClipBox box{window_.xMin - margin, window_.xMax + margin, window_.yMin - margin,
                           window_.yMax + margin};
         // Split into the runs that stay within the box.
-        std::vector<Vector2> run;
+        run_.clear();
         const auto flush = [&] {
-            if (run.size() >= 2) Emit(run, color, pen);
-            run.clear();
+            if (run_.size() >= 2) Emit(color, pen);
+            run_.clear();
         };
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             Vector2 a = points[i], b = points[i + 1];
-            if (!IsFinite(a) || !IsFinite(b) || !box.Clip(a, b)) {
+            if (!box.Clip(a, b)) {
                 flush();
                 continue;
             }
-            if (run.empty() || !(run.back() == a)) {
+            if (run_.empty() || !(run_.back() == a)) {
                 flush();
-                run.push_back(a);
+                run_.push_back(a);
             }
-            run.push_back(b);
+            run_.push_back(b);
             if (!(b == points[i + 1])) flush();  // left the box
         }
         flush();
     }
 
-    void Fill(const std::vector<Vector2>& points, std::size_t count, RgbColor color) {
+    void Fill(std::span<const Vector2> points, RgbColor color) override {
         const ClipBox box{window_.xMin - 1, window_.xMax + 1, window_.yMin - 1, window_.yMax + 1};
+        // A marker is far smaller than this; a shape reaching beyond it is broken.
+        constexpr double kReach = 10.0;
+        const ClipBox reach{box.x0 - kReach, box.x1 + kReach, box.y0 - kReach, box.y1 + kReach};
         bool near = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!IsFinite(points[i])) return;
-            near = near || box.Contains(points[i]);
+        for (Vector2 p : points) {
+            if (!reach.Contains(p)) return;  // also NaN
+            near = near || box.Contains(p);
         }
-        if (!near || count < 3) return;
+        if (!near || points.size() < 3) return;
         out_.append("<polygon points=\"");
-        AppendPoints(points.data(), count);
+        AppendPoints(points);
         out_.append("\" fill=\"");
         AppendColor(out_, color);
         out_.append("\"/>\n");
+        FlushIfLarge();
+    }
+
+    void FlushIfLarge() {
+        if (out_.size() < kFlushSize) return;
+        put_(out_);
+        out_.clear();
     }
 
   private:
-    void AppendPoints(const Vector2* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
+    void AppendPoints(std::span<const Vector2> p) {
+        for (std::size_t i = 0; i < p.size(); ++i) {
             if (i) out_.push_back(' ');
             AppendNumber(out_, p[i].x);
             out_.push_back(',');
             AppendNumber(out_, -p[i].y);  // SVG's y grows downward
+            if ((i & 1023) == 1023) FlushIfLarge();
         }
     }
-    void Emit(const std::vector<Vector2>& run, RgbColor color, double pen) {
+    void Emit(RgbColor color, double pen) {
         out_.append("<polyline points=\"");
-        AppendPoints(run.data(), run.size());
+        AppendPoints(run_);
         out_.append("\" stroke=\"");
         AppendColor(out_, color);
         out_.append("\" stroke-width=\"");
         AppendNumber(out_, pen);
         out_.append("\"/>\n");
+        FlushIfLarge();
     }
 
     std::string& out_;
     SvgWindow window_;
+    const std::function<void(std::string_view)>& put_;
+    std::vector<Vector2> run_;  // reused by every polyline
 };
-
-// The outline samples a marker's fill uses, by shape kind (as the renderer does).
-std::size_t FillCount(const ShapeItem& s) {
-    std::size_t k = s.points.size();
-    if (s.kind == 1) k = 31;
-    if (s.kind == 2) k = 5;
-    if (s.kind == 3 || s.kind == 4) k = 4;
-    return k < s.points.size() ? k : s.points.size();
-}
 
 // The sheet as a rectangle element, with extra attributes.
 void AppendSheet(std::string& out, const SvgWindow& window, const char* attributes) {
@@ -137,8 +156,10 @@ void AppendSheet(std::string& out, const SvgWindow& window, const char* attribut
 
 }  // namespace
 
-std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
+void StreamSvg(const DisplayList& list, const SvgWindow& window,
+               const std::function<void(std::string_view)>& put) {
     std::string out;
+    out.reserve(kFlushSize + 4096);
     const double w = window.xMax - window.xMin;
     const double h = window.yMax - window.yMin;
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -160,30 +181,24 @@ std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
     AppendSheet(out, window, " fill=\"#ffffff\"");
     out.push_back('\n');
 
-    Writer writer(out, window);
-    out.append(
-        "<g clip-path=\"url(#sheet)\" fill=\"none\" stroke-linecap=\"round\" "
-        "stroke-linejoin=\"round\">\n");
-    list.ForEachPolyline(
-        [&](const PolylineItem& item) { writer.Polyline(item.points, item.color, item.width); });
-    out.append("</g>\n<g clip-path=\"url(#sheet)\" stroke=\"none\" fill-rule=\"evenodd\">\n");
-    list.ForEachShape([&](const ShapeItem& item) {
-        if (item.filled == 1) writer.Fill(item.points, FillCount(item), item.fillColor);
-    });
-    out.append(
-        "</g>\n<g clip-path=\"url(#sheet)\" fill=\"none\" stroke-linecap=\"round\" "
-        "stroke-linejoin=\"round\">\n");
-    list.ForEachShape([&](const ShapeItem& item) {
-        writer.Polyline(item.points, item.outlineColor, item.width);
-    });
+    Writer writer(out, window, put);
+    Replay(list, writer);
     out.append("</g>\n</svg>\n");
-    return out;
+    put(out);
 }
 
-WriteResult WriteSvg(const DisplayList& list, const std::string& path, const SvgWindow& window) {
-    AtomicFile file(path);
+std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
+    std::string document;
+    StreamSvg(list, window, [&](std::string_view piece) { document.append(piece); });
+    return document;
+}
+
+WriteResult WriteSvg(const DisplayList& list, const std::string& path, const SvgWindow& window,
+                     FileCalls calls) {
+    AtomicFile file(path, std::move(calls));
     if (!file.Open()) return {false, ExportError(file)};
-    file.Write(SvgDocument(list, window));
+    // After a failed write the rest is only formatted, never written.
+    StreamSvg(list, window, [&](std::string_view piece) { file.Write(piece); });
     if (!file.Commit()) return {false, ExportError(file)};
     return {true, {}};
 }

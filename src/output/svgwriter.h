@@ -1,31 +1,36 @@
 // The drawing as an SVG picture at true size: the sheet the EPS export shows (30 cm x
-// 21 cm about the world origin), 1 user unit = 1 cm, with the display list's order
-// (polylines, then all fills, then all outlines).
+// 21 cm about the world origin), 1 user unit = 1 cm, in the one replay order (polylines,
+// then all fills, then all outlines). Every number is finite and short: what lies beyond
+// the sheet's neighbourhood is cut away.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
+#include "files/atomicfile.h"
 #include "output/displaylist.h"
+#include "output/sheet.h"
 #include "output/writeresult.h"
 
 namespace lom {
 
-struct SvgWindow {
-    double xMin = -15.0;
-    double xMax = 15.0;
-    double yMin = -10.5;
-    double yMax = 10.5;
-};
+using SvgWindow = SheetWindow;
 
 // Line widths are those of the pens on screen and paper (whole hundredths of a
 // millimetre); the thinnest pen becomes a line of this width (0.1 mm).
 inline constexpr double kSvgHairline = 0.01;
 
+// Hands the picture to `put` in pieces of bounded size, in order.
+void StreamSvg(const DisplayList& list, const SvgWindow& window,
+               const std::function<void(std::string_view)>& put);
+
+// The whole picture as one string (for small drawings and tests).
 std::string SvgDocument(const DisplayList& list, const SvgWindow& window = SvgWindow());
 
-// Written to a temporary file and put in place when complete; an empty list still gives
-// an (empty) picture.
+// Streamed to a temporary file and put in place when complete; an empty list still gives
+// an (empty) picture. `calls` replace the system's file calls (tests fail them on purpose).
 WriteResult WriteSvg(const DisplayList& list, const std::string& path,
-                     const SvgWindow& window = SvgWindow());
+                     const SvgWindow& window = SvgWindow(), FileCalls calls = {});
 
 }  // namespace lom

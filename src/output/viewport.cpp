@@ -1,10 +1,12 @@
 #include "output/viewport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "geometry/sampling.h"
+#include "output/replay.h"
 
 namespace lom {
 
@@ -16,29 +18,8 @@ int SaturatedTrunc(double v) {
     if (std::isnan(v)) return 0;
     constexpr double kMax = static_cast<double>(std::numeric_limits<int>::max());
     constexpr double kMin = static_cast<double>(std::numeric_limits<int>::min());
-    if (v >= kMax) return std::numeric_limits<int>::max();
-    if (v <= kMin) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-
-// The number of outline samples a marker's fill uses, by shape kind.
-std::size_t FillPointCount(int kind, std::size_t available) {
-    std::size_t k = available;
-    switch (kind) {
-        case Circle:
-            k = 31;
-            break;
-        case Square:
-            k = 5;
-            break;
-        case Triangle:
-        case 4:
-            k = 4;
-            break;
-        default:
-            break;
-    }
-    return k < available ? k : available;
+    // Branch-free: the clamped value truncates into the range.
+    return static_cast<int>(std::clamp(v, kMin, kMax));
 }
 
 }  // namespace
@@ -96,46 +77,64 @@ void Viewport::DrawCurve(Surface& s, const ParametricCurve& curve) {
     ReleasePen(s);
 }
 
+void Viewport::DrawCurve(Surface& s, const Curve& curve) {
+    const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
+    DrawPolyline(s, samples->points, curve.color, curve.lineWidth);
+}
+
 void Viewport::DrawMarker(Surface& s, const Marker& marker, int drawOutline, int drawFill) {
     if (drawFill == 1 && marker.filled == 1 && marker.sampleCount > 0) {
         const int n = marker.sampleCount;
         const double h = n >= 2 ? (marker.tEnd - marker.tStart) / (n - 1) : 0.0;
-        fillPoints_.clear();
+        points_.clear();
         // Each parameter from its index, not accumulated: the outline's last sample may
         // differ, the fill's never does.
         for (int i = 0; i < n; ++i)
-            fillPoints_.push_back(ToDevice(marker.PointAt(i * h + marker.tStart)));
-        s.FillPolygon(fillPoints_, marker.fillColor);
+            points_.push_back(ToDevice(marker.PointAt(i * h + marker.tStart)));
+        s.FillPolygon(points_, marker.fillColor);
     }
     if (drawOutline == 1) DrawCurve(s, marker);
 }
 
-void Viewport::DrawPolyline(Surface& s, const std::vector<Vector2>& points, RgbColor color,
+void Viewport::DrawPolyline(Surface& s, std::span<const Vector2> points, RgbColor color,
                             double width) {
     if (points.empty()) return;
     SelectPen(s, color, width);
-    MoveTo(s, points.front());
-    for (std::size_t i = 1; i < points.size(); ++i) LineTo(s, points[i]);
+    points_.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) points_[i] = ToDevice(points[i]);
+    s.Polyline(points_);
     ReleasePen(s);
 }
 
-void Viewport::DrawShape(Surface& s, const ShapeItem& shape, bool outlinePass, bool fillPass) {
-    if (fillPass && shape.filled == 1) {
-        const std::size_t k = FillPointCount(shape.kind, shape.points.size());
-        if (k > 0) {
-            fillPoints_.clear();
-            for (std::size_t i = 0; i < k; ++i) fillPoints_.push_back(ToDevice(shape.points[i]));
-            s.FillPolygon(fillPoints_, shape.fillColor);
-        }
-    }
-    if (outlinePass) DrawPolyline(s, shape.points, shape.outlineColor, shape.width);
+void Viewport::FillPolygon(Surface& s, std::span<const Vector2> points, RgbColor color) {
+    if (points.empty()) return;
+    points_.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) points_[i] = ToDevice(points[i]);
+    s.FillPolygon(points_, color);
 }
 
+namespace {
+
+class SurfaceSink : public DrawingSink {
+  public:
+    SurfaceSink(Viewport& viewport, Surface& surface) : viewport_(viewport), surface_(surface) {}
+    void Polyline(std::span<const Vector2> points, RgbColor color, double width) override {
+        viewport_.DrawPolyline(surface_, points, color, width);
+    }
+    void Fill(std::span<const Vector2> points, RgbColor color) override {
+        viewport_.FillPolygon(surface_, points, color);
+    }
+
+  private:
+    Viewport& viewport_;
+    Surface& surface_;
+};
+
+}  // namespace
+
 void Viewport::RenderDisplayList(Surface& s, const DisplayList& list) {
-    list.ForEachPolyline(
-        [&](const PolylineItem& item) { DrawPolyline(s, item.points, item.color, item.width); });
-    list.ForEachShape([&](const ShapeItem& item) { DrawShape(s, item, false, true); });
-    list.ForEachShape([&](const ShapeItem& item) { DrawShape(s, item, true, false); });
+    SurfaceSink sink(*this, s);
+    Replay(list, sink);
 }
 
 }  // namespace lom

@@ -2,11 +2,14 @@
 // primitives used by the view's immediate drawing and by the display-list renderer.
 #pragma once
 
+#include <span>
 #include <vector>
 
+#include "curves/curve.h"
 #include "geometry/marker.h"
 #include "geometry/pointlist.h"
 #include "output/displaylist.h"
+#include "output/sheet.h"
 #include "output/surface.h"
 
 namespace lom {
@@ -23,25 +26,24 @@ class Viewport {
     void LineTo(Surface& s, Vector2 p) const;
 
     void DrawPointList(Surface& s, const PointList2& list);
+    // Samples the curve as it goes.
     void DrawCurve(Surface& s, const ParametricCurve& curve);
+    // The curve's kept samples.
+    void DrawCurve(Surface& s, const Curve& curve);
     void DrawMarker(Surface& s, const Marker& marker, int drawOutline, int drawFill);
 
-    void DrawPolyline(Surface& s, const std::vector<Vector2>& points, RgbColor color, double width);
-    void DrawShape(Surface& s, const ShapeItem& shape, bool outlinePass, bool fillPass);
+    void DrawPolyline(Surface& s, std::span<const Vector2> points, RgbColor color, double width);
+    void FillPolygon(Surface& s, std::span<const Vector2> points, RgbColor color);
+    // The list through the one replay order (output/replay.h).
     void RenderDisplayList(Surface& s, const DisplayList& list);
 
-    const double deviceToWorld = 0.001;
-    const double worldToDevice = 1000.0;
+    const double deviceToWorld = kCmPerLogical;
+    const double worldToDevice = kLogicalPerCm;
 
   private:
     bool penSelected_ = false;
-    std::vector<LogicalPoint> fillPoints_;  // reused by every filled marker
+    std::vector<LogicalPoint> points_;  // reused by every polyline and fill
 };
-
-// Where world (0, 0) lies on every surface: 145 mm right of and 99 mm below its top-left
-// corner, in hundredths of a millimetre.
-inline constexpr int kOriginLogicalX = 14500;
-inline constexpr int kOriginLogicalY = 9900;
 
 // The mapping every surface gets before anything is drawn on it (screen, paper, exports).
 void PrepareSurface(Surface& surface);

@@ -1,10 +1,10 @@
 // What an exporter reports: done, or why not.
 #pragma once
 
-#include <cstring>
 #include <string>
 
 #include "files/atomicfile.h"
+#include "files/quotedpath.h"
 
 namespace lom {
 
@@ -22,7 +22,7 @@ inline std::string ExportError(const AtomicFile& file) {
         file.FailedStage() == AtomicFile::Stage::Replace) {
         what = "Cannot replace";
     }
-    return std::string(what) + " \"" + file.Path() + "\": " + std::strerror(file.FailedErrno());
+    return std::string(what) + " " + QuotedPath(file.Path()) + ": " + file.FailureText();
 }
 
 }  // namespace lom

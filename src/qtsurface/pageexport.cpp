@@ -1,13 +1,15 @@
 #include "qtsurface/pageexport.h"
 
+#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cmath>
 
+#include "files/quotedpath.h"
 #include "output/viewport.h"
+#include "qtsurface/atomicdevice.h"
 #include "qtsurface/qtsurface.h"
 
 namespace lom {
@@ -25,32 +27,28 @@ void Render(QPainter& painter, double dotsPerMm, const DisplayList& list) {
     surface.Flush();
 }
 
-WriteResult Failed(const std::string& what, const std::string& path, const QString& why) {
-    std::string text = what + " \"" + path + "\"";
-    if (!why.isEmpty()) text += ": " + why.toStdString();
-    return {false, text};
+WriteResult Failed(const std::string& path, const QString& why) {
+    return {false, "Cannot write " + QuotedPath(path) + ": " + why.toStdString()};
 }
 
 }  // namespace
 
-WriteResult ExportPdf(const DisplayList& list, const std::string& path) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return Failed("Cannot create", path, file.errorString());
+WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls) {
+    AtomicFile file(path, std::move(calls));
+    if (!file.Open()) return {false, ExportError(file)};
+    AtomicFileDevice device(file);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&device);
         pdf.setResolution(kPdfResolution);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         pdf.setCreator(QStringLiteral("lom"));
         QPainter painter;
-        if (!painter.begin(&pdf)) {
-            file.cancelWriting();
-            return Failed("Cannot write", path, file.errorString());
-        }
+        if (!painter.begin(&pdf)) return Failed(path, QStringLiteral("the PDF page cannot begin"));
         Render(painter, pdf.resolution() / kMmPerInch, list);
         painter.end();
     }
-    if (!file.commit()) return Failed("Cannot write", path, file.errorString());
+    if (!device.Finish() || !file.Commit()) return {false, ExportError(file)};
     return {true, {}};
 }
 
@@ -71,20 +69,19 @@ QImage RenderPage(const DisplayList& list, int dpi) {
     return image;
 }
 
-WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi) {
+WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi, FileCalls calls) {
     if (dpi < kMinPngDpi || dpi > kMaxPngDpi)
         return {false, "The resolution must be between " + std::to_string(kMinPngDpi) + " and " +
                            std::to_string(kMaxPngDpi) + " dpi, not " + std::to_string(dpi)};
     const QImage image = RenderPage(list, dpi);
     if (image.isNull())
         return {false, "Not enough memory for an image at " + std::to_string(dpi) + " dpi"};
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return Failed("Cannot create", path, file.errorString());
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
-        return Failed("Cannot write", path, file.errorString());
-    }
-    if (!file.commit()) return Failed("Cannot write", path, file.errorString());
+    AtomicFile file(path, std::move(calls));
+    if (!file.Open()) return {false, ExportError(file)};
+    AtomicFileDevice device(file);
+    QImageWriter writer(&device, "png");
+    if (!writer.write(image)) return Failed(path, writer.errorString());
+    if (!device.Finish() || !file.Commit()) return {false, ExportError(file)};
     return {true, {}};
 }
 

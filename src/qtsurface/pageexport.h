@@ -1,11 +1,14 @@
 // The drawing on an A4 landscape page at true size, as it is printed: world (0, 0) lies
 // 145 mm right of and 99 mm below the top-left corner, no grid. As PDF, or as a PNG image
-// at a chosen resolution on white. Both files appear only when complete.
+// at a chosen resolution on white. Both files appear only when complete, and every write
+// is checked before they do. `calls` replace the system's file calls (tests fail them on
+// purpose).
 #pragma once
 
 #include <QImage>
 #include <string>
 
+#include "files/atomicfile.h"
 #include "output/displaylist.h"
 #include "output/writeresult.h"
 
@@ -16,12 +19,13 @@ inline constexpr double kPageHeightMm = 210.0;
 inline constexpr int kMinPngDpi = 10;
 inline constexpr int kMaxPngDpi = 1200;
 
-WriteResult ExportPdf(const DisplayList& list, const std::string& path);
+WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls = {});
 
 // The page as an image at `dpi` (kMinPngDpi to kMaxPngDpi); a null image when the
 // resolution is out of range or the memory is not there.
 QImage RenderPage(const DisplayList& list, int dpi);
 
-WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi);
+WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi,
+                      FileCalls calls = {});
 
 }  // namespace lom

@@ -1,20 +1,68 @@
 #include "qtsurface/qtsurface.h"
 
+#include <QPaintDevice>
+#include <algorithm>
 #include <cmath>
+
+#include "output/clipbox.h"
 
 namespace lom {
 
 namespace {
+
+// Beyond the pen's half width: room for round caps and for rounding.
+constexpr double kClipMargin = 4.0;
+
 QColor ToQColor(RgbColor c) {
     return QColor(c.red, c.green, c.blue);
 }
+
+// Exactly equal (QPointF's own comparison is fuzzy).
+bool Same(QPointF a, QPointF b) {
+    return a.x() == b.x() && a.y() == b.y();
+}
+
+bool Inside(const QRectF& r, QPointF p) {
+    return r.left() <= p.x() && p.x() <= r.right() && r.top() <= p.y() && p.y() <= r.bottom();
+}
+
+// The smallest rectangle around the points (not empty).
+QRectF Bounds(const std::vector<QPointF>& points) {
+    double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
+    for (const QPointF& p : points) {
+        x0 = std::min(x0, p.x());
+        x1 = std::max(x1, p.x());
+        y0 = std::min(y0, p.y());
+        y1 = std::max(y1, p.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+// Sutherland-Hodgman against one side of the area: keeps what lies on the side where
+// `keep` is not negative. Edges along the side lie beyond the device and never show.
+template <typename Distance>
+void ClipSide(const std::vector<QPointF>& in, std::vector<QPointF>& out, Distance&& keep) {
+    out.clear();
+    if (in.empty()) return;
+    QPointF a = in.back();
+    double da = keep(a);
+    for (const QPointF& b : in) {
+        const double db = keep(b);
+        if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+        if (db >= 0) out.push_back(b);
+        a = b;
+        da = db;
+    }
+}
+
 }  // namespace
 
 QtSurface::QtSurface(QPainter& painter, double dotsPerMmX, double dotsPerMmY, bool antialias)
     : painter_(painter), dotsPerMmX_(dotsPerMmX), dotsPerMmY_(dotsPerMmY), antialias_(antialias) {
     painter_.setRenderHint(QPainter::Antialiasing, antialias);
-    pen_ = QPen(Qt::black, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen_.setCosmetic(true);
+    released_ = QPen(Qt::black, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    released_.setCosmetic(true);
+    pen_ = released_;
 }
 
 QtSurface::~QtSurface() {
@@ -52,6 +100,15 @@ void QtSurface::LineTo(LogicalPoint p) {
     run_.push_back(ToPainter(p));
 }
 
+void QtSurface::Polyline(std::span<const LogicalPoint> points) {
+    if (points.empty()) return;
+    Flush();
+    run_.resize(points.size());
+    const double ox = origin_.x(), oy = origin_.y(), sx = dotsPerMmX_, sy = dotsPerMmY_;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        run_[i] = QPointF(ox + points[i].x * sx / 100.0, oy - points[i].y * sy / 100.0);
+}
+
 void QtSurface::SelectPen(RgbColor color, int width) {
     // The current position survives a pen change, as on any device: keep only its point.
     QPointF current;
@@ -59,15 +116,31 @@ void QtSurface::SelectPen(RgbColor color, int width) {
     if (hasCurrent) current = run_.back();
     Flush();
     if (hasCurrent) run_.push_back(current);
+    // Most pens are asked for again and again: keep the last one.
+    if (!(selected_.color == color && selected_.width == width) || !selected_.valid) {
+        selected_ = {true, color, width, PenFor(color, width, dotsPerMmX_, antialias_)};
+    }
+    pen_ = selected_.pen;
+}
+
+QPen QtSurface::PenFor(RgbColor color, int width, double dotsPerMm, bool antialias) {
     // Without antialiasing a pen covers whole dots, as device pens do: two widths that round
     // to the same dots then cover the same pixels (a highlight over an edge drawn a little
     // wider), and a pen of one dot or less is the thinnest line. (QPainter would draw a
     // fractional width with partial coverage, and a white repaint would leave a trace.)
-    double w = width * dotsPerMmX_ / 100.0;
-    if (!antialias_) w = std::round(w);
-    const bool thinnest = antialias_ ? !(w >= 1.0) : !(w > 1.0);
-    pen_ = QPen(ToQColor(color), thinnest ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen_.setCosmetic(thinnest);
+    double w = width * dotsPerMm / 100.0;
+    if (!antialias) w = std::round(w);
+    const bool thinnest = antialias ? !(w >= 1.0) : !(w > 1.0);
+    // At a few whole dots a round join and a bevelled one differ by part of a dot at sharp
+    // corners only (a dot in a thousand of a drawing of curves and control polygons), but
+    // the round one costs more than twice as much to stroke. Wider pens and antialiased
+    // ones, where it can show, keep it.
+    constexpr double kWidestBevelled = 3.0;
+    const Qt::PenJoinStyle join =
+        !antialias && w <= kWidestBevelled ? Qt::BevelJoin : Qt::RoundJoin;
+    QPen pen(ToQColor(color), thinnest ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, join);
+    pen.setCosmetic(thinnest);
+    return pen;
 }
 
 void QtSurface::ReleasePen() {
@@ -76,16 +149,40 @@ void QtSurface::ReleasePen() {
     if (hasCurrent) current = run_.back();
     Flush();
     if (hasCurrent) run_.push_back(current);
-    pen_ = QPen(Qt::black, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen_.setCosmetic(true);
+    pen_ = released_;
+}
+
+bool QtSurface::Neighbourhood(double margin, QRectF& area) const {
+    const QPaintDevice* device = painter_.device();
+    if (!painter_.isActive() || !device) return false;
+    // Device pixels: at a device pixel ratio above 1 a little more than the painter shows.
+    area = QRectF(0, 0, device->width(), device->height());
+    const QTransform toDevice = painter_.combinedTransform();
+    if (!toDevice.isIdentity()) {
+        bool invertible = false;
+        const QTransform back = toDevice.inverted(&invertible);
+        if (invertible) area = back.mapRect(area);
+    }
+    area.adjust(-margin, -margin, margin, margin);
+    return true;
 }
 
 void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) {
     Flush();
     if (points.empty()) return;
-    fill_.clear();
-    fill_.reserve(points.size());
-    for (const auto& p : points) fill_.push_back(ToPainter(p));
+    QRectF area;
+    if (!Neighbourhood(kClipMargin, area)) return;
+    fill_.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) fill_[i] = ToPainter(points[i]);
+    const QRectF bounds = Bounds(fill_);
+    const bool inside = Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight());
+    if (!inside) {
+        ClipSide(fill_, cut_, [&](QPointF p) { return p.x() - area.left(); });
+        ClipSide(cut_, fill_, [&](QPointF p) { return area.right() - p.x(); });
+        ClipSide(fill_, cut_, [&](QPointF p) { return p.y() - area.top(); });
+        ClipSide(cut_, fill_, [&](QPointF p) { return area.bottom() - p.y(); });
+        if (fill_.size() < 3) return;
+    }
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(ToQColor(color));
     painter_.drawPolygon(fill_.data(), static_cast<int>(fill_.size()), Qt::OddEvenFill);
@@ -94,11 +191,44 @@ void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor co
 
 void QtSurface::Flush() {
     if (run_.size() >= 2) {
-        painter_.setPen(pen_);
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawPolyline(run_.data(), static_cast<int>(run_.size()));
+        const double halfPen = pen_.isCosmetic() ? 1.0 : pen_.widthF() / 2;
+        QRectF area;
+        if (Neighbourhood(halfPen + kClipMargin, area)) {
+            painter_.setPen(pen_);
+            painter_.setBrush(Qt::NoBrush);
+            const QRectF bounds = Bounds(run_);
+            if (Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight()))
+                painter_.drawPolyline(run_.data(), static_cast<int>(run_.size()));
+            else
+                DrawClipped(area);
+        }
     }
     run_.clear();
+}
+
+// The pieces of the run within the area, each drawn as a polyline of its own.
+void QtSurface::DrawClipped(const QRectF& area) {
+    const ClipBox box{area.left(), area.right(), area.top(), area.bottom()};
+    cut_.clear();
+    const auto draw = [&] {
+        if (cut_.size() >= 2) painter_.drawPolyline(cut_.data(), static_cast<int>(cut_.size()));
+        cut_.clear();
+    };
+    for (std::size_t i = 0; i + 1 < run_.size(); ++i) {
+        Vector2 a(run_[i].x(), run_[i].y()), b(run_[i + 1].x(), run_[i + 1].y());
+        if (!box.Clip(a, b)) {
+            draw();
+            continue;
+        }
+        const QPointF from(a.x, a.y), to(b.x, b.y);
+        if (cut_.empty() || !Same(cut_.back(), from)) {
+            draw();
+            cut_.push_back(from);
+        }
+        cut_.push_back(to);
+        if (!Same(to, run_[i + 1])) draw();  // left the area
+    }
+    draw();
 }
 
 }  // namespace lom

@@ -1,4 +1,6 @@
 // The drawing surface over a QPainter: screen widget images, printer pages, PDF and PNG.
+// What it hands to the painter is cut to the neighbourhood of the painted device, so that
+// far-away points (weights near zero) cost no more than near ones.
 #pragma once
 
 #include <QPainter>
@@ -26,6 +28,7 @@ class QtSurface : public Surface {
 
     void MoveTo(LogicalPoint p) override;
     void LineTo(LogicalPoint p) override;
+    void Polyline(std::span<const LogicalPoint> points) override;
     void SelectPen(RgbColor color, int width) override;
     void ReleasePen() override;
     void FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) override;
@@ -33,8 +36,14 @@ class QtSurface : public Surface {
     // Draws what is still collected; called before the painter is used directly.
     void Flush();
 
+    // The pen a SelectPen of `width` logical units gives on a device of `dotsPerMm`.
+    static QPen PenFor(RgbColor color, int width, double dotsPerMm, bool antialias);
+
   private:
     QPointF ToPainter(LogicalPoint p) const;
+    // The device in painter units, grown by `margin`; false without an active painter.
+    bool Neighbourhood(double margin, QRectF& area) const;
+    void DrawClipped(const QRectF& area);
 
     QPainter& painter_;
     double dotsPerMmX_;
@@ -42,9 +51,17 @@ class QtSurface : public Surface {
     bool antialias_;
     QPointF origin_;
     QPen pen_;
+    QPen released_;  // the device's default pen, after ReleasePen
+    struct SelectedPen {
+        bool valid = false;
+        RgbColor color;
+        int width = 0;
+        QPen pen;
+    } selected_;
     // Consecutive LineTo calls are collected into one polyline.
     std::vector<QPointF> run_;
     std::vector<QPointF> fill_;  // reused by every fill
+    std::vector<QPointF> cut_;   // reused by every clipped polyline and fill
 };
 
 }  // namespace lom

@@ -110,7 +110,7 @@ bool CLomView::ExportEps() {
     if (!chosen) return false;
     DisplayList list;
     FillDisplayList(list);
-    EpsWriter writer(kEpsWindowXMin, kEpsWindowXMax, kEpsWindowYMin, kEpsWindowYMax);
+    EpsWriter writer;
     const WriteResult result = writer.WriteDisplayList(list, *chosen);
     if (!result.ok) {
         host_.ShowExclamation("Cannot export file: " + result.error);

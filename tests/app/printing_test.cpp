@@ -90,22 +90,41 @@ TEST_F(PrintFixture, PaperShowsTheLineAtTrueSizeAndNoGrid) {
 
 TEST_F(PrintFixture, PreviewShowsTheGridUnderTheCurve) {
     const QString previewPdf = dir.filePath("preview.pdf");
+    QRectF printable;  // millimetres
     ModalDriver driver;
     driver.Expect<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
         // Let the preview paint a page of our own choosing, then read that page back.
         QPrinter page(QPrinter::HighResolution);
         PdfInto(page, previewPdf);
+        printable = page.pageLayout().paintRect(QPageLayout::Millimeter);
         emit preview.paintRequested(&page);
         QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
     });
     frame->OnCommand(cmd::kPrintPreview);
     ASSERT_TRUE(driver.Done());
 
+    // Every grid line that crosses the printable area (world (0, 0) 145 mm right of and
+    // 99 mm below its corner); the lines beyond it are not handed to the page at all.
+    const double xMin = -14.5, xMax = (printable.width() - 145) / 10;
+    const double yMin = -(printable.height() - 99) / 10, yMax = 9.9;
+    const auto crossing = [](double offset, int first, int last, double lo, double hi) {
+        std::size_t n = 0;
+        for (int i = first; i <= last; ++i) {
+            const double at = i + offset;
+            n += lo - 0.02 <= at && at <= hi + 0.02 ? 1 : 0;
+        }
+        return n;
+    };
+    const std::size_t majorLines =
+        crossing(0.0, -16, 16, yMin, yMax) + crossing(0.0, -20, 20, xMin, xMax);
+    const std::size_t minorLines =
+        crossing(0.5, -16, 15, yMin, yMax) + crossing(0.5, -20, 20, xMin, xMax);
+    ASSERT_GT(majorLines, 40u);
     const std::vector<PdfStroke> strokes = test::PdfStrokes(previewPdf);
     const auto major = WithColor(strokes, QColor(120, 120, 120));
     const auto minor = WithColor(strokes, QColor(220, 220, 220));
-    EXPECT_EQ(major.size(), 33u + 41u);
-    EXPECT_EQ(minor.size(), 32u + 41u);
+    EXPECT_EQ(major.size(), majorLines);
+    EXPECT_EQ(minor.size(), minorLines);
     ASSERT_EQ(WithColor(strokes, Qt::black).size(), 1u);
     // The curve is drawn last, above the grid.
     EXPECT_EQ(strokes.back().color.toRgb(), QColor(Qt::black).toRgb());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "geometry/sampling.h"
@@ -19,6 +20,7 @@ class ParameterLine : public ParametricCurve {
     Vector2 PointAt(double t) const override { return {t, -t}; }
 };
 
+using test::PointsOf;
 using test::Polylines;
 using test::Shapes;
 
@@ -38,7 +40,7 @@ TEST(DisplayList, PolylineKeepsPointsInIndexOrderWithItsStyle) {
     list.AddPolyline(l);
     const auto items = Polylines(list);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].points, l.points);
+    EXPECT_EQ(PointsOf(items[0]), l.points);
     EXPECT_EQ(items[0].color, RgbColor(120, 120, 120));
     EXPECT_DOUBLE_EQ(items[0].width, 0.035);
 }
@@ -79,7 +81,7 @@ TEST(DisplayList, CurveSamplingAccumulatesTheStep) {
         list.AddCurve(ParameterLine(c.t0, c.t1, c.n));
         const auto items = Polylines(list);
         ASSERT_EQ(items.size(), 1u);
-        const auto& pts = items[0].points;
+        const std::vector<Vector2> pts = PointsOf(items[0]);
         ASSERT_EQ(pts.size(), c.points) << "n = " << c.n;
         EXPECT_EQ(pts.front().x, c.t0);
         EXPECT_EQ(pts.back().x, c.t1);  // always the exact end point
@@ -90,7 +92,7 @@ TEST(DisplayList, CurveSamplingAccumulatesTheStep) {
     // The accumulated parameter, not the multiplied one, is what gets evaluated.
     DisplayList list;
     list.AddCurve(ParameterLine(0.0, 1.0, 11));
-    EXPECT_EQ(Polylines(list)[0].points[10].x, 0.9999999999999999);
+    EXPECT_EQ(Polylines(list)[0].Points()[10].x, 0.9999999999999999);
 }
 
 TEST(DisplayList, DegenerateSampleCountsGiveTheTwoEndPoints) {
@@ -141,6 +143,35 @@ TEST(DisplayList, ShapeCopiesTheMarkersStyleAndSamplesItsOutline) {
         EXPECT_NEAR(s.points[i].y, corners[i].y, 1e-12) << i;
     }
     EXPECT_TRUE(Polylines(list).empty());
+}
+
+TEST(DisplayList, ShapeOutlinesAreTheMarkersOwnSamples) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Vector2 centres[] = {{0, 0},       {1.25, -0.5},        {-14.99, 10.49},
+                               {1e9, -3e-9}, {1.7e308, -1.7e308}, {nan, 2}};
+    for (int kind : {Circle, Square, Triangle}) {
+        for (Vector2 c : centres) {
+            const Marker m(c, kind, 1, RgbColor(Black), RgbColor(White));
+            std::vector<Vector2> expected;
+            SampleCurve(m, expected);
+            DisplayList list;
+            list.AddShape(m);
+            const auto shapes = Shapes(list);
+            ASSERT_EQ(shapes.size(), 1u);
+            ASSERT_EQ(shapes[0].points.size(), expected.size()) << kind;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                // Bit for bit, NaN included.
+                EXPECT_EQ(std::memcmp(&shapes[0].points[i], &expected[i], sizeof(Vector2)), 0)
+                    << "kind " << kind << " centre " << c.x << ", " << c.y << " sample " << i;
+            }
+        }
+    }
+    // A circle of another size is sampled as it is.
+    Marker big({1, 1}, Circle, 1, RgbColor(Black), RgbColor(White));
+    big.size = 0.5;
+    DisplayList list;
+    list.AddShape(big);
+    EXPECT_NEAR(Shapes(list)[0].points[0].x, 1.5, 1e-12);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Curve MakeCurve(int kind, int shape, bool showPolygon, RgbColor color,
     return Curve(points, kind, 401, Uniform, 3, shape, showPolygon, color, 0.05);
 }
 
+using test::PointsOf;
 using test::Polylines;
 using test::Shapes;
 
@@ -61,14 +62,14 @@ TEST(DrawingPicture, PolygonAndMarkersByKindAndShape) {
         // The curve itself comes last in the walk and is sampled as everywhere else.
         std::vector<Vector2> samples;
         SampleCurve(curve, samples);
-        EXPECT_EQ(polylines.back().points, samples) << label;
+        EXPECT_EQ(PointsOf(polylines.back()), samples) << label;
         EXPECT_EQ(polylines.back().color, RgbColor(0, 0, 255));
         if (c.polygonPoints) {
             const auto& polygon = polylines.front();
-            ASSERT_EQ(polygon.points.size(), c.polygonPoints) << label;
-            EXPECT_EQ(polygon.points[1], Vector2(1, 2)) << label;  // weight divided out
-            EXPECT_EQ(polygon.points.back(),
-                      c.shape == Closed ? polygon.points.front() : Vector2(4, -1))
+            ASSERT_EQ(PointsOf(polygon).size(), c.polygonPoints) << label;
+            EXPECT_EQ(PointsOf(polygon)[1], Vector2(1, 2)) << label;  // weight divided out
+            EXPECT_EQ(PointsOf(polygon).back(),
+                      c.shape == Closed ? PointsOf(polygon).front() : Vector2(4, -1))
                 << label;
             // In the style of the control-point list, not of the curve.
             EXPECT_EQ(polygon.color, RgbColor(120, 120, 120)) << label;
@@ -104,7 +105,7 @@ TEST(DrawingPicture, FirstCurveOfTheDrawingEndsUpOnTop) {
     DisplayList list;
     AddDrawing(list, {a, b, c});
     std::vector<std::pair<RgbColor, std::size_t>> order;
-    for (const auto& p : Polylines(list)) order.push_back({p.color, p.points.size()});
+    for (const auto& p : Polylines(list)) order.push_back({p.color, p.Points().size()});
     const RgbColor grey(Grey);
     // c's curve; b's polygon, b's curve; a's polygon, a's curve (drawn last).
     ASSERT_EQ(order.size(), 5u);

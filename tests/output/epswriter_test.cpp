@@ -389,7 +389,8 @@ TEST_F(EpsTest, ReplacesAnExistingFileOnlyWhenComplete) {
     {
         EpsWriter writer;
         ASSERT_TRUE(writer.Begin(path));
-        writer.WritePolyline({{0, 0}, {2, 2}}, RgbColor(Black), 0.05);
+        const std::vector<Vector2> line = {{0, 0}, {2, 2}};
+        writer.WritePolyline(line, RgbColor(Black), 0.05);
         EXPECT_EQ(ReadAll(path), "old drawing");  // not yet
         // Dropped without End: the old file stays and no partial file is left.
     }

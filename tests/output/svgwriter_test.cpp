@@ -123,6 +123,48 @@ TEST_F(SvgTest, FarAwayAndBrokenPointsAreCutOff) {
               (std::vector<std::string>{"0,-1 1,-1", "2,-1 3,-1", "0,0 16.05,0"}));
 }
 
+TEST_F(SvgTest, NumbersStayFiniteAndShortNearTheLargestDoubles) {
+    const double big = 1.7e308, max = std::numeric_limits<double>::max();
+    const struct {
+        const char* name;
+        PointList2 line;
+        std::vector<std::string> points;  // empty: only the numbers are checked
+        bool any = true;
+    } cases[] = {
+        // q - p overflows: the cut ends still lie on the box's sides (1.05 cm beyond the sheet).
+        {"across", Polyline({{-big, 0.5}, {big, 0.5}}), {"-16.05,-0.5 16.05,-0.5"}},
+        {"upward", Polyline({{0.5, -max}, {0.5, max}}), {"0.5,11.55 0.5,-11.55"}},
+        {"back and forth",
+         Polyline({{max, -1}, {-max, -1}, {2, -1}}),
+         {"16.05,1 -16.05,1", "-16.05,1 2,1"}},
+        // The line through both ends is lost in rounding: somewhere in the box, finite.
+        {"diagonal", Polyline({{-big, -big}, {big, big}}), {}},
+        {"beyond the sheet", Polyline({{max, max}, {max, -max}}), {}, false},
+    };
+    const std::regex number("-?[0-9]+(\\.[0-9]+)?");
+    const std::regex separator("[ ,]");
+    for (const auto& c : cases) {
+        DisplayList list;
+        list.AddPolyline(c.line);
+        list.AddShape(Marker({big, 0}, Circle, 1, RgbColor(Black), RgbColor(White)));
+        const std::string svg = Write(list, std::string(c.name) + ".svg");
+        const auto written = PolylinePoints(svg);
+        if (!c.points.empty()) {
+            EXPECT_EQ(written, c.points) << c.name;
+        }
+        EXPECT_EQ(written.empty(), !c.any) << c.name;
+        EXPECT_EQ(svg.find("<polygon"), std::string::npos) << c.name;
+        for (const std::string& points : written) {
+            for (auto it = std::sregex_token_iterator(points.begin(), points.end(), separator, -1);
+                 it != std::sregex_token_iterator(); ++it) {
+                const std::string n = *it;
+                EXPECT_TRUE(std::regex_match(n, number)) << c.name << ": " << n;
+                EXPECT_LE(n.size(), 9u) << c.name << ": " << n;
+            }
+        }
+    }
+}
+
 TEST_F(SvgTest, EmptyDrawingIsABlankSheet) {
     const std::string svg = Write(DisplayList(), "empty.svg");
     EXPECT_TRUE(PolylinePoints(svg).empty());

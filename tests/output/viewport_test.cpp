@@ -253,35 +253,14 @@ TEST(Renderer, PolylinesNewestFirstThenAllFillsThenAllOutlines) {
     EXPECT_EQ(s.Count(SurfaceCall::SelectPen), s.Count(SurfaceCall::ReleasePen));
 }
 
-TEST(Renderer, FillUsesTheShapeKindsVertexCount) {
-    const struct {
-        int kind;
-        std::size_t vertices;
-    } cases[] = {{Circle, 31}, {Square, 5}, {Triangle, 4}, {4, 4}, {9, 40}};
-    for (const auto& c : cases) {
-        ShapeItem item;
-        for (int i = 0; i < 40; ++i) item.points.push_back({0.01 * i, 0.0});
-        item.kind = c.kind;
-        item.filled = 1;
-        item.fillColor = RgbColor(Grey);
-        RecordingSurface s;
-        Viewport v;
-        v.DrawShape(s, item, false, true);
-        ASSERT_EQ(s.Calls().size(), 1u) << "kind " << c.kind;
-        EXPECT_EQ(s.Calls()[0].polygon.size(), c.vertices) << "kind " << c.kind;
-        EXPECT_EQ(s.Calls()[0].polygon.back(),
-                  (LogicalPoint{static_cast<int>(10 * (c.vertices - 1)), 0}));
-    }
-}
-
 TEST(Renderer, ShortChainsAreFilledWithWhatTheyHave) {
-    ShapeItem item;
-    item.points = {{0, 0}, {1, 0}};
-    item.kind = Circle;
-    item.filled = 1;
+    Marker m({0, 0}, Circle, 1, RgbColor(Black), RgbColor(White));
+    m.sampleCount = 2;  // only from a hand-made marker
+    DisplayList list;
+    list.AddShape(m);
     RecordingSurface s;
     Viewport v;
-    v.DrawShape(s, item, true, true);
+    v.RenderDisplayList(s, list);
     ASSERT_EQ(s.Count(SurfaceCall::Fill), 1u);
     EXPECT_EQ(s.Calls()[0].polygon.size(), 2u);
     EXPECT_EQ(s.Count(SurfaceCall::LineTo), 1u);

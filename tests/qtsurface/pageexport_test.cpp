@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "app/pdfstrokes.h"
 #include "output/svgwriter.h"
 #include "support/tempdir.h"
 
@@ -106,6 +107,36 @@ TEST(PdfExport, UnwritablePlaceIsReported) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find(pdf), std::string::npos) << r.error;
     EXPECT_TRUE(dir.Entries().empty());
+}
+
+// A weight near zero sends a control point a kilometre away: the painter is handed only the
+// part of the polyline near the page, and the page shows it where it belongs.
+TEST(PdfExport, FarAwayPointsAreCutToThePage) {
+    TempDir dir;
+    PointList2 l(3, RgbColor(Black), 0.0);
+    l.At(0) = {0, 0};
+    l.At(1) = {-100000, -50000};
+    l.At(2) = {2, 1};  // back along the same line through the origin
+    DisplayList list;
+    list.AddPolyline(l);
+    const std::string pdf = dir.File("far.pdf");
+    ASSERT_TRUE(ExportPdf(list, pdf).ok);
+    const auto strokes = test::PdfStrokes(QString::fromStdString(pdf));
+    ASSERT_FALSE(strokes.empty());
+    double length = 0;
+    for (const auto& s : strokes) {
+        for (const QPointF& p : s.points) {
+            EXPECT_GT(p.x(), -2.0);
+            EXPECT_LT(p.x(), 844.0);
+            EXPECT_GT(p.y(), -2.0);
+            EXPECT_LT(p.y(), 597.0);
+        }
+        length += test::PolylineLength(s.points);
+    }
+    // From the origin to the left edge (14.5 cm away) and back from there to (2, 1), each
+    // along y = x / 2, plus the little beyond the edge that the cut keeps.
+    const double expected = (14.5 + 16.5) * std::sqrt(1.25) / 2.54 * 72;
+    EXPECT_NEAR(length, expected, 4.0);
 }
 
 TEST(PngExport, PageAtTheChosenResolution) {

@@ -13,6 +13,12 @@ inline std::vector<PolylineItem> Polylines(const DisplayList& list) {
     return out;
 }
 
+// A polyline's kept points as a vector.
+inline std::vector<Vector2> PointsOf(const PolylineItem& p) {
+    const auto points = p.Points();
+    return {points.begin(), points.end()};
+}
+
 inline std::vector<ShapeItem> Shapes(const DisplayList& list) {
     std::vector<ShapeItem> out;
     list.ForEachShape([&](const ShapeItem& s) { out.push_back(s); });

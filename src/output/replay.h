@@ -1,0 +1,35 @@
+// The one order in which a display list is drawn, on screen, on paper and in every file:
+// the polylines newest first, then the fills of all filled markers, then all marker
+// outlines (so that no fill covers an outline). Each output is a sink of these calls.
+#pragma once
+
+#include <span>
+
+#include "geometry/rgbcolor.h"
+#include "geometry/vector.h"
+#include "output/displaylist.h"
+
+namespace lom {
+
+enum class ReplayPass { Lines, Fills, Outlines };
+
+class DrawingSink {
+  public:
+    virtual ~DrawingSink() = default;
+
+    // Announces each pass in order, also when it has nothing to draw.
+    virtual void BeginPass(ReplayPass) {}
+    // An open polyline in a solid pen of `width` world units (<= 0: the thinnest line).
+    virtual void Polyline(std::span<const Vector2> points, RgbColor color, double width) = 0;
+    // A solid fill without outline, by the alternate (odd-even) rule.
+    virtual void Fill(std::span<const Vector2> points, RgbColor color) = 0;
+};
+
+void Replay(const DisplayList& list, DrawingSink& sink);
+
+// The outline samples a filled marker's fill uses: a circle's first 31, a square's 5 and a
+// triangle's 4 (corners back to the first), any other kind all of them; never more than
+// the shape has.
+std::span<const Vector2> FillOutline(const ShapeItem& shape);
+
+}  // namespace lom
