@@ -5,7 +5,7 @@
 
 namespace lom {
 
-class CParameterInputDlg : public CValueDlg {
+class CParameterInputDlg : public ValueDlg {
     Q_OBJECT
 
   public:

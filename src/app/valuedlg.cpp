@@ -15,7 +15,7 @@ QRect Scaled(const DialogUnits& du, const QRect& r) {
 }
 }  // namespace
 
-CValueDlg::CValueDlg(const Layout& layout, double initial, QWidget* parent)
+ValueDlg::ValueDlg(const Layout& layout, double initial, QWidget* parent)
     : QDialog(parent), value_(initial) {
     setWindowTitle(QString::fromLatin1(layout.caption));
     setModal(true);
@@ -35,15 +35,15 @@ CValueDlg::CValueDlg(const Layout& layout, double initial, QWidget* parent)
     auto* label = new QLabel(QString::fromLatin1(layout.labelText), this);
     label->setGeometry(Scaled(du, layout.label));
 
-    connect(ok, &QPushButton::clicked, this, &CValueDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CValueDlg::reject);
+    connect(ok, &QPushButton::clicked, this, &ValueDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &ValueDlg::reject);
     edit_->setFocus();
     edit_->selectAll();
 }
 
-CValueDlg::~CValueDlg() = default;
+ValueDlg::~ValueDlg() = default;
 
-void CValueDlg::accept() {
+void ValueDlg::accept() {
     const auto value = ParseNumber(edit_->text());
     if (!value) {
         RejectField(*this, *edit_, NotANumberMessage());

@@ -8,11 +8,11 @@ class QLineEdit;
 
 namespace lom {
 
-class CValueDlg : public QDialog {
+class ValueDlg : public QDialog {
     Q_OBJECT
 
   public:
-    ~CValueDlg() override;
+    ~ValueDlg() override;
 
     // The accepted value; meaningful after exec() returned Accepted.
     double Value() const { return value_; }
@@ -28,7 +28,7 @@ class CValueDlg : public QDialog {
         const char* labelText;
         QRect label;
     };
-    CValueDlg(const Layout& layout, double initial, QWidget* parent);
+    ValueDlg(const Layout& layout, double initial, QWidget* parent);
 
     // The message for a rejected number, or an empty string when it is accepted.
     virtual QString Check(double value) const = 0;

@@ -5,7 +5,7 @@
 
 namespace lom {
 
-class CWeightChangeDlg : public CValueDlg {
+class CWeightChangeDlg : public ValueDlg {
     Q_OBJECT
 
   public:
