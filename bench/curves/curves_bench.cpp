@@ -33,6 +33,10 @@
 namespace lom {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 constexpr int kSamples = 401;
 
 PointList3 Points(int n) {
@@ -46,9 +50,10 @@ PointList3 Points(int n) {
     return pts;
 }
 
-Curve Make(int n, int kind, int order, int parametrization = Uniform) {
-    return Curve(Points(n), kind, kSamples, parametrization, order, BeginToEnd, true,
-                 RgbColor(Black), 0.05);
+Curve Make(int n, CurveKind kind, int order,
+           Parametrization parametrization = Parametrization::Uniform) {
+    return Curve(Points(n), CurveSettings{kind, kSamples, parametrization, order,
+                                          CurveShape::BeginToEnd, true, RgbColor(Black), 0.05});
 }
 
 std::vector<double> Parameters(const Curve& c) {
@@ -67,17 +72,17 @@ void Sample(benchmark::State& state, const Curve& c) {
 }
 
 const Curve& Interpolation30() {
-    static const Curve c = Make(30, Interpolation, 4, Chordal);
+    static const Curve c = Make(30, CurveKind::Interpolation, 4, Parametrization::Chordal);
     return c;
 }
 
 const Curve& Roeschel4() {
-    static const Curve c = Make(10, Roeschel, 4, Chordal);
+    static const Curve c = Make(10, CurveKind::Roeschel, 4, Parametrization::Chordal);
     return c;
 }
 
 const Curve& CubicBSpline() {
-    static const Curve c = Make(10, BSpline, 4);
+    static const Curve c = Make(10, CurveKind::BSpline, 4);
     return c;
 }
 
@@ -85,19 +90,19 @@ void BM_BSplineCubic10(benchmark::State& state) {
     Sample(state, CubicBSpline());
 }
 void BM_Bezier3(benchmark::State& state) {
-    Sample(state, Make(4, Bezier, 4));
+    Sample(state, Make(4, CurveKind::Bezier, 4));
 }
 void BM_Bezier20(benchmark::State& state) {
-    Sample(state, Make(21, Bezier, 4));
+    Sample(state, Make(21, CurveKind::Bezier, 4));
 }
 void BM_Interpolation10(benchmark::State& state) {
-    Sample(state, Make(10, Interpolation, 4, Chordal));
+    Sample(state, Make(10, CurveKind::Interpolation, 4, Parametrization::Chordal));
 }
 void BM_Interpolation30(benchmark::State& state) {
     Sample(state, Interpolation30());
 }
 void BM_Roeschel3(benchmark::State& state) {
-    Sample(state, Make(10, Roeschel, 3, Chordal));
+    Sample(state, Make(10, CurveKind::Roeschel, 3, Parametrization::Chordal));
 }
 void BM_Roeschel4(benchmark::State& state) {
     Sample(state, Roeschel4());
@@ -189,10 +194,10 @@ LOM_BENCH_INLINE Vector2 HornerPiece(const double* c, int degree, double s) {
 Pieces BSplinePieces(const Curve& c) {
     Pieces p;
     p.degree = c.order - 1;
-    for (int r = c.order - 1; r <= c.lastExtendedIndex; ++r) {
-        p.starts.push_back(c.knots.At(r));
+    for (int r = c.order - 1; r <= c.LastExtendedIndex(); ++r) {
+        p.starts.push_back(c.Knots().At(r));
         FitPiece(
-            c.knots.At(r), c.knots.At(r + 1), p.degree,
+            c.Knots().At(r), c.Knots().At(r + 1), p.degree,
             [&](double t) { return c.EvaluateBSpline(t); }, p.coefficients);
     }
     return p;
@@ -222,10 +227,10 @@ Pieces RoeschelPieces(const Curve& c) {
     Pieces p;
     const int k = c.order;
     p.degree = 2 * k - 1;
-    for (int q = k - 1; q <= c.lastExtendedIndex - k; ++q) {
-        p.starts.push_back(c.knots.At(q));
+    for (int q = k - 1; q <= c.LastExtendedIndex() - k; ++q) {
+        p.starts.push_back(c.Knots().At(q));
         FitPiece(
-            c.knots.At(q), c.knots.At(q + 1), p.degree,
+            c.Knots().At(q), c.Knots().At(q + 1), p.degree,
             [&](double t) { return c.EvaluateRoeschel(t); }, p.coefficients);
     }
     return p;
@@ -305,7 +310,10 @@ const ChebyshevData& Hermite1000Data() {
 
 void BM_Hermite1000(benchmark::State& state) {
     const ChebyshevData& d = Hermite1000Data();
-    Sample(state, Curve(d.items, d.nodes, d.sizes, kSamples, true, RgbColor(Black), 0.05));
+    Sample(state, Curve(d.items, d.nodes, d.sizes,
+                        CurveSettings{.kind = CurveKind::Hermite,
+                                      .sampleCount = kSamples,
+                                      .color = RgbColor(Black)}));
 }
 BENCHMARK(BM_Hermite1000);
 
@@ -316,7 +324,10 @@ void BM_Hermite1000_Barycentric(benchmark::State& state) {
     std::vector<double> lambda;
     for (int j = 0; j < n; ++j)
         lambda.push_back((j % 2 ? -1 : 1) * std::sin(std::numbers::pi * (2 * j + 1) / (2 * n)));
-    const Curve c(d.items, d.nodes, d.sizes, kSamples, true, RgbColor(Black), 0.05);
+    const Curve c(
+        d.items, d.nodes, d.sizes,
+        CurveSettings{
+            .kind = CurveKind::Hermite, .sampleCount = kSamples, .color = RgbColor(Black)});
     const std::vector<double> ts = Parameters(c);
     for (auto _ : state) {
         for (double t : ts) {
@@ -346,7 +357,10 @@ BENCHMARK(BM_Hermite1000_Barycentric);
 void BM_Hermite5000ItemsComputeAndSample(benchmark::State& state) {
     const ChebyshevData d = Chebyshev(2500, 2);
     for (auto _ : state) {
-        const Curve c(d.items, d.nodes, d.sizes, kSamples, true, RgbColor(Black), 0.05);
+        const Curve c(
+            d.items, d.nodes, d.sizes,
+            CurveSettings{
+                .kind = CurveKind::Hermite, .sampleCount = kSamples, .color = RgbColor(Black)});
         for (double t : Parameters(c)) benchmark::DoNotOptimize(c.PointAt(t));
     }
 }
@@ -354,7 +368,7 @@ BENCHMARK(BM_Hermite5000ItemsComputeAndSample)->Unit(benchmark::kMillisecond);
 
 // An interpolation curve of 500 points sampled at 100000 parameters.
 void BM_Interpolation500At100000(benchmark::State& state) {
-    const Curve c = Make(500, Interpolation, 4, Chordal);
+    const Curve c = Make(500, CurveKind::Interpolation, 4, Parametrization::Chordal);
     for (auto _ : state) {
         for (int i = 0; i < 100000; ++i)
             benchmark::DoNotOptimize(c.PointAt(c.tStart + (c.tEnd - c.tStart) * i / 99999.0));
@@ -375,8 +389,8 @@ Vector2 NevilleReference(const Curve& c, double t) {
     }
     for (int i = 1; i < n; ++i) {
         for (int j = 0; j + i < n; ++j) {
-            const long double a = (t - static_cast<long double>(c.knots.At(j))) /
-                                  (static_cast<long double>(c.knots.At(j + i)) - c.knots.At(j));
+            const long double a = (t - static_cast<long double>(c.Knots().At(j))) /
+                                  (static_cast<long double>(c.Knots().At(j + i)) - c.Knots().At(j));
             const std::size_t k = static_cast<std::size_t>(j);
             w[k] = (1 - a) * w[k] + a * w[k + 1];
             x[k] = (1 - a) * x[k] + a * x[k + 1];
@@ -404,7 +418,7 @@ struct GslInterpolation {
         gsl_set_error_handler_off();
         const int n = c.controlPoints.count;
         for (int i = 0; i < n; ++i) {
-            u.push_back(c.knots.At(i));
+            u.push_back(c.Knots().At(i));
             w.push_back(c.controlPoints.At(i).x);
             x.push_back(c.controlPoints.At(i).y);
             y.push_back(c.controlPoints.At(i).z);
@@ -450,17 +464,17 @@ BENCHMARK(BM_Interpolation30_Gsl);
 // numbers.
 Vector3 PlainDeBoor(const Curve& c, double t) {
     const int k = c.order;
-    const int N = c.lastExtendedIndex;
+    const int N = c.LastExtendedIndex();
     int p = 0;
-    while (c.knots.At(p) <= t && p < N + 1) ++p;
+    while (c.Knots().At(p) <= t && p < N + 1) ++p;
     const int r = p - 1;
     std::vector<Vector3> q;
-    for (int h = 0; h < k; ++h) q.push_back(c.extendedPoints.At(r - h));
+    for (int h = 0; h < k; ++h) q.push_back(c.ExtendedPoints().At(r - h));
     for (int j = 1; j < k; ++j) {
         for (int h = 0; h < k - j; ++h) {
             const std::size_t i = static_cast<std::size_t>(h);
             const double a =
-                (t - c.knots.At(r - h)) / (c.knots.At(r - h + k - j) - c.knots.At(r - h));
+                (t - c.Knots().At(r - h)) / (c.Knots().At(r - h + k - j) - c.Knots().At(r - h));
             q[i] = a * q[i] + (1 - a) * q[i + 1];
         }
     }
@@ -491,7 +505,10 @@ void CheckAgreement() {
         std::printf("the same by the numerical library, largest relative error: %.3g\n", other);
 #endif
         const ChebyshevData& d = Hermite1000Data();
-        const Curve h(d.items, d.nodes, d.sizes, kSamples, true, RgbColor(Black), 0.05);
+        const Curve h(
+            d.items, d.nodes, d.sizes,
+            CurveSettings{
+                .kind = CurveKind::Hermite, .sampleCount = kSamples, .color = RgbColor(Black)});
         double hermite = 0;
         for (double t : Parameters(h)) {
             hermite = std::max(hermite, RelativeError(h.PointAt(t), Vector2(std::cos(3 * t),

@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000; ++i) {
         PointList3 pts(4, RgbColor(Black), 0.05);
         for (int j = 0; j < 4; ++j) pts.At(j) = {1.0, x(rng), y(rng)};
-        curves.emplace_back(pts, Bezier, 100000, Uniform, 4, BeginToEnd, false, RgbColor(Blue),
-                            0.05);
+        curves.emplace_back(pts,
+                            CurveSettings{CurveKind::Bezier, 100000, Parametrization::Uniform, 4,
+                                          CurveShape::BeginToEnd, false, RgbColor(Blue), 0.05});
     }
     DisplayList list;
     AddDrawing(list, curves, shared ? CurveSamples::Shared : CurveSamples::Streamed);

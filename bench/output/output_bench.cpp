@@ -24,6 +24,10 @@
 namespace lom {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 constexpr double kDotsPerMm = 4.0;  // a 100 dpi screen
 constexpr int kWidth = 1160;        // 290 mm
 constexpr int kHeight = 792;        // 198 mm
@@ -33,7 +37,8 @@ const std::vector<Curve>& Drawing() {
         std::mt19937 rng(20240307);
         // Kept well inside the window, so that the export clips nothing away.
         std::uniform_real_distribution<double> x(-7.0, 7.0), y(-4.0, 4.0), w(0.5, 2.0);
-        const int kinds[] = {Interpolation, Bezier, BSpline, Roeschel};
+        const CurveKind kinds[] = {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::BSpline,
+                                   CurveKind::Roeschel};
         const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
         std::vector<Curve> out;
         for (int i = 0; i < 1000; ++i) {
@@ -42,9 +47,10 @@ const std::vector<Curve>& Drawing() {
                 const double weight = w(rng);
                 pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
             }
-            const int kind = kinds[i % 4];
-            const int shape = i % 8 < 4 ? BeginToEnd : Closed;
-            out.emplace_back(pts, kind, 401, Chordal, 4, shape, true, colors[i % 4], 0.05);
+            const CurveKind kind = kinds[i % 4];
+            const CurveShape shape = i % 8 < 4 ? CurveShape::BeginToEnd : CurveShape::Closed;
+            out.emplace_back(pts, CurveSettings{kind, 401, Parametrization::Chordal, 4, shape, true,
+                                                colors[i % 4], 0.05});
         }
         return out;
     }();
@@ -240,7 +246,8 @@ void PngOfBezier(benchmark::State& state, double reach) {
     pts.At(1) = {1, -reach, -reach / 2};
     pts.At(2) = {1, 5, 2};
     const std::vector<Curve> curves = {
-        Curve(pts, Bezier, 401, Uniform, 3, BeginToEnd, true, RgbColor(Black), 0.05)};
+        Curve(pts, CurveSettings{CurveKind::Bezier, 401, Parametrization::Uniform, 3,
+                                 CurveShape::BeginToEnd, true, RgbColor(Black), 0.05})};
     DisplayList list;
     AddDrawing(list, curves);
     const std::string path = BenchFile("lom-bench-far.png");

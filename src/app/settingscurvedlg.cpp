@@ -113,9 +113,10 @@ CSettingsCurveDlg::CSettingsCurveDlg(const SettingsDialogValues& initial, QWidge
     orderEdit_->setText(QString::number(values_.order));
     polygonCheck_->setChecked(values_.showPolygon);
     // Kinds 5 to 7 have no row: nothing is selected for them.
-    SelectRow(*kindList_, values_.kind >= 1 && values_.kind <= 4 ? values_.kind - 1 : -1);
-    SelectRow(*parametrizationList_, values_.parametrization);
-    SelectRow(*shapeList_, values_.shape);
+    const int kind = static_cast<int>(values_.kind);
+    SelectRow(*kindList_, kind >= 1 && kind <= 4 ? kind - 1 : -1);
+    SelectRow(*parametrizationList_, static_cast<int>(values_.parametrization));
+    SelectRow(*shapeList_, static_cast<int>(values_.shape));
 
     connect(ok, &QPushButton::clicked, this, &CSettingsCurveDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CSettingsCurveDlg::reject);
@@ -151,10 +152,12 @@ void CSettingsCurveDlg::accept() {
     values_.order = *order;
     values_.showPolygon = polygonCheck_->isChecked();
     // No selected kind row reads back as kind 0; the caller keeps the curve's kind then.
-    values_.kind = SelectedRow(*kindList_) + 1;
+    values_.kind = static_cast<CurveKind>(SelectedRow(*kindList_) + 1);
     // These two always have a row unless the curve came with a value outside the lists.
-    if (const int row = SelectedRow(*parametrizationList_); row >= 0) values_.parametrization = row;
-    if (const int row = SelectedRow(*shapeList_); row >= 0) values_.shape = row;
+    if (const int row = SelectedRow(*parametrizationList_); row >= 0)
+        values_.parametrization = static_cast<Parametrization>(row);
+    if (const int row = SelectedRow(*shapeList_); row >= 0)
+        values_.shape = static_cast<CurveShape>(row);
     QDialog::accept();
 }
 

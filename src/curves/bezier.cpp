@@ -50,7 +50,7 @@ void Curve::BuildBezierForm() {
     }
     fast.degree = n;
     fast.items = count;
-    fast.kind = Bezier;
+    fast.kind = CurveKind::Bezier;
 }
 
 void Curve::EvaluateBezier(double t, PointList3& work) const {
@@ -104,7 +104,8 @@ LOM_INLINE bool BezierPoint(const Curve& c, double t, detail::Hom& out) {
 }  // namespace
 
 Vector3 Curve::EvaluateBezier(double t) const {
-    if (fast.kind == Bezier && fast.items == controlPoints.count && t >= 0.0 && t <= 1.0) {
+    if (fast.kind == CurveKind::Bezier && fast.items == controlPoints.count && t >= 0.0 &&
+        t <= 1.0) {
         double scale;
         const detail::Hom h = ScaledBernstein(fast.coefficients.data(), fast.degree, t, scale);
         const double f = PowerOf(scale, fast.degree);
@@ -115,7 +116,8 @@ Vector3 Curve::EvaluateBezier(double t) const {
 }
 
 Vector2 Curve::BezierPointAt(double t) const {
-    if (fast.kind == Bezier && fast.items == controlPoints.count && t >= 0.0 && t <= 1.0) {
+    if (fast.kind == CurveKind::Bezier && fast.items == controlPoints.count && t >= 0.0 &&
+        t <= 1.0) {
         double scale;
         detail::Hom h = ScaledBernstein(fast.coefficients.data(), fast.degree, t, scale);
         const double f = PowerOf(scale, fast.degree);

@@ -78,25 +78,15 @@ void SpanPolynomial(const double* u, const Vector3* d, int r, int k, double* out
 void Curve::ComputeBSpline() {
     const int n = lastIndex;
     const int k = EffectiveOrder();
-    int s = shape;
-    if (s != Ordinary && s != BeginToEnd && s != Closed) {
-        // An unknown shape keeps the previous derived data, as long as they are a knot vector
-        // and extended points of this order; otherwise there is nothing to keep and the
-        // curve is built as an ordinary one.
-        const int N = lastExtendedIndex;
-        const bool fits = N >= k - 1 && extendedPoints.count == N + 1 && knots.count == N + k + 1 &&
-                          std::is_sorted(knots.data.begin(), knots.data.end()) &&
-                          knots.At(k - 1) < knots.At(k) && knots.At(N) < knots.At(N + 1);
-        s = fits ? -1 : Ordinary;
-    }
-    switch (s) {
-        case Ordinary:
+    // An unknown build shape keeps the previous derived data (see CheckSettings).
+    switch (buildShape) {
+        case CurveShape::Ordinary:
             extendedPoints.Assign(controlPoints);
             lastExtendedIndex = n;
             knots.Resize(n + k + 1);
             for (int i = 0; i <= n + k; ++i) knots.At(i) = i;
             break;
-        case BeginToEnd:
+        case CurveShape::BeginToEnd:
             extendedPoints.Assign(controlPoints);
             lastExtendedIndex = n;
             knots.Resize(n + k + 1);
@@ -110,7 +100,7 @@ void Curve::ComputeBSpline() {
                 }
             }
             break;
-        case Closed:
+        case CurveShape::Closed:
             extendedPoints.Reset(n + k, RgbColor(Black), 0.05);
             for (int i = 0; i <= n; ++i) extendedPoints.At(i) = controlPoints.At(i);
             for (int i = n + 1; i <= n + k - 1; ++i) {
@@ -186,10 +176,10 @@ namespace {
 // span lookup.
 LOM_INLINE bool DeBoorPoint(const Curve& c, int k, const double* poly, bool consecutive, double t,
                             detail::Hom& out) {
-    const int N = c.lastExtendedIndex;
-    if (N < k - 1 || c.extendedPoints.count != N + 1 || c.knots.count < N + k + 1) return false;
-    const double* u = c.knots.data.data();
-    const Vector3* d = c.extendedPoints.points.data();
+    const int N = c.LastExtendedIndex();
+    if (N < k - 1 || c.ExtendedPoints().count != N + 1 || c.Knots().count < N + k + 1) return false;
+    const double* u = c.Knots().data.data();
+    const Vector3* d = c.ExtendedPoints().points.data();
 
     // The last knot in u[k-1..N] not greater than t; below the range the first span is
     // used, at and above its end (and for NaN) the last one.

@@ -20,63 +20,108 @@ constexpr double kControlPolygonWidth = 0.025;
 
 Curve::Curve() = default;
 
-Curve::Curve(const PointList3& points, int kind_, int sampleCount_, int parametrization_,
-             int order_, int shape_, bool showPolygon_, RgbColor color_, double lineWidth_) {
-    Compute(points, kind_, sampleCount_, parametrization_, order_, shape_, showPolygon_, color_,
-            lineWidth_);
+Curve::Curve(const PointList3& points, const CurveSettings& settings) {
+    Compute(points, settings);
 }
 
-Curve::Curve(double t0, const PointList2& groups, int sampleCount_, bool showPolygon_,
-             RgbColor color_, double lineWidth_) {
-    ComputeTaylor(t0, groups, sampleCount_, showPolygon_, color_, lineWidth_);
+Curve::Curve(double t0, const PointList2& groups, const CurveSettings& settings) {
+    ComputeTaylor(t0, groups, settings);
 }
 
 Curve::Curve(const PointList2& groups, const DoubleArray& nodes_, const IntArray& groupSizes_,
-             int sampleCount_, bool showPolygon_, RgbColor color_, double lineWidth_) {
-    ComputeHermite(groups, nodes_, groupSizes_, sampleCount_, showPolygon_, color_, lineWidth_);
+             const CurveSettings& settings) {
+    ComputeHermite(groups, nodes_, groupSizes_, settings);
 }
 
-Curve::Curve(const PointList2& groups, const IntArray& groupSizes_, int sampleCount_, int order_,
-             int shape_, bool showPolygon_, RgbColor color_, double lineWidth_) {
-    ComputeHermiteRoeschel(groups, groupSizes_, sampleCount_, order_, shape_, showPolygon_, color_,
-                           lineWidth_);
+Curve::Curve(const PointList2& groups, const IntArray& groupSizes_, const CurveSettings& settings) {
+    ComputeHermiteRoeschel(groups, groupSizes_, settings);
 }
 
-void Curve::Compute(const PointList3& points, int kind_, int sampleCount_, int parametrization_,
-                    int order_, int shape_, bool showPolygon_, RgbColor color_, double lineWidth_) {
+CurveSettings Curve::Settings() const {
+    CurveSettings s;
+    s.kind = kind;
+    s.sampleCount = sampleCount;
+    s.parametrization = parametrization;
+    s.order = order;
+    s.shape = shape;
+    s.showPolygon = showPolygon;
+    s.color = color;
+    s.lineWidth = lineWidth;
+    return s;
+}
+
+void Curve::StoreSettings(const CurveSettings& settings) {
+    kind = settings.kind;
+    sampleCount = settings.sampleCount;
+    parametrization = settings.parametrization;
+    order = settings.order;
+    shape = settings.shape;
+    showPolygon = settings.showPolygon;
+    color = settings.color;
+    lineWidth = settings.lineWidth;
+}
+
+// The one place that decides what the stored settings make of the data (lastIndex and,
+// for kind 3, the previous derived data): the order used, the shape and parametrization
+// built. Control points given to Compute bound the order by their count, and the order is
+// stored clipped; group data keep it as given (kind 7 derives its own from the groups).
+void Curve::CheckSettings(bool fromControlPoints) {
+    if (fromControlPoints && order > lastIndex + 1) order = lastIndex + 1;
+
+    const bool knownShape = shape == CurveShape::Ordinary || shape == CurveShape::BeginToEnd ||
+                            shape == CurveShape::Closed;
+    buildShape = knownShape ? shape : CurveShape::Ordinary;
+    buildParametrization = parametrization == Parametrization::Uniform ||
+                                   parametrization == Parametrization::Centripetal
+                               ? parametrization
+                               : Parametrization::Chordal;
+
+    const int n = lastIndex;
+    const int k = EffectiveOrder();
+    if (kind == CurveKind::BSpline && !knownShape) {
+        // An unknown shape keeps the previous derived data, as long as they are a knot vector
+        // and extended points of this order; otherwise the curve is built as an ordinary one.
+        const int N = lastExtendedIndex;
+        const bool fits = N >= k - 1 && extendedPoints.count == N + 1 && knots.count == N + k + 1 &&
+                          std::is_sorted(knots.data.begin(), knots.data.end()) &&
+                          knots.At(k - 1) < knots.At(k) && knots.At(N) < knots.At(N + 1);
+        if (fits) buildShape = shape;
+    } else if (kind == CurveKind::Roeschel && buildShape == CurveShape::Ordinary && n < 2 * k - 1) {
+        // An ordinary curve needs 2k control points for a non-empty range; with fewer the
+        // order is lowered until they suffice, and the lowered order is the curve's order.
+        const int lowered = std::max(1, (n + 1) / 2);
+        if (lowered < k) order = lowered;
+    }
+}
+
+void Curve::Compute(const PointList3& points, const CurveSettings& settings) {
     samples_.Clear();
-    const int previousKind = kind;
+    const CurveKind previousKind = kind;
     lastIndex = points.count - 1;
     controlPoints.Assign(points);
     controlPoints.lineWidth = kControlPolygonWidth;
-    kind = static_cast<CurveKind>(kind_);
-    showPolygon = showPolygon_;
-    sampleCount = sampleCount_;
-    parametrization = static_cast<Parametrization>(parametrization_);
-    order = order_ <= lastIndex + 1 ? order_ : lastIndex + 1;
-    shape = static_cast<CurveShape>(shape_);
-    color = color_;
-    lineWidth = lineWidth_;
+    StoreSettings(settings);
+    CheckSettings(true);
 
-    switch (kind_) {
-        case Interpolation:
+    switch (kind) {
+        case CurveKind::Interpolation:
             ComputeInterpolation();
             break;
-        case Bezier:
+        case CurveKind::Bezier:
             ComputeBezier();
             break;
-        case BSpline:
+        case CurveKind::BSpline:
             ComputeBSpline();
             break;
-        case Roeschel:
+        case CurveKind::Roeschel:
             ComputeRoeschel();
             break;
-        case Taylor:
+        case CurveKind::Taylor:
             ComputeTaylorFromControlPoints();
             break;
-        case HermiteRoeschel:
-            if (previousKind == HermiteRoeschel)
-                RebuildHermiteRoeschelWindows(points, order_, shape_);
+        case CurveKind::HermiteRoeschel:
+            if (previousKind == CurveKind::HermiteRoeschel)
+                RebuildHermiteRoeschelWindows(points, settings);
             break;
         default:
             // Kind 6 keeps its groups; unknown kinds are stored and drawn as (0, 0).
@@ -87,21 +132,20 @@ void Curve::Compute(const PointList3& points, int kind_, int sampleCount_, int p
 // The windows of kind 7 depend on order and shape, which the file stores: rebuild them from
 // the curve's own groups, so that the curve on screen is the one its file gives back. The
 // control points given (markers moved by a drag) stay as they are.
-void Curve::RebuildHermiteRoeschelWindows(const PointList3& points, int order_, int shape_) {
+void Curve::RebuildHermiteRoeschelWindows(const PointList3& points, const CurveSettings& settings) {
     if (groupSizes.count < 1) return;  // made by the general constructor: no groups
     const PointList2 groups = groupPoints;
     const IntArray sizes = groupSizes;
-    ComputeHermiteRoeschel(groups, sizes, sampleCount, order_, shape_, showPolygon, color,
-                           lineWidth);
+    ComputeHermiteRoeschel(groups, sizes, settings);
     controlPoints.Assign(points);
     controlPoints.lineWidth = kControlPolygonWidth;
 }
 
 void Curve::ComputeParameters() {
     samples_.Clear();
-    if (kind == Interpolation) {
+    if (kind == CurveKind::Interpolation) {
         ComputeInterpolationParameters();
-    } else if (kind == Roeschel) {
+    } else if (kind == CurveKind::Roeschel) {
         ComputeRoeschelParameters();
     }
 }
@@ -154,14 +198,14 @@ void Curve::BuildTaylorForm() {
     fast.low = knots.At(0);
     fast.degree = last;
     fast.items = count;
-    fast.kind = Taylor;
+    fast.kind = CurveKind::Taylor;
 }
 
 Vector2 Curve::PointAt(double t) const {
     // Kind 3 over consecutive knots first: the span by subtraction, then Horner on its
     // polynomial, without a further call.
     const int N = lastExtendedIndex;
-    if (kind == BSpline && hornerOrder != 0 && N == spanDataLastIndex &&
+    if (kind == CurveKind::BSpline && hornerOrder != 0 && N == spanDataLastIndex &&
         EffectiveOrder() == hornerOrder && extendedPoints.count == N + 1 &&
         knots.count >= N + hornerOrder + 1) {
         const int k = hornerOrder;
@@ -196,19 +240,19 @@ Vector2 Curve::PointAt(double t) const {
         return detail::Project(h);
     }
     switch (kind) {
-        case Interpolation:
+        case CurveKind::Interpolation:
             return InterpolationPointAt(t);
-        case Bezier:
+        case CurveKind::Bezier:
             return BezierPointAt(t);
-        case BSpline:
+        case CurveKind::BSpline:
             return BSplinePointAt(t);
-        case Roeschel:
+        case CurveKind::Roeschel:
             return RoeschelPointAt(t);
-        case Taylor:
+        case CurveKind::Taylor:
             return TaylorPointAt(t);
-        case Hermite:
+        case CurveKind::Hermite:
             return HermitePointAt(t);
-        case HermiteRoeschel:
+        case CurveKind::HermiteRoeschel:
             return HermiteRoeschelPointAt(t);
         default:
             return {};
@@ -219,7 +263,7 @@ Vector2 Curve::PointAt(double t) const {
 Vector2 Curve::TaylorPointAt(double t) const {
     if (groupPoints.count < 1 || knots.count < 1) return {};
     const int last = lastIndex < groupPoints.count ? lastIndex : groupPoints.count - 1;
-    if (fast.kind == Taylor && fast.items == groupPoints.count && last == fast.degree &&
+    if (fast.kind == CurveKind::Taylor && fast.items == groupPoints.count && last == fast.degree &&
         knots.At(0) == fast.low) {
         // Horner on the expansion's coefficients; an overflow on the way takes the old path,
         // which clips it the same way as ever.
@@ -252,19 +296,20 @@ void Curve::SetWeight(int index, double weight) {
     p = weight * p;
     controlPoints.At(index) = p;
 
-    if (kind == Interpolation) {
+    if (kind == CurveKind::Interpolation) {
         BuildInterpolationForm();
-    } else if (kind == Bezier) {
+    } else if (kind == CurveKind::Bezier) {
         BuildBezierForm();
-    } else if (kind == BSpline) {
+    } else if (kind == CurveKind::BSpline) {
         const int n = lastIndex;
         const int k = EffectiveOrder();
         if (index < extendedPoints.count) extendedPoints.At(index) = p;
-        if (shape == Closed && index < k - 1 && n + 1 + index < extendedPoints.count) {
+        if (buildShape == CurveShape::Closed && index < k - 1 &&
+            n + 1 + index < extendedPoints.count) {
             extendedPoints.At(n + 1 + index) = p;
         }
         BuildSpanData();
-    } else if (kind == Roeschel) {
+    } else if (kind == CurveKind::Roeschel) {
         UpdateRoeschelCopies(index);
         BuildRoeschelForm();
     }
@@ -276,56 +321,41 @@ void Curve::ClearFastForm() {
 
 void Curve::Assign(const Curve& other) {
     samples_.Clear();
-    // Everything is read before anything is written: other may be this curve.
-    const int otherKind = other.kind;
-    const int otherSamples = other.sampleCount;
-    const int otherOrder = other.order;
-    const CurveShape otherShape = other.shape;
-    const Parametrization otherParametrization = other.parametrization;
-    const bool otherShowPolygon = other.showPolygon;
-    const RgbColor otherColor = other.color;
-    const double otherLineWidth = other.lineWidth;
-    const RgbColor black(Black);
+    // Everything is read before anything is written: other may be this curve. The copy is
+    // built black with the default width, as a new curve would be, then takes the pen over.
+    const CurveSettings settings = other.Settings();
+    CurveSettings black = settings;
+    black.color = RgbColor(Black);
+    black.lineWidth = 0.05;
 
-    switch (otherKind) {
-        case Taylor: {
+    switch (settings.kind) {
+        case CurveKind::Taylor: {
             const PointList2 g = other.groupPoints;
-            const double t0 = other.knots.count > 0 ? other.knots.At(0) : 0.0;
-            ComputeTaylor(t0, g, otherSamples, otherShowPolygon, black, 0.05);
-            // The Taylor and Hermite computations leave these alone; take them over so the
-            // copy writes the same bytes as the original.
-            order = otherOrder;
-            shape = otherShape;
-            parametrization = otherParametrization;
+            const double t0 = other.Knots().count > 0 ? other.Knots().At(0) : 0.0;
+            ComputeTaylor(t0, g, black);
             break;
         }
-        case Hermite: {
+        case CurveKind::Hermite: {
             const PointList2 g = other.groupPoints;
             const DoubleArray nd = other.nodes;
             const IntArray gs = other.groupSizes;
-            ComputeHermite(g, nd, gs, otherSamples, otherShowPolygon, black, 0.05);
-            order = otherOrder;
-            shape = otherShape;
-            parametrization = otherParametrization;
+            ComputeHermite(g, nd, gs, black);
             break;
         }
-        case HermiteRoeschel: {
+        case CurveKind::HermiteRoeschel: {
             const PointList2 g = other.groupPoints;
             const IntArray gs = other.groupSizes;
-            ComputeHermiteRoeschel(g, gs, otherSamples, otherOrder, otherShape, otherShowPolygon,
-                                   black, 0.05);
-            parametrization = otherParametrization;
+            ComputeHermiteRoeschel(g, gs, black);
             break;
         }
         default: {
             const PointList3 p = other.controlPoints;
-            Compute(p, otherKind, otherSamples, otherParametrization, otherOrder, otherShape,
-                    otherShowPolygon, black, 0.05);
+            Compute(p, black);
             break;
         }
     }
-    color = otherColor;
-    lineWidth = otherLineWidth;
+    color = settings.color;
+    lineWidth = settings.lineWidth;
 }
 
 }  // namespace lom

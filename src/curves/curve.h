@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "curves/curvesettings.h"
 #include "geometry/arrays.h"
 #include "geometry/parametriccurve.h"
 #include "geometry/pointlist.h"
@@ -17,41 +18,25 @@
 
 namespace lom {
 
-enum CurveKind : int {
-    Interpolation = 1,
-    Bezier = 2,
-    BSpline = 3,
-    Roeschel = 4,
-    Taylor = 5,
-    Hermite = 6,
-    HermiteRoeschel = 7,
-};
-
-enum CurveShape : int { Ordinary = 0, BeginToEnd = 1, Closed = 2 };
-
-enum Parametrization : int { Uniform = 0, Chordal = 1, Centripetal = 2 };
-
 class Curve : public ParametricCurve {
   public:
     // An empty curve whose settings are unset; only a target of Assign.
     Curve();
     // Kinds 1 to 5 from homogeneous control points (Compute).
-    Curve(const PointList3& points, int kind, int sampleCount, int parametrization, int order,
-          int shape, bool showPolygon, RgbColor color, double lineWidth);
+    Curve(const PointList3& points, const CurveSettings& settings);
     // Kind 5: a Taylor expansion at t0 from one group (point, 1st, 2nd, ... derivative).
-    Curve(double t0, const PointList2& groups, int sampleCount, bool showPolygon, RgbColor color,
-          double lineWidth);
+    Curve(double t0, const PointList2& groups, const CurveSettings& settings);
     // Kind 6: Hermite interpolation of point groups at the given nodes.
     Curve(const PointList2& groups, const DoubleArray& nodes, const IntArray& groupSizes,
-          int sampleCount, bool showPolygon, RgbColor color, double lineWidth);
+          const CurveSettings& settings);
     // Kind 7: Roeschel blending of local Hermite interpolants.
-    Curve(const PointList2& groups, const IntArray& groupSizes, int sampleCount, int order,
-          int shape, bool showPolygon, RgbColor color, double lineWidth);
+    Curve(const PointList2& groups, const IntArray& groupSizes, const CurveSettings& settings);
 
     // Rebuilds the curve from control points and settings (kinds 1 to 5; for any other kind
     // only the settings and control points change).
-    void Compute(const PointList3& points, int kind, int sampleCount, int parametrization,
-                 int order, int shape, bool showPolygon, RgbColor color, double lineWidth);
+    void Compute(const PointList3& points, const CurveSettings& settings);
+    // The settings as stored (the order as clipped by the computation).
+    CurveSettings Settings() const;
     Vector2 PointAt(double t) const override;
     // The polyline every drawing, pick and export uses, sampled on first use after a
     // change and shared until the next one.
@@ -59,15 +44,13 @@ class Curve : public ParametricCurve {
     void SetWeight(int index, double weight);
     void Assign(const Curve& other);
 
-    // Kind computations (kinds 5 to 7) and evaluations.
-    void ComputeTaylor(double t0, const PointList2& groups, int sampleCount, bool showPolygon,
-                       RgbColor color, double lineWidth);
+    // Kind computations (kinds 5 to 7; the kind of the settings is not used) and
+    // evaluations.
+    void ComputeTaylor(double t0, const PointList2& groups, const CurveSettings& settings);
     void ComputeHermite(const PointList2& groups, const DoubleArray& nodes,
-                        const IntArray& groupSizes, int sampleCount, bool showPolygon,
-                        RgbColor color, double lineWidth);
+                        const IntArray& groupSizes, const CurveSettings& settings);
     void ComputeHermiteRoeschel(const PointList2& groups, const IntArray& groupSizes,
-                                int sampleCount, int order, int shape, bool showPolygon,
-                                RgbColor color, double lineWidth);
+                                const CurveSettings& settings);
 
     // Fills `knots` for kinds 1 and 4; nothing for other kinds.
     void ComputeParameters();
@@ -91,38 +74,64 @@ class Curve : public ParametricCurve {
     static void EvaluateHermite(double t, PointList2& list, const DoubleArray& nodes,
                                 const IntArray& groupSizes);
 
-    CurveKind kind = Interpolation;
+    // The order the B-spline and Roeschel kinds compute and evaluate with: `order`, but at
+    // least 1 (an order below 1 may come from a file and is kept as stored).
+    int EffectiveOrder() const { return order < 1 ? 1 : order; }
+
+    // Derived data, rebuilt by every computation.
+    // Kinds 1, 3 and 4: parameter values (kind 5: its one entry is t0; kinds 6, 7: per item).
+    const DoubleArray& Knots() const { return knots; }
+    // Kinds 3 and 4: the control points with the copies the shape adds.
+    const PointList3& ExtendedPoints() const { return extendedPoints; }
+    int LastExtendedIndex() const { return lastExtendedIndex; }
+    // Kind 7: the knots of the blending and, per window, its items, group sizes and nodes.
+    const DoubleArray& WindowKnots() const { return windowKnots; }
+    const std::vector<PointList2>& LocalGroupPoints() const { return localGroupPoints; }
+    const std::vector<IntArray>& LocalGroupSizes() const { return localGroupSizes; }
+    const std::vector<DoubleArray>& LocalNodes() const { return localNodes; }
+
+    // Persistent data. Writes that change the curve go through the operations above, which
+    // keep the samples current; color, line width and showPolygon are not sampled.
+    CurveKind kind = CurveKind::Interpolation;
     bool showPolygon = true;
     PointList3 controlPoints;
-    PointList3 extendedPoints;
     PointList2 groupPoints;
-    DoubleArray knots;
-    DoubleArray windowKnots;
     DoubleArray nodes;
     IntArray groupSizes;
-    std::vector<PointList2> localGroupPoints;
-    std::vector<IntArray> localGroupSizes;
-    std::vector<DoubleArray> localNodes;
     int lastIndex = -1;
-    int lastExtendedIndex = -1;
     int order = 1;
     int lastGroupIndex = -1;
-    CurveShape shape = Ordinary;
-    Parametrization parametrization = Uniform;
+    CurveShape shape = CurveShape::Ordinary;
+    Parametrization parametrization = Parametrization::Uniform;
 
   private:
     SampleCache samples_;
 
-    // The order the B-spline and Roeschel kinds compute and evaluate with: `order`, but at
-    // least 1 (an order below 1 may come from a file and is kept as stored).
-    int EffectiveOrder() const { return order < 1 ? 1 : order; }
+    PointList3 extendedPoints;
+    DoubleArray knots;
+    DoubleArray windowKnots;
+    std::vector<PointList2> localGroupPoints;
+    std::vector<IntArray> localGroupSizes;
+    std::vector<DoubleArray> localNodes;
+    int lastExtendedIndex = -1;
+
+    // What the settings make of the data, decided once per computation by CheckSettings:
+    // values outside the named ones stay stored as given but are built by a fallback.
+    // shape: what kinds 3, 4 and 7 build (kind 3 keeps its previous derived data for an
+    // unknown shape when they fit its order, and then keeps that shape here);
+    // parametrization: what kinds 1 and 4 build (every unknown value is chordal).
+    CurveShape buildShape = CurveShape::Ordinary;
+    Parametrization buildParametrization = Parametrization::Uniform;
+
+    void StoreSettings(const CurveSettings& settings);
+    void CheckSettings(bool fromControlPoints);
 
     void ComputeInterpolation();
     void ComputeBezier();
     void ComputeBSpline();
     void ComputeRoeschel();
     void ComputeTaylorFromControlPoints();
-    void RebuildHermiteRoeschelWindows(const PointList3& points, int order, int shape);
+    void RebuildHermiteRoeschelWindows(const PointList3& points, const CurveSettings& settings);
     void ComputeInterpolationParameters();
     void ComputeRoeschelParameters();
     void UpdateRoeschelCopies(int index);
@@ -155,7 +164,7 @@ class Curve : public ParametricCurve {
     // or one built for other data, sends PointAt to the quadratic scheme, which also stays
     // for the inputs the fast form cannot evaluate accurately.
     struct FastForm {
-        int kind = 0;
+        CurveKind kind{0};
         int items = -1;
         // Kind 1: nodes; kind 6: group nodes; kinds 4, 7: span starts.
         std::vector<double> nodes;

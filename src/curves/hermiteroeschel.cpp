@@ -93,21 +93,17 @@ void SlideWindows(std::span<const Vector2> items, std::span<const double> params
 
 }  // namespace
 
-void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& sizes, int samples,
-                                   int orderValue, int shapeValue, bool polygon,
-                                   RgbColor curveColor, double width) {
+void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& sizes,
+                                   const CurveSettings& settings) {
     samples_.Clear();
     groupPoints.Assign(groups);
     groupSizes.Assign(sizes);
     lastIndex = groupPoints.count - 1;
     lastGroupIndex = groupSizes.count - 1;
-    shape = static_cast<CurveShape>(shapeValue);
-    showPolygon = polygon;
-    color = curveColor;
-    lineWidth = width;
-    kind = HermiteRoeschel;
-    sampleCount = samples;
-    order = orderValue;
+    StoreSettings(settings);
+    kind = CurveKind::HermiteRoeschel;
+    CheckSettings(false);
+    const int orderValue = settings.order;
     hermite::FillGroupControlPoints(groupPoints, groupSizes.data, controlPoints);
 
     nodes.Release();
@@ -134,15 +130,15 @@ void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& siz
     }
     if (m < 1) return;
 
-    const CurveShape build = shape == BeginToEnd || shape == Closed ? shape : Ordinary;
+    const CurveShape build = buildShape;
     int k = *std::max_element(g.begin(), g.end());
     k = std::max(k, orderValue);
     k = std::min(k, hermite::kMaxWindowOrder);
-    if (build == Ordinary) {
+    if (build == CurveShape::Ordinary) {
         // Two distinct groups guarantee k = 1 ends this.
         k = std::min(k, n + 1);
         while (knots.At(n - k + 1) - knots.At(k - 1) < kMinSpan) --k;
-    } else if (build == BeginToEnd) {
+    } else if (build == CurveShape::BeginToEnd) {
         // One inner window needs k + 1 items.
         k = std::min(k, n);
     }
@@ -150,14 +146,14 @@ void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& siz
     const int firstSize = g.front();
     const int lastSize = g.back();
     int bigN = n;
-    if (build == BeginToEnd) bigN = n - firstSize - lastSize + 2 * k;
-    if (build == Closed) bigN = n + 2 * k - 1;
+    if (build == CurveShape::BeginToEnd) bigN = n - firstSize - lastSize + 2 * k;
+    if (build == CurveShape::Closed) bigN = n + 2 * k - 1;
 
     windowKnots.Resize(bigN + 1);
     std::vector<double>& v = windowKnots.data;
-    if (build == Ordinary) {
+    if (build == CurveShape::Ordinary) {
         v = knots.data;
-    } else if (build == BeginToEnd) {
+    } else if (build == CurveShape::BeginToEnd) {
         auto out = v.begin();
         out = std::fill_n(out, k, nodes.At(0));
         out = std::copy(knots.data.begin() + firstSize, knots.data.end() - lastSize, out);
@@ -169,9 +165,9 @@ void Curve::ComputeHermiteRoeschel(const PointList2& groups, const IntArray& siz
     }
 
     Windows windows;
-    if (build == Ordinary) {
+    if (build == CurveShape::Ordinary) {
         SlideWindows(groupPoints.points, knots.data, g, k, groupPoints, windows);
-    } else if (build == Closed) {
+    } else if (build == CurveShape::Closed) {
         // The data continue cyclically up to N + 1 items; the last copied group counts only
         // the items that fit. An order above the number of items is fine here: the windows
         // then run around the curve more than once.
@@ -266,7 +262,7 @@ void Curve::BuildHermiteRoeschelForm() {
     }
     fast.degree = degree;
     fast.items = static_cast<int>(localGroupPoints.size());
-    fast.kind = HermiteRoeschel;
+    fast.kind = CurveKind::HermiteRoeschel;
 }
 
 Vector2 Curve::HermiteRoeschelPointAt(double t) const {
@@ -280,7 +276,7 @@ Vector2 Curve::HermiteRoeschelPointAt(double t) const {
         static_cast<int>(std::upper_bound(v.begin(), v.begin() + (bigN - k + 1), t) - v.begin());
     const int q = std::max(firstAbove - 1, k - 1);
     const int i = q - (k - 1);
-    if (fast.kind == HermiteRoeschel && fast.degree == 2 * k - 1 &&
+    if (fast.kind == CurveKind::HermiteRoeschel && fast.degree == 2 * k - 1 &&
         fast.items == static_cast<int>(localGroupPoints.size()) &&
         fast.sizes[static_cast<std::size_t>(i)] != 0) {
         const int degree = fast.degree;

@@ -29,7 +29,7 @@ void Curve::ComputeInterpolation() {
 void Curve::ComputeInterpolationParameters() {
     const int n = lastIndex;
     if (n < 0) return;
-    if (parametrization == Uniform) {
+    if (buildParametrization == Parametrization::Uniform) {
         for (int i = 0; i <= n; ++i) knots.At(i) = i;
         return;
     }
@@ -37,10 +37,10 @@ void Curve::ComputeInterpolationParameters() {
     knots.At(0) = 0.0;
     if (n >= 1) knots.At(1) = 1.0;
     for (int i = 2; i <= n; ++i) {
-        knots.At(i) = detail::NextParameter(knots.At(i - 2), knots.At(i - 1),
-                                            controlPoints.At(i - 2).FromHomogeneous(),
-                                            controlPoints.At(i - 1).FromHomogeneous(),
-                                            controlPoints.At(i).FromHomogeneous(), parametrization);
+        knots.At(i) = detail::NextParameter(
+            knots.At(i - 2), knots.At(i - 1), controlPoints.At(i - 2).FromHomogeneous(),
+            controlPoints.At(i - 1).FromHomogeneous(), controlPoints.At(i).FromHomogeneous(),
+            buildParametrization);
     }
 }
 
@@ -52,7 +52,8 @@ namespace {
 
 // Aitken-Neville at t; false when the curve has no points.
 LOM_INLINE bool Neville(const Curve& c, double t, detail::Hom& out) {
-    const int count = c.controlPoints.count < c.knots.count ? c.controlPoints.count : c.knots.count;
+    const int count =
+        c.controlPoints.count < c.Knots().count ? c.controlPoints.count : c.Knots().count;
     if (count < 1) return false;
 
     // Consecutive coincident points under chordal spacing share a parameter value; the
@@ -62,9 +63,9 @@ LOM_INLINE bool Neville(const Curve& c, double t, detail::Hom& out) {
     detail::Scratch<double> node(count);
     int m = 0;
     q[0] = detail::ToHom(c.controlPoints.At(0));
-    node[0] = c.knots.At(0);
+    node[0] = c.Knots().At(0);
     for (int i = 1; i < count; ++i) {
-        const double u = c.knots.At(i);
+        const double u = c.Knots().At(i);
         if (u == node[m]) continue;
         ++m;
         q[m] = detail::ToHom(c.controlPoints.At(i));
@@ -214,14 +215,14 @@ void Curve::BuildInterpolationForm() {
     fast.scale = scale;
     fast.exponent = exponent;
     fast.degree = static_cast<int>(n);
-    fast.kind = Interpolation;
+    fast.kind = CurveKind::Interpolation;
     fast.items = count;
 }
 
 Vector3 Curve::EvaluateInterpolation(double t) const {
     double h[3];
     const int count = controlPoints.count < knots.count ? controlPoints.count : knots.count;
-    if (fast.kind == Interpolation && fast.items == count &&
+    if (fast.kind == CurveKind::Interpolation && fast.items == count &&
         FastInterpolation(fast.nodes.data(), fast.coefficients.data(), fast.degree, fast.scale,
                           fast.exponent, fast.low, fast.high, t, h)) {
         return {h[0], h[1], h[2]};
@@ -233,7 +234,7 @@ Vector3 Curve::EvaluateInterpolation(double t) const {
 Vector2 Curve::InterpolationPointAt(double t) const {
     double h[3];
     const int count = controlPoints.count < knots.count ? controlPoints.count : knots.count;
-    if (fast.kind == Interpolation && fast.items == count &&
+    if (fast.kind == CurveKind::Interpolation && fast.items == count &&
         FastInterpolation(fast.nodes.data(), fast.coefficients.data(), fast.degree, fast.scale,
                           fast.exponent, fast.low, fast.high, t, h)) {
         const double w = GuardedWeight(h[0]);

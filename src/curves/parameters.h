@@ -11,12 +11,12 @@ namespace lom::detail {
 // span scaled by the ratio of the chords p1p2 / p0p1 (its square root for centripetal
 // values, the plain ratio for every other value). A previous chord below 1e-5 counts as 1e-5.
 inline double NextParameter(double t0, double t1, Vector2 p0, Vector2 p1, Vector2 p2,
-                            int parametrization) {
+                            Parametrization parametrization) {
     const double next = (p2 - p1).Length();
     double previous = (p1 - p0).Length();
     if (previous < 1e-5) previous = 1e-5;
     double ratio = next / previous;
-    if (parametrization == Centripetal) ratio = std::sqrt(ratio);
+    if (parametrization == Parametrization::Centripetal) ratio = std::sqrt(ratio);
     return t1 + (t1 - t0) * ratio;
 }
 

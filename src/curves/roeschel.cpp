@@ -13,42 +13,25 @@
 
 namespace lom {
 
-namespace {
-
-// Shapes other than the three known ones are built as ordinary curves.
-CurveShape RoeschelShape(CurveShape s) {
-    return s == BeginToEnd || s == Closed ? s : Ordinary;
-}
-
-}  // namespace
-
 void Curve::ComputeRoeschel() {
     const int n = lastIndex;
-    int k = EffectiveOrder();
-    const CurveShape s = RoeschelShape(shape);
-    // An ordinary curve needs 2k control points for a non-empty range; with fewer the order
-    // is lowered until they suffice, and the lowered order is the curve's order.
-    if (s == Ordinary && n < 2 * k - 1) {
-        const int lowered = std::max(1, (n + 1) / 2);
-        if (lowered < k) {
-            k = lowered;
-            order = k;
-        }
-    }
+    // CheckSettings has lowered the order where the control points are too few.
+    const int k = EffectiveOrder();
+    const CurveShape s = buildShape;
 
     const int count = n + 1;
     int N = n;
-    if (s == BeginToEnd) {
+    if (s == CurveShape::BeginToEnd) {
         N = n + 2 * k - 2;
-    } else if (s == Closed) {
+    } else if (s == CurveShape::Closed) {
         N = n + 2 * k - 1;
     }
     extendedPoints.Reset(N + 1, controlPoints.color, controlPoints.lineWidth);
     for (int i = 0; i <= N && count > 0; ++i) {
         int source = i;
-        if (s == BeginToEnd) {
+        if (s == CurveShape::BeginToEnd) {
             source = std::clamp(i - k + 1, 0, n);
-        } else if (s == Closed) {
+        } else if (s == CurveShape::Closed) {
             source = i % count;
         }
         extendedPoints.At(i) = controlPoints.At(source);
@@ -72,7 +55,7 @@ void Curve::ComputeRoeschelParameters() {
     const int n = lastIndex;
     knots.Resize(N + 1);
     if (N < 0) return;
-    if (parametrization == Uniform) {
+    if (buildParametrization == Parametrization::Uniform) {
         for (int i = 0; i <= N; ++i) knots.At(i) = i;
         return;
     }
@@ -84,8 +67,9 @@ void Curve::ComputeRoeschelParameters() {
         return controlPoints.At(i > n ? i - n - 1 : i).FromHomogeneous();
     };
     for (int i = k + 1; i <= N - k + 1; ++i) {
-        knots.At(i) = detail::NextParameter(knots.At(i - 2), knots.At(i - 1), position(i - k - 1),
-                                            position(i - k), position(i - k + 1), parametrization);
+        knots.At(i) =
+            detail::NextParameter(knots.At(i - 2), knots.At(i - 1), position(i - k - 1),
+                                  position(i - k), position(i - k + 1), buildParametrization);
     }
     const int last = std::max(N - k + 1, 0);
     for (int i = last + 1; i <= N; ++i) knots.At(i) = knots.At(last) + (i - last);
@@ -150,10 +134,10 @@ constexpr double kFitReach = 1.0 + 1.0 / 16;
 // null.
 LOM_INLINE bool BlendedWindows(const Curve& c, int k, const double* spans, const int* fitted,
                                double t, detail::Hom& out) {
-    const int N = c.lastExtendedIndex;
-    if (N < 0 || c.extendedPoints.count != N + 1 || c.knots.count != N + 1) return false;
-    const double* u = c.knots.data.data();
-    const Vector3* e = c.extendedPoints.points.data();
+    const int N = c.LastExtendedIndex();
+    if (N < 0 || c.ExtendedPoints().count != N + 1 || c.Knots().count != N + 1) return false;
+    const double* u = c.Knots().data.data();
+    const Vector3* e = c.ExtendedPoints().points.data();
     // A single control point has no window: the curve is that point.
     if (N < 2 * k - 1) {
         out = detail::ToHom(e[0]);
@@ -224,15 +208,16 @@ void Curve::BuildRoeschelForm() {
     }
     fast.degree = degree;
     fast.items = N + 1;
-    fast.kind = Roeschel;
+    fast.kind = CurveKind::Roeschel;
 }
 
 namespace {
 
 // The fitted spans when they were built for this curve's data, else null.
-const double* RoeschelSpans(int kind, int items, int degree, int N, int k,
+const double* RoeschelSpans(CurveKind kind, int items, int degree, int N, int k,
                             const std::vector<double>& coefficients) {
-    if (kind != Roeschel || items != N + 1 || degree != 2 * k - 1 || coefficients.empty()) {
+    if (kind != CurveKind::Roeschel || items != N + 1 || degree != 2 * k - 1 ||
+        coefficients.empty()) {
         return nullptr;
     }
     return coefficients.data();
@@ -266,8 +251,8 @@ void Curve::UpdateRoeschelCopies(int a) {
     auto set = [&](int i) {
         if (i >= 0 && i <= N) extendedPoints.At(i) = p;
     };
-    switch (RoeschelShape(shape)) {
-        case BeginToEnd:
+    switch (buildShape) {
+        case CurveShape::BeginToEnd:
             if (a == 0) {
                 for (int i = 0; i < k; ++i) set(i);
             }
@@ -276,7 +261,7 @@ void Curve::UpdateRoeschelCopies(int a) {
             }
             if (a != 0 && a != n) set(a + k - 1);
             break;
-        case Closed:
+        case CurveShape::Closed:
             for (int i = a; i <= N; i += n + 1) set(i);
             break;
         default:

@@ -120,20 +120,16 @@ void FillGroupControlPoints(const PointList2& items, std::span<const std::int32_
 
 }  // namespace hermite
 
-void Curve::ComputeTaylor(double t0, const PointList2& groups, int samples, bool polygon,
-                          RgbColor curveColor, double width) {
+void Curve::ComputeTaylor(double t0, const PointList2& groups, const CurveSettings& settings) {
     samples_.Clear();
     groupPoints.Assign(groups);
     lastIndex = groupPoints.count - 1;
     const std::int32_t wholeGroup[] = {groupPoints.count};
     hermite::FillGroupControlPoints(groupPoints, wholeGroup, controlPoints);
 
-    kind = Taylor;
-    sampleCount = samples;
-    color = curveColor;
-    lineWidth = width;
-    showPolygon = polygon;
-    parametrization = Uniform;
+    StoreSettings(settings);
+    kind = CurveKind::Taylor;
+    CheckSettings(false);
 
     knots.Resize(1);
     knots.At(0) = t0;
@@ -143,8 +139,7 @@ void Curve::ComputeTaylor(double t0, const PointList2& groups, int samples, bool
 }
 
 void Curve::ComputeHermite(const PointList2& groups, const DoubleArray& groupNodes,
-                           const IntArray& sizes, int samples, bool polygon, RgbColor curveColor,
-                           double width) {
+                           const IntArray& sizes, const CurveSettings& settings) {
     samples_.Clear();
     groupPoints.Assign(groups);
     groupSizes.Assign(sizes);
@@ -153,12 +148,9 @@ void Curve::ComputeHermite(const PointList2& groups, const DoubleArray& groupNod
     lastGroupIndex = groupSizes.count - 1;
     hermite::FillGroupControlPoints(groupPoints, groupSizes.data, controlPoints);
 
-    kind = Hermite;
-    sampleCount = samples;
-    color = curveColor;
-    lineWidth = width;
-    showPolygon = polygon;
-    parametrization = Uniform;
+    StoreSettings(settings);
+    kind = CurveKind::Hermite;
+    CheckSettings(false);
 
     // The range needs the first and last node; a curve without them (copied from one that
     // never had group data) gets the unit range about 0.
@@ -279,7 +271,7 @@ void Curve::BuildHermiteForm() {
     fast.scale = scale;
     fast.degree = static_cast<int>(total) - 1;
     fast.items = static_cast<int>(total);
-    fast.kind = Hermite;
+    fast.kind = CurveKind::Hermite;
 }
 
 namespace {
@@ -376,7 +368,7 @@ constexpr double kMaxRoundings = 200;
 Vector2 Curve::HermitePointAt(double t) const {
     // The kernel itself copes with groups that do not fit the items.
     if (groupPoints.count < 1) return {};
-    if (fast.kind == Hermite && fast.items == groupPoints.count && t >= fast.low &&
+    if (fast.kind == CurveKind::Hermite && fast.items == groupPoints.count && t >= fast.low &&
         t <= fast.high) {
         const int groups = static_cast<int>(fast.nodes.size());
         const double* x = fast.nodes.data();

@@ -11,20 +11,20 @@
 namespace lom {
 
 const char* KindName(int kind) {
-    switch (kind) {
-        case Interpolation:
+    switch (static_cast<CurveKind>(kind)) {
+        case CurveKind::Interpolation:
             return "Interpolation";
-        case Bezier:
+        case CurveKind::Bezier:
             return "Bezier";
-        case BSpline:
+        case CurveKind::BSpline:
             return "BSpline";
-        case Roeschel:
+        case CurveKind::Roeschel:
             return "Roeschel";
-        case Taylor:
+        case CurveKind::Taylor:
             return "Taylor";
-        case Hermite:
+        case CurveKind::Hermite:
             return "Hermite";
-        case HermiteRoeschel:
+        case CurveKind::HermiteRoeschel:
             return "HermiteRoeschel";
         default:
             return "unknown";
@@ -32,12 +32,12 @@ const char* KindName(int kind) {
 }
 
 const char* ShapeName(int shape) {
-    switch (shape) {
-        case Ordinary:
+    switch (static_cast<CurveShape>(shape)) {
+        case CurveShape::Ordinary:
             return "Ordinary";
-        case BeginToEnd:
+        case CurveShape::BeginToEnd:
             return "BeginToEnd";
-        case Closed:
+        case CurveShape::Closed:
             return "Closed";
         default:
             return "unknown";
@@ -45,12 +45,12 @@ const char* ShapeName(int shape) {
 }
 
 const char* ParametrizationName(int parametrization) {
-    switch (parametrization) {
-        case Uniform:
+    switch (static_cast<Parametrization>(parametrization)) {
+        case Parametrization::Uniform:
             return "Uniform";
-        case Chordal:
+        case Parametrization::Chordal:
             return "Chordal";
-        case Centripetal:
+        case Parametrization::Centripetal:
             return "Centripetal";
         default:
             return "unknown";
@@ -62,8 +62,9 @@ namespace {
 using json::AppendDouble;
 using json::Json;
 
-bool HasGroups(std::int32_t kind) {
-    return kind == Taylor || kind == Hermite || kind == HermiteRoeschel;
+bool HasGroups(CurveKind kind) {
+    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
+           kind == CurveKind::HermiteRoeschel;
 }
 
 void AppendColor(std::string& out, RgbColor c) {
@@ -154,10 +155,10 @@ class Builder {
         const Json* kind = Find(v, "kind");
         if (!kind) return Fail(v, where, "the member \"kind\" is missing");
         if (!Int32(*kind, where + ".kind", r.kind)) return false;
-        if (r.kind < Interpolation || r.kind > HermiteRoeschel) {
+        if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::HermiteRoeschel) {
             return Fail(*kind, where + ".kind", "kinds are 1 to 7");
         }
-        const bool groups = HasGroups(r.kind);
+        const bool groups = HasGroups(r.Kind());
         auto allowed = [&](const std::string& name) {
             static const char* common[] = {"kind",        "comment",        "lastIndex",
                                            "order",       "shape",          "parametrization",
@@ -168,9 +169,9 @@ class Builder {
             }
             if (!groups) return name == "controlPoints";
             if (name == "groupPoints") return true;
-            if (r.kind == Taylor) return name == "t0";
+            if (r.Kind() == CurveKind::Taylor) return name == "t0";
             if (name == "lastGroupIndex" || name == "groupSizes") return true;
-            return r.kind == Hermite && name == "nodes";
+            return r.Kind() == CurveKind::Hermite && name == "nodes";
         };
         for (const auto& [name, value] : v.items()) {
             if (!allowed(name)) {
@@ -216,15 +217,15 @@ class Builder {
                 r.controlPoints.emplace_back(flat[i], flat[i + 1], flat[i + 2]);
             }
         }
-        if (r.kind == Taylor && !Find(v, "t0")) {
+        if (r.Kind() == CurveKind::Taylor && !Find(v, "t0")) {
             return Fail(v, where, "the member \"t0\" is missing");
         }
-        if (r.kind == Hermite) {
+        if (r.Kind() == CurveKind::Hermite) {
             const Json* nodes = Find(v, "nodes");
             if (!nodes) return Fail(v, where, "the member \"nodes\" is missing");
             if (!Doubles(*nodes, where + ".nodes", 0, r.nodes)) return false;
         }
-        if (r.kind == Hermite || r.kind == HermiteRoeschel) {
+        if (r.Kind() == CurveKind::Hermite || r.Kind() == CurveKind::HermiteRoeschel) {
             const Json* sizes = Find(v, "groupSizes");
             if (!sizes) return Fail(v, where, "the member \"groupSizes\" is missing");
             if (!sizes->is_array()) return Fail(*sizes, where + ".groupSizes", "expected an array");
@@ -235,7 +236,7 @@ class Builder {
                     return false;
                 }
             }
-            if (r.kind == Hermite && r.nodes.size() != r.groupSizes.size()) {
+            if (r.Kind() == CurveKind::Hermite && r.nodes.size() != r.groupSizes.size()) {
                 return Fail(*sizes, where,
                             "nodes and groupSizes must have one entry per group (" +
                                 std::to_string(r.nodes.size()) + " and " +
@@ -244,7 +245,7 @@ class Builder {
         }
         // The counts are optional; when given they must agree with the lists.
         if (!Count(v, where, "lastIndex", r.PointCount())) return false;
-        if (r.kind == Hermite || r.kind == HermiteRoeschel) {
+        if (r.Kind() == CurveKind::Hermite || r.Kind() == CurveKind::HermiteRoeschel) {
             if (!Count(v, where, "lastGroupIndex", r.groupSizes.size())) return false;
         }
         return true;
@@ -330,22 +331,22 @@ void AppendRecord(std::string& out, const DrawingRecord& r) {
     AppendColor(out, r.pointListColor);
     member("pointListLineWidth");
     AppendDouble(out, r.pointListLineWidth);
-    if (r.kind == Taylor) {
+    if (r.Kind() == CurveKind::Taylor) {
         member("t0");
         AppendDouble(out, r.t0);
     }
-    if (r.kind == Hermite || r.kind == HermiteRoeschel) {
+    if (r.Kind() == CurveKind::Hermite || r.Kind() == CurveKind::HermiteRoeschel) {
         member("lastGroupIndex");
         out += std::to_string(static_cast<long long>(r.groupSizes.size()) - 1);
     }
-    if (HasGroups(r.kind)) {
+    if (HasGroups(r.Kind())) {
         member("groupPoints");
         AppendList(out, r.groupPoints, json::AppendPoint, in);
-        if (r.kind == Hermite) {
+        if (r.Kind() == CurveKind::Hermite) {
             member("nodes");
             AppendInline(out, r.nodes, AppendDouble);
         }
-        if (r.kind != Taylor) {
+        if (r.Kind() != CurveKind::Taylor) {
             member("groupSizes");
             AppendInline(out, r.groupSizes, appendInt);
         }
@@ -431,7 +432,7 @@ bool WriteSampleJson(std::ostream& out, const std::vector<Curve>& curves) {
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const Curve& c = curves[i];
         buffer += i == 0 ? "\n" : ",\n";
-        buffer += "{\"kind\": " + std::to_string(c.kind) + ", \"tStart\": ";
+        buffer += "{\"kind\": " + std::to_string(static_cast<int>(c.kind)) + ", \"tStart\": ";
         AppendDouble(buffer, c.tStart);
         buffer += ", \"tEnd\": ";
         AppendDouble(buffer, c.tEnd);
@@ -462,10 +463,13 @@ std::string SampleJson(const std::vector<Curve>& curves) {
 }
 
 std::string InfoLine(std::size_t index, const Curve& c) {
-    return std::to_string(index) + ": kind " + std::to_string(c.kind) + " " + KindName(c.kind) +
+    const int kind = static_cast<int>(c.kind);
+    const int shape = static_cast<int>(c.shape);
+    const int parametrization = static_cast<int>(c.parametrization);
+    return std::to_string(index) + ": kind " + std::to_string(kind) + " " + KindName(kind) +
            ", points " + std::to_string(c.lastIndex + 1) + ", order " + std::to_string(c.order) +
-           ", shape " + std::to_string(c.shape) + " " + ShapeName(c.shape) + ", parametrization " +
-           std::to_string(c.parametrization) + " " + ParametrizationName(c.parametrization) +
+           ", shape " + std::to_string(shape) + " " + ShapeName(shape) + ", parametrization " +
+           std::to_string(parametrization) + " " + ParametrizationName(parametrization) +
            ", samples " + std::to_string(c.sampleCount) + ", colour " +
            std::to_string(c.color.red) + " " + std::to_string(c.color.green) + " " +
            std::to_string(c.color.blue) + ", width " + json::FormatDouble(c.lineWidth) + "\n";

@@ -19,8 +19,9 @@ namespace {
 constexpr std::size_t kHomogeneousPointSize = 24;
 constexpr std::size_t kPlanePointSize = 16;
 
-bool HasGroups(std::int32_t kind) {
-    return kind == Taylor || kind == Hermite || kind == HermiteRoeschel;
+bool HasGroups(CurveKind kind) {
+    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
+           kind == CurveKind::HermiteRoeschel;
 }
 
 // Walks one record; every failure becomes a message that names the record.
@@ -142,12 +143,12 @@ bool ReadGroupCount(RecordReader& in, std::size_t points, std::size_t& groups) {
 
 bool ReadBody(RecordReader& in, DrawingRecord& r, std::size_t points) {
     const std::string pointText = std::to_string(points) + " points";
-    switch (r.kind) {
-        case Taylor:
+    switch (r.Kind()) {
+        case CurveKind::Taylor:
             if (!in.Double(r.t0, "t0")) return false;
             if (!CheckFits(in, points * kPlanePointSize, pointText)) return false;
             return ReadPlanePoints(in, r, points);
-        case Hermite: {
+        case CurveKind::Hermite: {
             std::size_t groups = 0;
             if (!ReadGroupCount(in, points, groups)) return false;
             if (!CheckFits(in, points * kPlanePointSize + groups * 12,
@@ -174,7 +175,7 @@ bool ReadBody(RecordReader& in, DrawingRecord& r, std::size_t points) {
             }
             return true;
         }
-        case HermiteRoeschel: {
+        case CurveKind::HermiteRoeschel: {
             std::size_t groups = 0;
             if (!ReadGroupCount(in, points, groups)) return false;
             if (groups < 2) {
@@ -211,7 +212,7 @@ bool ReadRecord(RecordReader& in, DrawingRecord& r) {
     }
     if (!in.Int32(r.order, "order")) return false;
     if (!in.Int32(r.kind, "kind")) return false;
-    if (r.kind < Interpolation || r.kind > HermiteRoeschel) {
+    if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::HermiteRoeschel) {
         return in.Fail("unknown kind " + std::to_string(r.kind) + " (kinds are 1 to 7)");
     }
     if (!in.Int32(r.shape, "shape")) return false;
@@ -261,19 +262,19 @@ void PutRecord(std::vector<std::uint8_t>& out, const DrawingRecord& r) {
     PutDouble(out, r.lineWidth);
     PutColor(out, r.pointListColor);
     PutDouble(out, r.pointListLineWidth);
-    if (r.kind == Taylor) PutDouble(out, r.t0);
-    if (r.kind == Hermite || r.kind == HermiteRoeschel) {
+    if (r.Kind() == CurveKind::Taylor) PutDouble(out, r.t0);
+    if (r.Kind() == CurveKind::Hermite || r.Kind() == CurveKind::HermiteRoeschel) {
         PutInt32(out, LastIndexOf(r.groupSizes.size()));
     }
-    if (HasGroups(r.kind)) {
+    if (HasGroups(r.Kind())) {
         for (const Vector2& p : r.groupPoints) {
             PutDouble(out, p.x);
             PutDouble(out, p.y);
         }
-        if (r.kind == Hermite) {
+        if (r.Kind() == CurveKind::Hermite) {
             for (double t : r.nodes) PutDouble(out, t);
         }
-        if (r.kind == Hermite || r.kind == HermiteRoeschel) {
+        if (r.Kind() == CurveKind::Hermite || r.Kind() == CurveKind::HermiteRoeschel) {
             for (std::int32_t s : r.groupSizes) PutInt32(out, s);
         }
     } else {
@@ -288,7 +289,7 @@ void PutRecord(std::vector<std::uint8_t>& out, const DrawingRecord& r) {
 }  // namespace
 
 std::size_t DrawingRecord::PointCount() const {
-    return HasGroups(kind) ? groupPoints.size() : controlPoints.size();
+    return HasGroups(Kind()) ? groupPoints.size() : controlPoints.size();
 }
 
 DrawingRecordsResult ParseDrawingRecords(std::span<const std::uint8_t> bytes) {
@@ -336,23 +337,40 @@ std::vector<std::uint8_t> SerializeRecords(const std::vector<DrawingRecord>& rec
     return out;
 }
 
+CurveSettings DrawingRecord::Settings() const {
+    CurveSettings s;
+    s.kind = Kind();
+    s.sampleCount = sampleCount;
+    s.parametrization = static_cast<Parametrization>(parametrization);
+    s.order = order;
+    s.shape = static_cast<CurveShape>(shape);
+    s.showPolygon = showPolygon != 0;
+    s.color = color;
+    s.lineWidth = lineWidth;
+    return s;
+}
+
+void DrawingRecord::SetSettings(const CurveSettings& s) {
+    kind = static_cast<std::int32_t>(s.kind);
+    sampleCount = s.sampleCount;
+    parametrization = static_cast<std::int32_t>(s.parametrization);
+    order = s.order;
+    shape = static_cast<std::int32_t>(s.shape);
+    showPolygon = s.showPolygon ? 1 : 0;
+    color = s.color;
+    lineWidth = s.lineWidth;
+}
+
 DrawingRecord RecordFromCurve(const Curve& curve) {
     DrawingRecord r;
-    r.order = curve.order;
-    r.kind = curve.kind;
-    r.shape = curve.shape;
-    r.parametrization = curve.parametrization;
-    r.showPolygon = curve.showPolygon ? 1 : 0;
-    r.sampleCount = curve.sampleCount;
-    r.color = curve.color;
-    r.lineWidth = curve.lineWidth;
+    r.SetSettings(curve.Settings());
     if (HasGroups(curve.kind)) {
         r.pointListColor = curve.groupPoints.color;
         r.pointListLineWidth = curve.groupPoints.lineWidth;
         r.groupPoints = curve.groupPoints.points;
-        if (curve.kind == Taylor && curve.knots.count > 0) r.t0 = curve.knots.At(0);
-        if (curve.kind == Hermite) r.nodes = curve.nodes.data;
-        if (curve.kind != Taylor) r.groupSizes = curve.groupSizes.data;
+        if (curve.kind == CurveKind::Taylor && curve.Knots().count > 0) r.t0 = curve.Knots().At(0);
+        if (curve.kind == CurveKind::Hermite) r.nodes = curve.nodes.data;
+        if (curve.kind != CurveKind::Taylor) r.groupSizes = curve.groupSizes.data;
     } else {
         r.pointListColor = curve.controlPoints.color;
         r.pointListLineWidth = curve.controlPoints.lineWidth;
@@ -362,39 +380,26 @@ DrawingRecord RecordFromCurve(const Curve& curve) {
 }
 
 Curve CurveFromRecord(const DrawingRecord& r) {
-    const bool shown = r.showPolygon != 0;
+    // Every setting goes to the curve, also those its kind does not use, so that the curve
+    // writes back exactly as it was read.
+    const CurveSettings settings = r.Settings();
     const int count = static_cast<int>(r.PointCount());
-    if (!HasGroups(r.kind)) {
+    if (!HasGroups(r.Kind())) {
         PointList3 points(count, r.pointListColor, r.pointListLineWidth);
         points.points = r.controlPoints;
-        return Curve(points, r.kind, r.sampleCount, r.parametrization, r.order, r.shape, shown,
-                     r.color, r.lineWidth);
+        return Curve(points, settings);
     }
     PointList2 groups(count, r.pointListColor, r.pointListLineWidth);
     groups.points = r.groupPoints;
     IntArray sizes(static_cast<int>(r.groupSizes.size()));
     sizes.data = r.groupSizes;
-    if (r.kind == Taylor) {
-        Curve c(r.t0, groups, r.sampleCount, shown, r.color, r.lineWidth);
-        // Settings the constructor does not take are kept, so that the curve writes back
-        // exactly as it was read.
-        c.order = r.order;
-        c.shape = static_cast<CurveShape>(r.shape);
-        c.parametrization = static_cast<Parametrization>(r.parametrization);
-        return c;
-    }
-    if (r.kind == Hermite) {
+    if (r.Kind() == CurveKind::Taylor) return Curve(r.t0, groups, settings);
+    if (r.Kind() == CurveKind::Hermite) {
         DoubleArray nodes(static_cast<int>(r.nodes.size()));
         nodes.data = r.nodes;
-        Curve c(groups, nodes, sizes, r.sampleCount, shown, r.color, r.lineWidth);
-        c.order = r.order;
-        c.shape = static_cast<CurveShape>(r.shape);
-        c.parametrization = static_cast<Parametrization>(r.parametrization);
-        return c;
+        return Curve(groups, nodes, sizes, settings);
     }
-    Curve c(groups, sizes, r.sampleCount, r.order, r.shape, shown, r.color, r.lineWidth);
-    c.parametrization = static_cast<Parametrization>(r.parametrization);
-    return c;
+    return Curve(groups, sizes, settings);
 }
 
 DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes) {

@@ -51,9 +51,9 @@ inline constexpr std::int32_t kMaxSampleCount = 100000;
 
 struct DrawingRecord {
     std::int32_t order = 4;
-    std::int32_t kind = Interpolation;
-    std::int32_t shape = BeginToEnd;
-    std::int32_t parametrization = Uniform;
+    std::int32_t kind = static_cast<std::int32_t>(CurveKind::Interpolation);
+    std::int32_t shape = static_cast<std::int32_t>(CurveShape::BeginToEnd);
+    std::int32_t parametrization = static_cast<std::int32_t>(Parametrization::Uniform);
     std::uint8_t showPolygon = 1;  // any value but 0 means shown
     std::int32_t sampleCount = 401;
     RgbColor color;
@@ -68,6 +68,12 @@ struct DrawingRecord {
 
     // Number of points the record stores (lastIndex + 1).
     std::size_t PointCount() const;
+
+    // The one conversion between the stored settings and the curve model's: every stored
+    // value is kept, except that showPolygon becomes 0 or 1.
+    CurveKind Kind() const { return static_cast<CurveKind>(kind); }
+    CurveSettings Settings() const;
+    void SetSettings(const CurveSettings& settings);
 };
 
 struct DrawingRecordsResult {

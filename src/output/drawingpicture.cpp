@@ -4,7 +4,8 @@ namespace lom {
 
 namespace {
 bool RepeatsFirstPoint(const Curve& c) {
-    return (c.kind == BSpline || c.kind == Roeschel) && c.shape == Closed;
+    return (c.kind == CurveKind::BSpline || c.kind == CurveKind::Roeschel) &&
+           c.shape == CurveShape::Closed;
 }
 }  // namespace
 
@@ -27,7 +28,8 @@ void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSample
         if (!curve.showPolygon) continue;
         const PointList2 polygon = ControlPolygonOf(curve);
         if (polygon.count == 0) continue;
-        if (curve.kind == Bezier || curve.kind == BSpline) list.AddPolyline(polygon);
+        if (curve.kind == CurveKind::Bezier || curve.kind == CurveKind::BSpline)
+            list.AddPolyline(polygon);
         const int markers = RepeatsFirstPoint(curve) ? polygon.count - 1 : polygon.count;
         for (int j = 0; j < markers; ++j)
             list.AddShape(Marker(polygon.At(j), Circle, 1, curve.color, RgbColor(White)));

@@ -8,7 +8,7 @@ namespace {
 
 // The sizes of the groups the items form: one group for a Taylor curve.
 std::vector<int> GroupSizesOf(const Curve& c) {
-    if (c.kind == Taylor) return {c.groupPoints.count};
+    if (c.kind == CurveKind::Taylor) return {c.groupPoints.count};
     return {c.groupSizes.data.begin(), c.groupSizes.data.end()};
 }
 
@@ -35,34 +35,31 @@ int GroupStart(const Curve& c, int index) {
 
 Curve Rebuilt(const Curve& original, const PointList2& groups) {
     Curve c = original;
+    const CurveSettings settings = original.Settings();
     switch (original.kind) {
-        case Taylor: {
-            const double t0 = original.knots.count > 0 ? original.knots.At(0) : 0.0;
-            c.ComputeTaylor(t0, groups, original.sampleCount, original.showPolygon, original.color,
-                            original.lineWidth);
+        case CurveKind::Taylor: {
+            const double t0 = original.Knots().count > 0 ? original.Knots().At(0) : 0.0;
+            c.ComputeTaylor(t0, groups, settings);
             break;
         }
-        case Hermite:
-            c.ComputeHermite(groups, original.nodes, original.groupSizes, original.sampleCount,
-                             original.showPolygon, original.color, original.lineWidth);
+        case CurveKind::Hermite:
+            c.ComputeHermite(groups, original.nodes, original.groupSizes, settings);
             break;
         default:
-            c.ComputeHermiteRoeschel(groups, original.groupSizes, original.sampleCount,
-                                     original.order, original.shape, original.showPolygon,
-                                     original.color, original.lineWidth);
+            c.ComputeHermiteRoeschel(groups, original.groupSizes, settings);
+            // The windows keep the order they were built with; the curve keeps the order it
+            // had, so that the file keeps it too.
+            c.order = original.order;
             break;
     }
-    // Settings the computations do not take are kept, so that the file keeps them too.
-    c.order = original.order;
-    c.shape = original.shape;
-    c.parametrization = original.parametrization;
     return c;
 }
 
 }  // namespace
 
-bool IsGroupKind(int kind) {
-    return kind == Taylor || kind == Hermite || kind == HermiteRoeschel;
+bool IsGroupKind(CurveKind kind) {
+    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
+           kind == CurveKind::HermiteRoeschel;
 }
 
 bool CanMoveGroupCurve(const Curve& curve) {

@@ -31,12 +31,12 @@ void Replace(std::vector<Curve>& curves, int index, const Curve& curve) {
 
 std::size_t CurveBytes(const Curve& c) {
     std::size_t n = sizeof(Curve) + VectorBytes(c.controlPoints.points) +
-                    VectorBytes(c.extendedPoints.points) + VectorBytes(c.groupPoints.points) +
-                    VectorBytes(c.knots.data) + VectorBytes(c.windowKnots.data) +
+                    VectorBytes(c.ExtendedPoints().points) + VectorBytes(c.groupPoints.points) +
+                    VectorBytes(c.Knots().data) + VectorBytes(c.WindowKnots().data) +
                     VectorBytes(c.nodes.data) + VectorBytes(c.groupSizes.data);
-    for (const PointList2& l : c.localGroupPoints) n += sizeof(l) + VectorBytes(l.points);
-    for (const IntArray& a : c.localGroupSizes) n += sizeof(a) + VectorBytes(a.data);
-    for (const DoubleArray& a : c.localNodes) n += sizeof(a) + VectorBytes(a.data);
+    for (const PointList2& l : c.LocalGroupPoints()) n += sizeof(l) + VectorBytes(l.points);
+    for (const IntArray& a : c.LocalGroupSizes()) n += sizeof(a) + VectorBytes(a.data);
+    for (const DoubleArray& a : c.LocalNodes()) n += sizeof(a) + VectorBytes(a.data);
     return n;
 }
 

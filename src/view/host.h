@@ -9,22 +9,15 @@
 #include <optional>
 #include <string>
 
-#include "geometry/rgbcolor.h"
+#include "curves/curvesettings.h"
 #include "output/surface.h"
 
 namespace lom {
 
-// Values shown and returned by the curve settings dialog. On OK `kind` is the selected
-// kind row + 1, or 0 when no row was selected (curves of kinds 5 to 7 have no row).
-struct SettingsDialogValues {
-    double lineWidth = 0.05;
-    bool showPolygon = true;
-    int order = 4;
-    RgbColor color{};
-    int kind = 1;
-    int parametrization = 0;
-    int shape = 1;
-};
+// Values shown and returned by the curve settings dialog: the curve's settings. On OK
+// `kind` is the selected kind row + 1, or 0 when no row was selected (curves of kinds 5 to 7
+// have no row); the dialog does not show the sample count and returns it as given.
+using SettingsDialogValues = CurveSettings;
 
 // A file dialog as the view describes it; `filter` uses the "Name (*.ext)|*.ext||" form.
 struct FileDialogSpec {

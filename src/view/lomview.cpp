@@ -30,13 +30,13 @@ class NullSurface : public Surface {
 constexpr int kInputSamples = 401;
 const RgbColor kRubberBand(128, 128, 128);
 
-const char* NewCurveStepName(int kind) {
+const char* NewCurveStepName(CurveKind kind) {
     switch (kind) {
-        case Interpolation:
+        case CurveKind::Interpolation:
             return "New interpolation curve";
-        case Bezier:
+        case CurveKind::Bezier:
             return "New Bezier curve";
-        case BSpline:
+        case CurveKind::BSpline:
             return "New B-spline curve";
         default:
             return "New Roeschel curve";
@@ -96,16 +96,16 @@ bool CLomView::OnCommand(int command) {
     statusMessage.clear();
     switch (command) {
         case cmd::kNewInterpolation:
-            OnNewCurve(Interpolation);
+            OnNewCurve(CurveKind::Interpolation);
             break;
         case cmd::kNewBezier:
-            OnNewCurve(Bezier);
+            OnNewCurve(CurveKind::Bezier);
             break;
         case cmd::kNewBSpline:
-            OnNewCurve(BSpline);
+            OnNewCurve(CurveKind::BSpline);
             break;
         case cmd::kNewRoeschel:
-            OnNewCurve(Roeschel);
+            OnNewCurve(CurveKind::Roeschel);
             break;
         case cmd::kSettings:
             StartEditing(command, PickForSettings);
@@ -228,15 +228,15 @@ void CLomView::StateChanged() {
     host_.StateChanged();
 }
 
-void CLomView::OnNewCurve(int kind) {
+void CLomView::OnNewCurve(CurveKind kind) {
     const bool hadOverlay = mode != Idle || !highlight.markers.empty();
     lastInputIndex = -1;
     inputPoints.Reset(0, RgbColor(Black), 0.025, 1);
     liveCurve.reset();
     continuationStep = 0;
-    mode = kind;
+    mode = static_cast<int>(kind);
     AcquireSurface();
-    lastCommand = cmd::kNewInterpolation + kind - 1;
+    lastCommand = cmd::kNewInterpolation + mode - 1;
     cursor = ViewCursor::Cross;
     if (hadOverlay) OverlayChanged();
 }
@@ -277,7 +277,7 @@ void CLomView::RepeatLastCommand() {
         case cmd::kNewBezier:
         case cmd::kNewBSpline:
         case cmd::kNewRoeschel:
-            OnNewCurve(lastCommand - cmd::kNewInterpolation + 1);
+            OnNewCurve(static_cast<CurveKind>(lastCommand - cmd::kNewInterpolation + 1));
             break;
         case cmd::kDragPoint:
             StartEditing(lastCommand, DragPoint);
@@ -427,15 +427,18 @@ void CLomView::AddInputPointAt(Vector2 w) {
 
 void CLomView::RebuildLiveCurve() {
     if (mode > 0 && lastInputIndex >= 1) {
-        liveCurve.emplace(inputPoints, mode, kInputSamples, Uniform, 4, BeginToEnd, true,
-                          RgbColor(Black), 0.05);
+        CurveSettings settings;
+        settings.kind = InputKind();
+        settings.sampleCount = kInputSamples;
+        settings.color = RgbColor(Black);
+        liveCurve.emplace(inputPoints, settings);
     } else {
         liveCurve.reset();
     }
 }
 
 void CLomView::FinishInput() {
-    const int kind = mode;
+    const CurveKind kind = InputKind();
     std::optional<Curve> made = std::move(liveCurve);
     liveCurve.reset();
     mode = Idle;
@@ -530,7 +533,8 @@ void CLomView::OnDrawOverlay(Surface& surface) {
 
     if (mode > 0) {
         if (liveCurve) DrawCurveIn(s, *liveCurve, liveCurve->color, false);
-        if ((mode == Bezier || mode == BSpline) && lastInputIndex >= 1) {
+        if ((InputKind() == CurveKind::Bezier || InputKind() == CurveKind::BSpline) &&
+            lastInputIndex >= 1) {
             PointList2 edges(lastInputIndex + 1, RgbColor(Black), 0.035);
             for (int i = 0; i <= lastInputIndex; ++i)
                 edges.At(i) = inputPoints.At(i).FromHomogeneous();
@@ -607,25 +611,29 @@ void CLomView::DrawControlPolygon(Surface& surface, const Curve& curve) {
     if (!curve.showPolygon) return;
     const int n = std::min(curve.lastIndex, curve.controlPoints.count - 1);
     if (n < 0) return;
-    const bool closed = (curve.kind == BSpline || curve.kind == Roeschel) && curve.shape == Closed;
+    const bool closed = (curve.kind == CurveKind::BSpline || curve.kind == CurveKind::Roeschel) &&
+                        curve.shape == CurveShape::Closed;
     PointList2 r(closed ? n + 2 : n + 1, curve.controlPoints.color, curve.controlPoints.lineWidth);
     for (int i = 0; i <= n; ++i) r.At(i) = curve.controlPoints.At(i).FromHomogeneous();
     if (closed) r.At(n + 1) = r.At(0);
-    if (curve.kind == Bezier || curve.kind == BSpline) viewport.DrawPointList(surface, r);
+    if (curve.kind == CurveKind::Bezier || curve.kind == CurveKind::BSpline)
+        viewport.DrawPointList(surface, r);
     for (int i = 0; i <= n; ++i) {
         const Marker marker(r.At(i), Circle, 1, curve.color, RgbColor(White));
         viewport.DrawMarker(surface, marker, 1, 1);
     }
 }
 
-void CLomView::DrawPointsPolygon(Surface& surface, const PointList3& points, int kind, int shape) {
+void CLomView::DrawPointsPolygon(Surface& surface, const PointList3& points, CurveKind kind,
+                                 CurveShape shape) {
     const int n = points.count - 1;
     if (n < 0) return;
-    const bool closed = (kind == BSpline || kind == Roeschel) && shape == Closed;
+    const bool closed =
+        (kind == CurveKind::BSpline || kind == CurveKind::Roeschel) && shape == CurveShape::Closed;
     PointList2 r(closed ? n + 2 : n + 1, points.color, points.lineWidth);
     for (int i = 0; i <= n; ++i) r.At(i) = points.At(i).FromHomogeneous();
     if (closed) r.At(n + 1) = r.At(0);
-    if (kind == Bezier || kind == BSpline) viewport.DrawPointList(surface, r);
+    if (kind == CurveKind::Bezier || kind == CurveKind::BSpline) viewport.DrawPointList(surface, r);
     for (int i = 0; i <= n; ++i) {
         const Marker marker(r.At(i), Circle, 1, points.color, RgbColor(White));
         viewport.DrawMarker(surface, marker, 1, 1);

@@ -106,7 +106,8 @@ class CLomView {
     void PrepareSurface(Surface& surface) const;
     void DrawControlPolygon(Surface& surface, const Curve& curve);
     // The control polygon and markers of a free list of points, in the list's colour.
-    void DrawPointsPolygon(Surface& surface, const PointList3& points, int kind, int shape);
+    void DrawPointsPolygon(Surface& surface, const PointList3& points, CurveKind kind,
+                           CurveShape shape);
     void DrawGrid(Surface& surface);
     // Every curve with its control polygon and markers; leaves the interaction state alone.
     void FillDisplayList(DisplayList& list) const;
@@ -145,7 +146,9 @@ class CLomView {
     void OverlayChanged();
     void StateChanged();
 
-    void OnNewCurve(int kind);
+    void OnNewCurve(CurveKind kind);
+    // The kind entered by clicks in the current mode (a mode above Idle is a kind).
+    CurveKind InputKind() const { return static_cast<CurveKind>(mode); }
     void StartEditing(int command, int editMode);
     void RepeatLastCommand();
     void OnControlPolygons();

@@ -12,7 +12,10 @@ namespace lom {
 namespace {
 
 Curve DefaultBezier(const PointList3& points) {
-    return Curve(points, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+    CurveSettings settings;
+    settings.kind = CurveKind::Bezier;
+    settings.color = RgbColor(Black);
+    return Curve(points, settings);
 }
 
 // Every point and its projection are finite numbers.
@@ -48,7 +51,7 @@ void CLomView::ContinueBezierAt(Vector2 clicked) {
         return;
     }
     const Curve& picked = curves[static_cast<std::size_t>(pick.curve)];
-    if (picked.kind != Bezier) {
+    if (picked.kind != CurveKind::Bezier) {
         mode = Idle;
         ReleaseSurface();
         host_.ShowMessage("This is not a Bezier curve - procedure is stopped!");

@@ -11,24 +11,6 @@ namespace lom {
 
 namespace {
 
-SettingsDialogValues SettingsOf(const Curve& c) {
-    SettingsDialogValues v;
-    v.lineWidth = c.lineWidth;
-    v.showPolygon = c.showPolygon;
-    v.order = c.order;
-    v.color = c.color;
-    v.kind = c.kind;
-    v.parametrization = c.parametrization;
-    v.shape = c.shape;
-    return v;
-}
-
-bool SameSettings(const SettingsDialogValues& a, const SettingsDialogValues& b) {
-    return a.lineWidth == b.lineWidth && a.showPolygon == b.showPolygon && a.order == b.order &&
-           a.color == b.color && a.kind == b.kind && a.parametrization == b.parametrization &&
-           a.shape == b.shape;
-}
-
 // Distance from p to the segment ab.
 double SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a;
@@ -73,8 +55,7 @@ Vector2 NearestSample(const SampledPolyline& s, Vector2 p) {
 // Kinds 1 to 4 rebuilt from moved control points with their own settings.
 Curve Recomputed(const Curve& original, const PointList3& points) {
     Curve c = original;
-    c.Compute(points, original.kind, original.sampleCount, original.parametrization, original.order,
-              original.shape, original.showPolygon, original.color, original.lineWidth);
+    c.Compute(points, original.Settings());
     return c;
 }
 
@@ -206,23 +187,23 @@ void CLomView::PickSettingsAt(Vector2 w) {
     highlight.curve = index;
     OverlayChanged();
 
-    const SettingsDialogValues before = SettingsOf(curves[static_cast<std::size_t>(index)]);
+    const CurveSettings before = curves[static_cast<std::size_t>(index)].Settings();
     const std::optional<SettingsDialogValues> chosen = host_.RunSettingsDialog(before);
     highlight = {};
     // The dialog is modal, but the drawing is looked up again rather than trusted.
     if (chosen && index < static_cast<int>(curves.size())) {
         const Curve& old = curves[static_cast<std::size_t>(index)];
         Curve c = old;
-        SettingsDialogValues v = *chosen;
+        CurveSettings v = *chosen;
         // No kind row selected (kinds without a row): the curve keeps its kind.
-        if (v.kind < Interpolation || v.kind > HermiteRoeschel) v.kind = c.kind;
+        if (v.kind < CurveKind::Interpolation || v.kind > CurveKind::HermiteRoeschel)
+            v.kind = c.kind;
+        v.sampleCount = c.sampleCount;
         const PointList3 points = c.controlPoints;
-        c.Compute(points, v.kind, c.sampleCount, v.parametrization, v.order, v.shape, v.showPolygon,
-                  v.color, v.lineWidth);
+        c.Compute(points, v);
         c.controlPoints.color = c.color;
         c.controlPoints.lineWidth = 0.025;
-        c.extendedPoints.lineWidth = 0.025;
-        if (!SameSettings(before, SettingsOf(c))) {
+        if (c.Settings() != before) {
             HistoryStep step;
             step.name = "Settings";
             step.changes.push_back({index, old, c});
@@ -400,13 +381,11 @@ void CLomView::DuplicateCurveAt(Vector2 w) {
     if (ok && index < static_cast<int>(curves.size())) {
         const Curve& picked = curves[static_cast<std::size_t>(index)];
         Curve copy;
-        if (picked.kind == Hermite || picked.kind == HermiteRoeschel) {
+        if (picked.kind == CurveKind::Hermite || picked.kind == CurveKind::HermiteRoeschel) {
             // The general constructor has no group data for these kinds.
             copy.Assign(picked);
         } else {
-            copy = Curve(picked.controlPoints, picked.kind, picked.sampleCount,
-                         picked.parametrization, picked.order, picked.shape, picked.showPolygon,
-                         picked.color, picked.lineWidth);
+            copy = Curve(picked.controlPoints, picked.Settings());
         }
         AppendCurve(std::move(copy), "Duplicate curve");
     }

@@ -14,6 +14,7 @@
 #include "app/settingscurvedlg.h"
 #include "app/weightchangedlg.h"
 #include "modaldriver.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
@@ -81,9 +82,9 @@ SettingsDialogValues EnteredCurve() {
     v.showPolygon = true;
     v.order = 4;
     v.color = RgbColor(0, 0, 0);
-    v.kind = 3;
-    v.parametrization = 0;
-    v.shape = 1;
+    v.kind = CurveKind::BSpline;
+    v.parametrization = Parametrization::Uniform;
+    v.shape = CurveShape::BeginToEnd;
     return v;
 }
 
@@ -128,9 +129,9 @@ TEST(SettingsDialog, ReturnsWhatWasEntered) {
     EXPECT_EQ(v.lineWidth, -0.1);  // any number: no range for the width
     EXPECT_EQ(v.order, 20);
     EXPECT_FALSE(v.showPolygon);
-    EXPECT_EQ(v.kind, 4);
-    EXPECT_EQ(v.parametrization, 2);
-    EXPECT_EQ(v.shape, 2);
+    EXPECT_EQ(v.kind, CurveKind::Roeschel);
+    EXPECT_EQ(v.parametrization, Parametrization::Centripetal);
+    EXPECT_EQ(v.shape, CurveShape::Closed);
 }
 
 // Each bad entry gets a message, the focus goes back to the field, the dialog stays
@@ -183,15 +184,15 @@ TEST(SettingsDialog, RefusesAnOrderOutsideOneToTwenty) {
 
 TEST(SettingsDialog, KindsWithoutARowReadBackAsZero) {
     SettingsDialogValues hermite = EnteredCurve();
-    hermite.kind = 6;
+    hermite.kind = CurveKind::Hermite;
     CSettingsCurveDlg dialog(hermite, nullptr);
     EXPECT_EQ(SelectedRow(dialog, "kindList"), -1);
     ModalDriver driver;
     driver.Expect<CSettingsCurveDlg>(
         [](CSettingsCurveDlg& d) { ModalDriver::Click(&Child<QPushButton>(d, "okButton")); });
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Values().kind, 0);
-    EXPECT_EQ(dialog.Values().shape, 1);
+    EXPECT_EQ(dialog.Values().kind, CurveKind{0});
+    EXPECT_EQ(dialog.Values().shape, CurveShape::BeginToEnd);
 }
 
 TEST(SettingsDialog, ColorComesFromTheChooserAndIsForgottenOnCancel) {

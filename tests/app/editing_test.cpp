@@ -24,6 +24,10 @@
 namespace lom {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 using test::Answer;
 using test::ModalDriver;
 using test::SeenMessage;

@@ -8,9 +8,14 @@
 #include "drawingjson/json.h"
 #include "geometry/sampling.h"
 #include "recordbytes.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 using test::RecordBytes;
 
@@ -61,8 +66,8 @@ TEST(DrawingJson, LeftOutSettingsTakeTheNewCurveDefaults) {
     ASSERT_EQ(built.records.size(), 1u);
     const DrawingRecord& r = built.records[0];
     EXPECT_EQ(r.order, 4);
-    EXPECT_EQ(r.shape, BeginToEnd);
-    EXPECT_EQ(r.parametrization, Uniform);
+    EXPECT_EQ(r.Settings().shape, BeginToEnd);
+    EXPECT_EQ(r.Settings().parametrization, Uniform);
     EXPECT_EQ(r.showPolygon, 1);
     EXPECT_EQ(r.sampleCount, 401);
     EXPECT_EQ(r.color, RgbColor(Black));
@@ -141,7 +146,8 @@ TEST(DrawingJson, SampleListsMarkersAndThePolylineOfEveryCurve) {
     PointList3 points(3, RgbColor(), 0.025);
     points.points = {{2, 2, 4}, {1, 3, 0}, {0.5, 2, 0.5}};
     std::vector<Curve> curves;
-    curves.emplace_back(points, Bezier, 5, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05);
+    curves.emplace_back(points,
+                        CurveSettings{Bezier, 5, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05});
     const std::string text = SampleJson(curves);
     const json::ParseResult parsed = json::Parse(text);
     ASSERT_TRUE(parsed.ok) << parsed.error;
@@ -195,8 +201,8 @@ TEST(DrawingJson, SampleStreamsItsOutputAndStopsWhenTheStreamFails) {
     points.points = {{1, 0, 0}, {1, 1, 2}, {1, 3, 2}, {1, 4, 0}};
     std::vector<Curve> curves;
     for (int i = 0; i < 4; ++i) {
-        curves.emplace_back(points, Bezier, kMaxSampleCount, Uniform, 4, BeginToEnd, true,
-                            RgbColor(), 0.05);
+        curves.emplace_back(points, CurveSettings{Bezier, kMaxSampleCount, Uniform, 4, BeginToEnd,
+                                                  true, RgbColor(), 0.05});
     }
     PieceCounter whole(std::numeric_limits<std::size_t>::max());
     std::ostream out(&whole);

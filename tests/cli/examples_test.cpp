@@ -35,7 +35,7 @@ TEST(Examples, EveryExampleReadsBackAndSamplesFinitely) {
         EXPECT_FALSE(read.curves.empty()) << name;
         for (std::size_t i = 0; i < read.curves.size(); ++i) {
             const Curve& c = read.curves[i];
-            kinds.insert(c.kind);
+            kinds.insert(static_cast<int>(c.kind));
             std::vector<Vector2> samples;
             SampleCurve(c, samples);
             EXPECT_GE(samples.size(), 2u) << name << " curve " << i;

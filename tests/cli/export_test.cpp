@@ -18,9 +18,14 @@
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
 #include "output/svgwriter.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 namespace fs = std::filesystem;
 
@@ -47,8 +52,10 @@ std::vector<Curve> TwoCurves() {
     pts.At(2) = {1, 1, 3};
     pts.At(3) = {1, 4, -3};
     std::vector<Curve> curves;
-    curves.emplace_back(pts, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Red), 0.05);
-    curves.emplace_back(pts, BSpline, 401, Uniform, 3, Closed, true, RgbColor(Blue), 0.035);
+    curves.emplace_back(
+        pts, CurveSettings{Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Red), 0.05});
+    curves.emplace_back(
+        pts, CurveSettings{BSpline, 401, Uniform, 3, Closed, true, RgbColor(Blue), 0.035});
     return curves;
 }
 

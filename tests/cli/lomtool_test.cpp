@@ -15,9 +15,14 @@
 #include "geometry/sampling.h"
 #include "io/drawingfile.h"
 #include "recordbytes.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 namespace fs = std::filesystem;
 
@@ -129,7 +134,8 @@ TEST_F(Lomtool, SampleIsTheDrawnPolyline) {
     PointList3 points(3, RgbColor(), 0.025);
     points.points = {{1, 0, 0}, {2, 2, 6}, {1, 4, 0}};
     std::vector<Curve> curves;
-    curves.emplace_back(points, Bezier, 17, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05);
+    curves.emplace_back(points,
+                        CurveSettings{Bezier, 17, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05});
     ASSERT_TRUE(WriteDrawingFile(drawing.string(), curves).ok);
 
     const ToolRun sample = Tool({"sample", drawing.string()});

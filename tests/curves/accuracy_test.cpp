@@ -13,6 +13,7 @@
 
 #include "curve_fixtures.h"
 #include "curves/curve.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
@@ -41,10 +42,10 @@ Vector2 NevilleOracle(const Curve& c, double t) {
     std::vector<H> q;
     std::vector<T> u;
     for (int i = 0; i < c.controlPoints.count; ++i) {
-        if (!u.empty() && c.knots.At(i) == u.back()) continue;
+        if (!u.empty() && c.Knots().At(i) == u.back()) continue;
         const Vector3 p = c.controlPoints.At(i);
         q.push_back({p.x, p.y, p.z});
-        u.push_back(c.knots.At(i));
+        u.push_back(c.Knots().At(i));
     }
     const std::size_t m = q.size() - 1;
     for (std::size_t i = 1; i <= m; ++i) {
@@ -69,10 +70,10 @@ Vector2 RoeschelOracle(const Curve& c, double t) {
     auto blend = [](T a, H p, T b, H q) {
         return H{a * p.w + b * q.w, a * p.x + b * q.x, a * p.y + b * q.y};
     };
-    const int N = c.lastExtendedIndex;
+    const int N = c.LastExtendedIndex();
     const int k = c.order < 1 ? 1 : c.order;
-    const std::vector<double>& u = c.knots.data;
-    if (N < 2 * k - 1) return Project(c.extendedPoints.At(0));
+    const std::vector<double>& u = c.Knots().data;
+    if (N < 2 * k - 1) return Project(c.ExtendedPoints().At(0));
     t = std::min(t, c.tEnd);
     const int q =
         static_cast<int>(std::upper_bound(u.begin() + k, u.begin() + N - k + 1, t) - u.begin()) - 1;
@@ -81,11 +82,11 @@ Vector2 RoeschelOracle(const Curve& c, double t) {
         const int w = q - j;
         int first = w;
         while (first > 0 && u[first - 1] == u[w]) --first;
-        std::vector<H> window = {hom(c.extendedPoints.At(first))};
+        std::vector<H> window = {hom(c.ExtendedPoints().At(first))};
         std::vector<T> node = {u[w]};
         for (int i = w + 1; i <= w + k; ++i) {
             if (u[i] == node.back()) continue;
-            window.push_back(hom(c.extendedPoints.At(i)));
+            window.push_back(hom(c.ExtendedPoints().At(i)));
             node.push_back(u[i]);
         }
         for (std::size_t r = 1; r < window.size(); ++r) {
@@ -158,9 +159,9 @@ Vector2 HermiteOracle(double t, const PointList2& items, const DoubleArray& node
 // windows by the confluent Neville kernel or, with T, by divided differences in T.
 template <typename T = void>
 Vector2 HermiteRoeschelOracle(const Curve& c, double t) {
-    const int k = c.localGroupPoints.front().count - 1;
-    const std::vector<double>& v = c.windowKnots.data;
-    const int bigN = c.windowKnots.count - 1;
+    const int k = c.LocalGroupPoints().front().count - 1;
+    const std::vector<double>& v = c.WindowKnots().data;
+    const int bigN = c.WindowKnots().count - 1;
     const int above =
         static_cast<int>(std::upper_bound(v.begin(), v.begin() + (bigN - k + 1), t) - v.begin());
     const int q = std::max(above - 1, k - 1);
@@ -168,12 +169,12 @@ Vector2 HermiteRoeschelOracle(const Curve& c, double t) {
     for (int j = 0; j < k; ++j) {
         const std::size_t w = static_cast<std::size_t>(q - k + 1 + j);
         if constexpr (std::is_void_v<T>) {
-            PointList2 work = c.localGroupPoints[w];
-            Curve::EvaluateHermite(t, work, c.localNodes[w], c.localGroupSizes[w]);
+            PointList2 work = c.LocalGroupPoints()[w];
+            Curve::EvaluateHermite(t, work, c.LocalNodes()[w], c.LocalGroupSizes()[w]);
             s.push_back(work.At(0));
         } else {
-            s.push_back(
-                HermiteOracle<T>(t, c.localGroupPoints[w], c.localNodes[w], c.localGroupSizes[w]));
+            s.push_back(HermiteOracle<T>(t, c.LocalGroupPoints()[w], c.LocalNodes()[w],
+                                         c.LocalGroupSizes()[w]));
         }
     }
     for (int r = 0; r <= k - 2; ++r) {
@@ -219,8 +220,8 @@ double InterpolationCondition(const Curve& c, double t) {
     std::vector<Quad> u;
     std::vector<Vector3> q;
     for (int i = 0; i < c.controlPoints.count; ++i) {
-        if (!u.empty() && c.knots.At(i) == u.back()) continue;
-        u.push_back(c.knots.At(i));
+        if (!u.empty() && c.Knots().At(i) == u.back()) continue;
+        u.push_back(c.Knots().At(i));
         q.push_back(c.controlPoints.At(i));
     }
     Quad sum = 0, w = 0;
@@ -239,9 +240,9 @@ TEST(AccuracyTest, InterpolationAgreesWithNeville) {
     std::mt19937 rng(71);
     for (int trial = 0; trial < 150; ++trial) {
         const int n = 2 + trial % 39;
-        const int parametrization = trial % 3;
-        const Curve c =
-            test::Make(RandomPoints(rng, n), Interpolation, 4, BeginToEnd, parametrization);
+        const Parametrization parametrization{trial % 3};
+        const Curve c = test::Make(RandomPoints(rng, n), CurveKind::Interpolation, 4,
+                                   CurveShape::BeginToEnd, parametrization);
         for (double t : Parameters(c, 0.02, 150)) {
             const Vector2 exact = NevilleOracle<Quad>(c, t);
             // Where the polynomial is ill conditioned no evaluation in doubles gets within
@@ -257,7 +258,8 @@ TEST(AccuracyTest, InterpolationOfManyPointsStaysAccurate) {
     // Hundreds of nodes: the node polynomial leaves the doubles unless it is rescaled.
     std::mt19937 rng(70);
     for (int n : {100, 500}) {
-        const Curve c = test::Make(RandomPoints(rng, n), Interpolation, 4, BeginToEnd, Chordal);
+        const Curve c = test::Make(RandomPoints(rng, n), CurveKind::Interpolation, 4,
+                                   CurveShape::BeginToEnd, Parametrization::Chordal);
         for (double t : Parameters(c, 0.0, 20)) {
             const Vector2 exact = NevilleOracle<Quad>(c, t);
             const double bound = std::max(kTolerance, 1e-14 * InterpolationCondition(c, t));
@@ -268,9 +270,10 @@ TEST(AccuracyTest, InterpolationOfManyPointsStaysAccurate) {
 
 TEST(AccuracyTest, InterpolationHitsItsPointsAndFarValuesStayOld) {
     std::mt19937 rng(5);
-    const Curve c = test::Make(RandomPoints(rng, 12), Interpolation, 4, BeginToEnd, Chordal);
+    const Curve c = test::Make(RandomPoints(rng, 12), CurveKind::Interpolation, 4,
+                               CurveShape::BeginToEnd, Parametrization::Chordal);
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(c.PointAt(c.knots.At(i)), Project(c.controlPoints.At(i))) << i;
+        EXPECT_EQ(c.PointAt(c.Knots().At(i)), Project(c.controlPoints.At(i))) << i;
     }
     // Far outside the nodes the old scheme keeps its values exactly.
     for (double t : {c.tEnd + 3 * (c.tEnd - c.tStart), c.tStart - 1e6}) {
@@ -281,7 +284,7 @@ TEST(AccuracyTest, InterpolationHitsItsPointsAndFarValuesStayOld) {
 TEST(AccuracyTest, BezierAgreesWithDeCasteljau) {
     std::mt19937 rng(72);
     for (int degree = 1; degree <= 40; ++degree) {
-        const Curve c = test::Make(RandomPoints(rng, degree + 1), Bezier);
+        const Curve c = test::Make(RandomPoints(rng, degree + 1), CurveKind::Bezier);
         PointList3 work;
         for (double t : Parameters(c)) {
             c.EvaluateBezier(t, work);
@@ -300,16 +303,17 @@ TEST(AccuracyTest, BezierAgreesWithDeCasteljau) {
 
 TEST(AccuracyTest, WeightChangesReachTheEvaluation) {
     std::mt19937 rng(73);
-    for (int kind : {Interpolation, Bezier, Roeschel}) {
-        Curve c = test::Make(RandomPoints(rng, 9), kind, 3, BeginToEnd, Chordal);
+    for (CurveKind kind : {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::Roeschel}) {
+        Curve c = test::Make(RandomPoints(rng, 9), kind, 3, CurveShape::BeginToEnd,
+                             Parametrization::Chordal);
         c.SetWeight(4, 5.0);
         c.SetWeight(0, 0.25);
         PointList3 work;
         for (double t : Parameters(c)) {
             Vector2 expected;
-            if (kind == Interpolation) {
+            if (kind == CurveKind::Interpolation) {
                 expected = NevilleOracle<double>(c, t);
-            } else if (kind == Bezier) {
+            } else if (kind == CurveKind::Bezier) {
                 c.EvaluateBezier(t, work);
                 expected = Project(work.At(0));
             } else {
@@ -325,9 +329,10 @@ TEST(AccuracyTest, RoeschelAgreesWithBlendedWindows) {
     for (int trial = 0; trial < 400; ++trial) {
         const int n = 2 + trial % 39;
         const int order = 1 + trial % 10;
-        const int shape = trial % 3;
-        const int parametrization = (trial / 3) % 3;
-        const Curve c = test::Make(RandomPoints(rng, n), Roeschel, order, shape, parametrization);
+        const CurveShape shape{trial % 3};
+        const Parametrization parametrization{(trial / 3) % 3};
+        const Curve c =
+            test::Make(RandomPoints(rng, n), CurveKind::Roeschel, order, shape, parametrization);
         double worst = 0, worstOld = 0;
         for (double t : Parameters(c, 0.01, 150)) {
             const Vector2 exact = RoeschelOracle<Quad>(c, t);
@@ -373,7 +378,8 @@ TEST(AccuracyTest, TaylorAgreesWithTheExpansionKernel) {
     std::mt19937 rng(75);
     for (int n = 1; n <= 40; ++n) {
         const Groups g = RandomGroups(rng, n);
-        const Curve c(0.5, g.items, 401, true, RgbColor(Black), 0.05);
+        const Curve c(0.5, g.items,
+                      CurveSettings{.kind = CurveKind::Taylor, .color = RgbColor(Black)});
         for (double t : Parameters(c, 0.5)) {
             PointList2 work = g.items;
             Curve::EvaluateTaylor(t, 0.5, work);
@@ -387,7 +393,8 @@ TEST(AccuracyTest, HermiteAgreesWithConfluentNeville) {
     std::mt19937 rng(76);
     for (int trial = 0; trial < 200; ++trial) {
         const Groups g = RandomGroups(rng, 1 + trial % 40);
-        const Curve c(g.items, g.nodes, g.sizes, 401, true, RgbColor(Black), 0.05);
+        const Curve c(g.items, g.nodes, g.sizes,
+                      CurveSettings{.kind = CurveKind::Hermite, .color = RgbColor(Black)});
         double worst = 0, worstOld = 0;
         for (double t : Parameters(c, 0.05, 150)) {
             PointList2 work = g.items;
@@ -413,7 +420,8 @@ TEST(AccuracyTest, HermiteWithNodesCloserThanTheGuardKeepsTheOldScheme) {
     }
     const Vector2 items[] = {{0, 0}, {1, 2}, {3, 1}, {-4, 5}};
     for (int i = 0; i < 4; ++i) h.items.At(i) = items[i];
-    const Curve c(h.items, h.nodes, h.sizes, 401, true, RgbColor(Black), 0.05);
+    const Curve c(h.items, h.nodes, h.sizes,
+                  CurveSettings{.kind = CurveKind::Hermite, .color = RgbColor(Black)});
     for (double t : Parameters(c)) {
         PointList2 work = h.items;
         Curve::EvaluateHermite(t, work, h.nodes, h.sizes);
@@ -426,9 +434,13 @@ TEST(AccuracyTest, HermiteRoeschelAgreesWithBlendedWindows) {
     for (int trial = 0; trial < 200; ++trial) {
         const Groups g = RandomGroups(rng, 3 + trial % 38);
         const int order = 1 + trial % 8;
-        const int shape = trial % 3;
-        const Curve c(g.items, g.sizes, 401, order, shape, true, RgbColor(Black), 0.05);
-        if (c.localGroupPoints.empty()) continue;
+        const CurveShape shape{trial % 3};
+        const Curve c(g.items, g.sizes,
+                      CurveSettings{.kind = CurveKind::HermiteRoeschel,
+                                    .order = order,
+                                    .shape = shape,
+                                    .color = RgbColor(Black)});
+        if (c.LocalGroupPoints().empty()) continue;
         double worst = 0, worstOld = 0;
         for (double t : Parameters(c, 0.01)) {
             const Vector2 exact = HermiteRoeschelOracle<Quad>(c, t);
@@ -470,7 +482,8 @@ TEST(AccuracyTest, HermiteOfManyGroupsMatchesTheSampledFunction) {
                                                    static_cast<double>(2 * std::cos(2 * xd) + 1));
             }
         }
-        const Curve c(items, nodes, sizes, 401, true, RgbColor(Black), 0.05);
+        const Curve c(items, nodes, sizes,
+                      CurveSettings{.kind = CurveKind::Hermite, .color = RgbColor(Black)});
         double worst = 0;
         for (int i = 0; i <= 1000; ++i) {
             const double t = -1 + 4.0 * i / 1000;

@@ -11,6 +11,10 @@
 namespace lom {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 using test::Make;
 using test::Near;
 using test::Points;
@@ -23,11 +27,12 @@ TEST(BezierTest, RangeIsTheUnitInterval) {
 
 TEST(BezierTest, ComputeLeavesKnotsAndExtendedPointsAlone) {
     Curve c = Make(Points({{0, 0}, {1, 2}, {2, 0}, {3, 3}}), BSpline);
-    const std::vector<double> knots = c.knots.data;
-    const std::vector<Vector3> extended = c.extendedPoints.points;
-    c.Compute(c.controlPoints, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05);
-    EXPECT_EQ(c.knots.data, knots);
-    EXPECT_EQ(c.extendedPoints.points, extended);
+    const std::vector<double> knots = c.Knots().data;
+    const std::vector<Vector3> extended = c.ExtendedPoints().points;
+    c.Compute(c.controlPoints,
+              CurveSettings{Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05});
+    EXPECT_EQ(c.Knots().data, knots);
+    EXPECT_EQ(c.ExtendedPoints().points, extended);
 }
 
 struct PointCase {

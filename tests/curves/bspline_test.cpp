@@ -8,9 +8,14 @@
 
 #include "curve_fixtures.h"
 #include "curves/curve.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 using test::Make;
 using test::Near;
@@ -26,7 +31,7 @@ struct KnotCase {
     const char* name;
     int points;
     int order;
-    int shape;
+    CurveShape shape;
     std::vector<double> knots;
     int lastExtended;
     double tStart, tEnd;
@@ -37,9 +42,9 @@ class BSplineKnotTest : public ::testing::TestWithParam<KnotCase> {};
 TEST_P(BSplineKnotTest, KnotVectorAndRange) {
     const KnotCase& c = GetParam();
     const Curve curve = Make(Row(c.points), BSpline, c.order, c.shape);
-    EXPECT_EQ(curve.knots.data, c.knots);
-    EXPECT_EQ(curve.lastExtendedIndex, c.lastExtended);
-    EXPECT_EQ(curve.extendedPoints.count, c.lastExtended + 1);
+    EXPECT_EQ(curve.Knots().data, c.knots);
+    EXPECT_EQ(curve.LastExtendedIndex(), c.lastExtended);
+    EXPECT_EQ(curve.ExtendedPoints().count, c.lastExtended + 1);
     EXPECT_EQ(curve.tStart, c.tStart);
     EXPECT_EQ(curve.tEnd, c.tEnd);
 }
@@ -63,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BSplineTest, ClosedCurveRepeatsTheFirstPoints) {
     const Curve c = Make(Row(5), BSpline, 4, Closed);
     const int repeats[] = {0, 1, 2, 3, 4, 0, 1, 2};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(c.extendedPoints.At(i), c.controlPoints.At(repeats[i]));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(c.ExtendedPoints().At(i), c.controlPoints.At(repeats[i]));
     EXPECT_TRUE(Near(c.PointAt(3), c.PointAt(8), 1e-14));
 }
 
@@ -106,21 +111,23 @@ TEST(BSplineTest, OrderOneJumpsFromPointToPoint) {
 
 TEST(BSplineTest, UnknownShapeKeepsThePreviousKnotVector) {
     Curve c = Make(Row(5), BSpline, 4, BeginToEnd);
-    const std::vector<double> knots = c.knots.data;
+    const std::vector<double> knots = c.Knots().data;
     const Vector2 mid = c.PointAt(1.0);
-    c.Compute(c.controlPoints, BSpline, 401, Uniform, 4, 7, true, RgbColor(Black), 0.05);
-    EXPECT_EQ(c.knots.data, knots);
+    c.Compute(c.controlPoints,
+              CurveSettings{BSpline, 401, Uniform, 4, CurveShape{7}, true, RgbColor(Black), 0.05});
+    EXPECT_EQ(c.Knots().data, knots);
     EXPECT_EQ(c.tEnd, 2.0);
     EXPECT_EQ(c.PointAt(1.0), mid);
 
     // With nothing of this order to keep (a new curve, or another order), it is built as an
     // ordinary curve.
-    const Curve fresh = Make(Row(5), BSpline, 3, 7);
+    const Curve fresh = Make(Row(5), BSpline, 3, CurveShape{7});
     const Curve ordinary = Make(Row(5), BSpline, 3, Ordinary);
-    EXPECT_EQ(fresh.knots.data, ordinary.knots.data);
+    EXPECT_EQ(fresh.Knots().data, ordinary.Knots().data);
     EXPECT_EQ(fresh.PointAt(3.5), ordinary.PointAt(3.5));
-    c.Compute(c.controlPoints, BSpline, 401, Uniform, 2, 7, true, RgbColor(Black), 0.05);
-    EXPECT_EQ(c.knots.count, 5 + 2);
+    c.Compute(c.controlPoints,
+              CurveSettings{BSpline, 401, Uniform, 2, CurveShape{7}, true, RgbColor(Black), 0.05});
+    EXPECT_EQ(c.Knots().count, 5 + 2);
     EXPECT_TRUE(test::Finite(c.PointAt(2.5)));
 }
 
@@ -128,14 +135,14 @@ TEST(BSplineTest, WeightChangeOfAClosedCurveUpdatesTheRepeatedPoints) {
     Curve c = Make(Row(6), BSpline, 4, Closed);  // n = 5
     for (int i : {0, 1, 2}) {
         c.SetWeight(i, 3.0);
-        EXPECT_EQ(c.extendedPoints.At(i), c.controlPoints.At(i)) << i;
-        EXPECT_EQ(c.extendedPoints.At(6 + i), c.controlPoints.At(i)) << i;
-        EXPECT_DOUBLE_EQ(c.extendedPoints.At(6 + i).x, 3.0);
+        EXPECT_EQ(c.ExtendedPoints().At(i), c.controlPoints.At(i)) << i;
+        EXPECT_EQ(c.ExtendedPoints().At(6 + i), c.controlPoints.At(i)) << i;
+        EXPECT_DOUBLE_EQ(c.ExtendedPoints().At(6 + i).x, 3.0);
     }
-    const Vector3 before = c.extendedPoints.At(6);
+    const Vector3 before = c.ExtendedPoints().At(6);
     c.SetWeight(3, 0.5);
-    EXPECT_EQ(c.extendedPoints.At(3), c.controlPoints.At(3));
-    EXPECT_EQ(c.extendedPoints.At(6), before);
+    EXPECT_EQ(c.ExtendedPoints().At(3), c.controlPoints.At(3));
+    EXPECT_EQ(c.ExtendedPoints().At(6), before);
     // Still closed, and the same as a curve computed from the new weights.
     EXPECT_TRUE(Near(c.PointAt(c.tEnd), c.PointAt(c.tStart), 1e-14));
     const Curve recomputed = Make(c.controlPoints, BSpline, 4, Closed);
@@ -155,16 +162,16 @@ TEST(BSplineTest, WeightChangeOfAnOpenCurveNeedsNoRecomputation) {
 // de Boor's scheme written out plainly over the curve's own data.
 Vector3 PlainDeBoor(const Curve& c, double t) {
     const int k = c.order < 1 ? 1 : c.order;
-    const int N = c.lastExtendedIndex;
+    const int N = c.LastExtendedIndex();
     int p = 0;
-    while (c.knots.At(p) <= t && p < N + 1) ++p;
+    while (c.Knots().At(p) <= t && p < N + 1) ++p;
     const int r = p - 1;
     std::vector<Vector3> q(static_cast<std::size_t>(k));
-    for (int h = 0; h < k; ++h) q[static_cast<std::size_t>(h)] = c.extendedPoints.At(r - h);
+    for (int h = 0; h < k; ++h) q[static_cast<std::size_t>(h)] = c.ExtendedPoints().At(r - h);
     for (int j = 1; j < k; ++j) {
         for (int h = 0; h < k - j; ++h) {
             const double a =
-                (t - c.knots.At(r - h)) / (c.knots.At(r - h + k - j) - c.knots.At(r - h));
+                (t - c.Knots().At(r - h)) / (c.Knots().At(r - h + k - j) - c.Knots().At(r - h));
             q[static_cast<std::size_t>(h)] =
                 a * q[static_cast<std::size_t>(h)] + (1 - a) * q[static_cast<std::size_t>(h) + 1];
         }
@@ -202,7 +209,7 @@ TEST(BSplineTest, EvaluationAgreesWithPlainDeBoorAndTheBasisSum) {
                 const double w = weight(rng);
                 pts.At(i) = Vector3(w, w * coord(rng), w * coord(rng));
             }
-            for (int shape : {Ordinary, BeginToEnd, Closed}) {
+            for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
                 const Curve c = Make(pts, BSpline, order, shape);
                 for (int s = 0; s <= 50; ++s) {
                     const double t = c.tStart + (c.tEnd - c.tStart) * s / 50.0;
@@ -213,8 +220,8 @@ TEST(BSplineTest, EvaluationAgreesWithPlainDeBoorAndTheBasisSum) {
                     // Order 1 is evaluated from the left at the end of the range.
                     if (order == 1 && s == 50) continue;
                     Vector3 sum;
-                    for (int i = 0; i <= c.lastExtendedIndex; ++i) {
-                        sum = sum + Basis(c.knots.data, i, order, t) * c.extendedPoints.At(i);
+                    for (int i = 0; i <= c.LastExtendedIndex(); ++i) {
+                        sum = sum + Basis(c.Knots().data, i, order, t) * c.ExtendedPoints().At(i);
                     }
                     ASSERT_LE(RelativeError(ours, sum), 1e-11)
                         << count << " points, order " << order << ", shape " << shape << ", t "
@@ -243,13 +250,13 @@ TEST(BSplineTest, SpansAtAndNextToTheKnotsAgreeWithPlainDeBoor) {
         pts.At(i) = Vector3(w, w * coord(rng), w * coord(rng));
     }
     for (int order = 1; order <= 7; ++order) {
-        for (int shape : {Ordinary, BeginToEnd, Closed}) {
+        for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
             Curve c = Make(pts, BSpline, order, shape);
             c.SetWeight(3, 2.5);
             // Below the range the plain scheme has no span; above it both use the last.
             std::vector<double> ts = {c.tEnd + 1.75};
-            for (int i = 0; i < c.knots.count; ++i) {
-                const double u = c.knots.At(i);
+            for (int i = 0; i < c.Knots().count; ++i) {
+                const double u = c.Knots().At(i);
                 ts.insert(ts.end(), {u, std::nextafter(u, -1e9), std::nextafter(u, 1e9)});
             }
             for (double t : ts) {
@@ -266,7 +273,7 @@ TEST(BSplineTest, HugeControlPointsGiveFinitePointsInTheRange) {
     const PointList3 pts =
         Points({{big, -big}, {-big, big}, {big, big}, {-big, -big}, {big, 0}, {0, -big}});
     for (int order = 2; order <= 6; ++order) {
-        for (int shape : {Ordinary, BeginToEnd, Closed}) {
+        for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
             const Curve c = Make(pts, BSpline, order, shape);
             for (int s = 0; s <= 40; ++s) {
                 const double t = c.tStart + (c.tEnd - c.tStart) * s / 40.0;

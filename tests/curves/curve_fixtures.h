@@ -24,10 +24,24 @@ inline PointList3 Points(std::initializer_list<WeightedPoint> pts) {
     return list;
 }
 
-// A curve as the editor makes it, with the given kind, order, shape and parametrization.
-inline Curve Make(const PointList3& pts, int kind, int order = 4, int shape = BeginToEnd,
-                  int parametrization = Uniform) {
-    return Curve(pts, kind, 401, parametrization, order, shape, true, RgbColor(Black), 0.05);
+// The settings of a curve as the editor makes it, with the given kind, order, shape and
+// parametrization.
+inline CurveSettings Settings(CurveKind kind, int order = 4,
+                              CurveShape shape = CurveShape::BeginToEnd,
+                              Parametrization parametrization = Parametrization::Uniform) {
+    CurveSettings s;
+    s.kind = kind;
+    s.order = order;
+    s.shape = shape;
+    s.parametrization = parametrization;
+    s.color = RgbColor(Black);
+    return s;
+}
+
+inline Curve Make(const PointList3& pts, CurveKind kind, int order = 4,
+                  CurveShape shape = CurveShape::BeginToEnd,
+                  Parametrization parametrization = Parametrization::Uniform) {
+    return Curve(pts, Settings(kind, order, shape, parametrization));
 }
 
 inline ::testing::AssertionResult Near(Vector2 actual, Vector2 expected, double tol) {

@@ -3,9 +3,14 @@
 
 #include "curve_fixtures.h"
 #include "curves/curve.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 using test::Make;
 using test::Points;
@@ -18,9 +23,9 @@ TEST(CurveTest, DefaultCurveIsEmpty) {
     EXPECT_EQ(c.color, RgbColor(Black));
     EXPECT_DOUBLE_EQ(c.lineWidth, 0.05);
     EXPECT_EQ(c.controlPoints.count, 0);
-    EXPECT_EQ(c.extendedPoints.count, 0);
+    EXPECT_EQ(c.ExtendedPoints().count, 0);
     EXPECT_EQ(c.groupPoints.count, 0);
-    EXPECT_EQ(c.knots.count, 0);
+    EXPECT_EQ(c.Knots().count, 0);
     EXPECT_DOUBLE_EQ(c.controlPoints.lineWidth, 0.05);
     // Nothing to evaluate, and nothing read out of range.
     EXPECT_EQ(c.PointAt(0.5), Vector2(0, 0));
@@ -38,7 +43,7 @@ TEST_P(OrderClipTest, OrderNeverExceedsThePointCount) {
     const OrderCase& c = GetParam();
     PointList3 pts(c.points, RgbColor(Black), 0.05);
     for (int i = 0; i < c.points; ++i) pts.At(i) = Vector3(1, i, i % 2);
-    for (int kind : {Interpolation, Bezier, BSpline}) {
+    for (CurveKind kind : {Interpolation, Bezier, BSpline}) {
         const Curve curve = Make(pts, kind, c.given);
         EXPECT_EQ(curve.order, c.stored) << "kind " << kind;
         EXPECT_EQ(curve.lastIndex, c.points - 1);
@@ -56,7 +61,7 @@ TEST(CurveTest, ComputeStoresTheSettingsAndTheControlPolygonWidth) {
     PointList3 pts = Points({{0, 0}, {1, 1}, {2, 0}});
     pts.color = RgbColor(Red);
     pts.lineWidth = 0.3;
-    Curve c(pts, BSpline, 77, Centripetal, 3, Closed, false, RgbColor(Blue), 0.2);
+    Curve c(pts, CurveSettings{BSpline, 77, Centripetal, 3, Closed, false, RgbColor(Blue), 0.2});
     EXPECT_EQ(c.kind, BSpline);
     EXPECT_EQ(c.sampleCount, 77);
     EXPECT_EQ(c.parametrization, Centripetal);
@@ -72,8 +77,8 @@ TEST(CurveTest, ComputeStoresTheSettingsAndTheControlPolygonWidth) {
     EXPECT_DOUBLE_EQ(pts.lineWidth, 0.3);
 
     // Recomputing the same curve from its own control points is harmless.
-    c.Compute(c.controlPoints, Interpolation, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black),
-              0.05);
+    c.Compute(c.controlPoints, CurveSettings{Interpolation, 401, Uniform, 4, BeginToEnd, true,
+                                             RgbColor(Black), 0.05});
     EXPECT_EQ(c.controlPoints.count, 3);
     EXPECT_EQ(c.controlPoints.At(2), Vector3(1, 2, 0));
     EXPECT_EQ(c.tEnd, 2.0);
@@ -81,7 +86,7 @@ TEST(CurveTest, ComputeStoresTheSettingsAndTheControlPolygonWidth) {
 
 TEST(CurveTest, UnknownKindsAreStoredAndDrawnAsTheOrigin) {
     for (int kind : {0, 8, -1, 1000}) {
-        const Curve c = Make(Points({{1, 1}, {2, 3}, {4, 1}}), kind);
+        const Curve c = Make(Points({{1, 1}, {2, 3}, {4, 1}}), CurveKind{kind});
         EXPECT_EQ(static_cast<int>(c.kind), kind);
         EXPECT_EQ(c.order, 3);
         EXPECT_EQ(c.controlPoints.count, 3);
@@ -114,10 +119,10 @@ Curve HandMadeHermite() {
 }
 
 TEST(CurveTest, ComputeOfKindSixOrSevenChangesOnlySettingsAndControlPoints) {
-    for (int kind : {Hermite, HermiteRoeschel}) {
+    for (CurveKind kind : {Hermite, HermiteRoeschel}) {
         Curve c = HandMadeHermite();
-        c.Compute(Points({{5, 5}, {6, 6}, {7, 5}}), kind, 99, Chordal, 2, Closed, false,
-                  RgbColor(Red), 0.1);
+        c.Compute(Points({{5, 5}, {6, 6}, {7, 5}}),
+                  CurveSettings{kind, 99, Chordal, 2, Closed, false, RgbColor(Red), 0.1});
         EXPECT_EQ(c.groupPoints.count, 3);
         EXPECT_EQ(c.groupPoints.At(2), Vector2(1, 1));
         EXPECT_EQ(c.nodes.count, 2);
@@ -144,10 +149,10 @@ TEST(CurveTest, ComputeOfKindFiveRebuildsTheGroupFromTheControlPoints) {
     // The second point carries weight 2: the group takes the difference of the weighted
     // coordinates, the control points keep the weight.
     const PointList3 pts = Points({{1, 2}, {2, 2, 2.0}, {1, 4}});
-    Curve c(pts, Taylor, 401, Chordal, 4, BeginToEnd, true, RgbColor(Red), 0.07);
+    Curve c(pts, CurveSettings{Taylor, 401, Chordal, 4, BeginToEnd, true, RgbColor(Red), 0.07});
     EXPECT_EQ(c.kind, Taylor);
-    ASSERT_EQ(c.knots.count, 1);
-    EXPECT_EQ(c.knots.At(0), 0.0);
+    ASSERT_EQ(c.Knots().count, 1);
+    EXPECT_EQ(c.Knots().At(0), 0.0);
     EXPECT_EQ(c.tStart, -1.0);
     EXPECT_EQ(c.tEnd, 1.0);
     ASSERT_EQ(c.groupPoints.count, 3);
@@ -204,16 +209,16 @@ TEST(CurveTest, SetWeightChangesTheDrawnBezierCurve) {
 TEST(CurveTest, SetWeightOutsideTheControlPointsChangesNothing) {
     Curve c = Make(Points({{0, 0}, {1, 2}, {2, 0}}), BSpline, 3, Closed);
     const std::vector<Vector3> before = c.controlPoints.points;
-    const std::vector<Vector3> extended = c.extendedPoints.points;
+    const std::vector<Vector3> extended = c.ExtendedPoints().points;
     c.SetWeight(3, 2.0);
     c.SetWeight(-1, 2.0);
     EXPECT_EQ(c.controlPoints.points, before);
-    EXPECT_EQ(c.extendedPoints.points, extended);
+    EXPECT_EQ(c.ExtendedPoints().points, extended);
 }
 
 TEST(CurveTest, AssignRebuildsAnEqualIndependentCopy) {
-    Curve source(Points({{0, 0}, {1, 2, 3.0}, {3, 1}, {4, 4}}), Roeschel, 123, Centripetal, 2,
-                 Closed, false, RgbColor(Red), 0.3);
+    Curve source(Points({{0, 0}, {1, 2, 3.0}, {3, 1}, {4, 4}}),
+                 CurveSettings{Roeschel, 123, Centripetal, 2, Closed, false, RgbColor(Red), 0.3});
     Curve copy = Make(Points({{9, 9}, {8, 8}}), Bezier);
     copy.Assign(source);
     EXPECT_EQ(copy.kind, Roeschel);
@@ -226,8 +231,8 @@ TEST(CurveTest, AssignRebuildsAnEqualIndependentCopy) {
     EXPECT_EQ(copy.color, RgbColor(Red));
     EXPECT_DOUBLE_EQ(copy.lineWidth, 0.3);
     EXPECT_EQ(copy.controlPoints.points, source.controlPoints.points);
-    EXPECT_EQ(copy.extendedPoints.points, source.extendedPoints.points);
-    EXPECT_EQ(copy.knots.data, source.knots.data);
+    EXPECT_EQ(copy.ExtendedPoints().points, source.ExtendedPoints().points);
+    EXPECT_EQ(copy.Knots().data, source.Knots().data);
     EXPECT_EQ(copy.tStart, source.tStart);
     EXPECT_EQ(copy.tEnd, source.tEnd);
     for (double t = source.tStart; t <= source.tEnd; t += 0.1) {
@@ -249,9 +254,9 @@ TEST(CurveTest, AssignKeepsTheWeightsOfAnInterpolationCurve) {
 }
 
 TEST(CurveTest, AssignToItselfKeepsEveryKind) {
-    for (int kind : {Interpolation, Bezier, BSpline, Roeschel}) {
-        Curve c(Points({{0, 0}, {1, 2}, {3, 1}, {4, 4}, {5, 0}}), kind, 401, Chordal, 3, Closed,
-                true, RgbColor(Green), 0.1);
+    for (CurveKind kind : {Interpolation, Bezier, BSpline, Roeschel}) {
+        Curve c(Points({{0, 0}, {1, 2}, {3, 1}, {4, 4}, {5, 0}}),
+                CurveSettings{kind, 401, Chordal, 3, Closed, true, RgbColor(Green), 0.1});
         const Vector2 before = c.PointAt(0.4 * c.tStart + 0.6 * c.tEnd);
         c.Assign(c);
         EXPECT_EQ(c.kind, kind);
@@ -271,8 +276,6 @@ TEST(CurveTest, AssignOfTheDerivativeKindsTakesOverTheStoredSettings) {
     for (const Case& k : {Case{Taylor, true}, Case{Hermite, true}, Case{HermiteRoeschel, false}}) {
         Curve source = HandMadeHermite();
         source.kind = k.kind;
-        source.knots.Resize(1);
-        source.knots.At(0) = 2.5;
         source.order = 3;
         source.shape = Closed;
         source.parametrization = Centripetal;

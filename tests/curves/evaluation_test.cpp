@@ -9,9 +9,14 @@
 
 #include "curve_fixtures.h"
 #include "curves/curve.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 using test::Finite;
 using test::Near;
@@ -39,9 +44,11 @@ TEST(EvaluationTest, DegenerateInputStillGivesFinitePoints) {
             pts.At(i) = Vector3(w, w * grid(rng), w * grid(rng));
         }
         const int s = shape(rng) == 3 ? 9 : shape(rng);
-        const Curve c = test::Make(pts, kind(rng), order(rng), s, parametrization(rng));
+        const Curve c = test::Make(pts, CurveKind{kind(rng)}, order(rng), CurveShape{s},
+                                   Parametrization{parametrization(rng)});
         ASSERT_TRUE(std::isfinite(c.tStart) && std::isfinite(c.tEnd)) << trial;
-        for (int i = 0; i < c.knots.count; ++i) ASSERT_TRUE(std::isfinite(c.knots.At(i))) << trial;
+        for (int i = 0; i < c.Knots().count; ++i)
+            ASSERT_TRUE(std::isfinite(c.Knots().At(i))) << trial;
         for (const Vector2& p : Samples(c, 101)) {
             ASSERT_TRUE(Finite(p))
                 << "trial " << trial << ": kind " << c.kind << ", order " << c.order << ", shape "
@@ -51,7 +58,7 @@ TEST(EvaluationTest, DegenerateInputStillGivesFinitePoints) {
 }
 
 TEST(EvaluationTest, NearZeroWeightsGiveLargeFiniteCoordinates) {
-    for (int kind : {Interpolation, Bezier, BSpline, Roeschel}) {
+    for (CurveKind kind : {Interpolation, Bezier, BSpline, Roeschel}) {
         // Weights of opposite sign make the homogeneous weight pass through zero.
         const PointList3 pts = test::Points({{0, 0}, {1, 1, -1.0}, {2, 0}, {3, 1}});
         Curve c = test::Make(pts, kind, 3);
@@ -68,13 +75,13 @@ struct Snapshot {
 
     explicit Snapshot(const Curve& c)
         : control(c.controlPoints.points),
-          extended(c.extendedPoints.points),
-          knots(c.knots.data),
+          extended(c.ExtendedPoints().points),
+          knots(c.Knots().data),
           t0(c.tStart),
           t1(c.tEnd),
           order(c.order),
           last(c.lastIndex),
-          lastExtended(c.lastExtendedIndex) {}
+          lastExtended(c.LastExtendedIndex()) {}
     bool operator==(const Snapshot&) const = default;
 };
 
@@ -88,9 +95,9 @@ std::vector<Curve> Zoo() {
             const double w = weight(rng);
             pts.At(i) = Vector3(w, w * coord(rng), w * coord(rng));
         }
-        for (int kind : {Interpolation, Bezier, BSpline, Roeschel}) {
+        for (CurveKind kind : {Interpolation, Bezier, BSpline, Roeschel}) {
             if (kind == Interpolation && n > 7) continue;  // no use sampling a degree-89 polynomial
-            for (int shape : {Ordinary, BeginToEnd, Closed}) {
+            for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
                 // Order 70 takes the B-spline past its stack scratch.
                 const int order = n == 90 && kind == BSpline ? 70 : 4;
                 curves.push_back(test::Make(pts, kind, order, shape, Chordal));
@@ -157,7 +164,7 @@ TEST(EvaluationTest, CurvesBeyondTheStackScratchEvaluateTheSame) {
         bezier.EvaluateBezier(t, work);
         EXPECT_TRUE(Near(bezier.PointAt(t), work.At(0).FromHomogeneous(), 1e-10));
     }
-    for (int shape : {Ordinary, BeginToEnd, Closed}) {
+    for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
         const Curve spline = test::Make(line, BSpline, 70, shape);
         for (const Vector2& p : Samples(spline, 41)) {
             if (shape != Closed) {

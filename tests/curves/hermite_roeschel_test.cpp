@@ -13,9 +13,14 @@
 #include "curve_fixtures.h"
 #include "curves/curve.h"
 #include "curves/hermitescratch.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 constexpr double kEps = 1e-7;
 
@@ -42,8 +47,13 @@ std::vector<double> Range(int first, int last) {
 using test::Finite;
 using test::Near;
 
-Curve Make(const PointList2& items, const IntArray& sizes, int order, int shape) {
-    return Curve(items, sizes, 401, order, shape, true, RgbColor(Blue), 0.06);
+Curve Make(const PointList2& items, const IntArray& sizes, int order, CurveShape shape) {
+    return Curve(items, sizes,
+                 CurveSettings{.kind = CurveKind::HermiteRoeschel,
+                               .order = order,
+                               .shape = shape,
+                               .color = RgbColor(Blue),
+                               .lineWidth = 0.06});
 }
 
 // One-sided second-order difference (side +1 or -1): at a knot the curve is only C1, so
@@ -56,26 +66,26 @@ Vector2 Slope(const Curve& c, double t, double side = 1.0) {
 // The structure every built curve must have, whatever its data.
 void ExpectConsistentWindows(const Curve& c) {
     const int k = c.order;
-    const int bigN = c.lastExtendedIndex;
+    const int bigN = c.LastExtendedIndex();
     ASSERT_GE(k, 1);
     ASSERT_LE(k, hermite::kMaxWindowOrder);
     // Only a closed curve, whose windows wrap around, may have more order than items.
     if (c.shape != Closed) {
         ASSERT_LE(k, c.lastIndex + 1);
     }
-    ASSERT_EQ(c.windowKnots.count, bigN + 1);
-    ASSERT_EQ(c.localGroupPoints.size(), static_cast<std::size_t>(bigN - k + 1));
-    ASSERT_EQ(c.localGroupSizes.size(), c.localGroupPoints.size());
-    ASSERT_EQ(c.localNodes.size(), c.localGroupPoints.size());
-    for (int i = 1; i <= bigN; ++i) ASSERT_LE(c.windowKnots.At(i - 1), c.windowKnots.At(i));
-    for (std::size_t w = 0; w < c.localGroupPoints.size(); ++w) {
-        ASSERT_EQ(c.localGroupPoints[w].count, k + 1) << w;
-        ASSERT_EQ(c.localNodes[w].count, c.localGroupSizes[w].count) << w;
+    ASSERT_EQ(c.WindowKnots().count, bigN + 1);
+    ASSERT_EQ(c.LocalGroupPoints().size(), static_cast<std::size_t>(bigN - k + 1));
+    ASSERT_EQ(c.LocalGroupSizes().size(), c.LocalGroupPoints().size());
+    ASSERT_EQ(c.LocalNodes().size(), c.LocalGroupPoints().size());
+    for (int i = 1; i <= bigN; ++i) ASSERT_LE(c.WindowKnots().At(i - 1), c.WindowKnots().At(i));
+    for (std::size_t w = 0; w < c.LocalGroupPoints().size(); ++w) {
+        ASSERT_EQ(c.LocalGroupPoints()[w].count, k + 1) << w;
+        ASSERT_EQ(c.LocalNodes()[w].count, c.LocalGroupSizes()[w].count) << w;
         int sum = 0;
-        for (const int s : c.localGroupSizes[w].data) sum += s;
+        for (const int s : c.LocalGroupSizes()[w].data) sum += s;
         ASSERT_EQ(sum, k + 1) << w;
-        for (int g = 1; g < c.localNodes[w].count; ++g) {
-            ASSERT_GT(c.localNodes[w].At(g) - c.localNodes[w].At(g - 1), kEps) << w;
+        for (int g = 1; g < c.LocalNodes()[w].count; ++g) {
+            ASSERT_GT(c.LocalNodes()[w].At(g) - c.LocalNodes()[w].At(g - 1), kEps) << w;
         }
     }
     ASSERT_LT(c.tStart, c.tEnd);
@@ -114,19 +124,19 @@ TEST(HermiteRoeschelCurve, ZigzagOfPlainPointsPerShape) {
         ExpectConsistentWindows(c);
         EXPECT_EQ(c.kind, HermiteRoeschel);
         EXPECT_EQ(c.order, 3);
-        EXPECT_EQ(c.lastExtendedIndex, z.bigN);
-        EXPECT_EQ(c.windowKnots.data, z.windowKnots);
+        EXPECT_EQ(c.LastExtendedIndex(), z.bigN);
+        EXPECT_EQ(c.WindowKnots().data, z.windowKnots);
         EXPECT_EQ(c.tStart, z.tStart);
         EXPECT_EQ(c.tEnd, z.tEnd);
         for (const auto& [t, p] : z.passes) EXPECT_TRUE(Near(c.PointAt(t), p, 1e-12)) << t;
     }
     // BeginToEnd puts two copies of the first and last inner window around the four inner ones.
     const Curve b = Make(kZigzag, kSingles, 3, BeginToEnd);
-    ASSERT_EQ(b.localGroupPoints.size(), 8u);
+    ASSERT_EQ(b.LocalGroupPoints().size(), 8u);
     for (const int w : {0, 1})
-        EXPECT_EQ(b.localGroupPoints[w].points, b.localGroupPoints[2].points);
+        EXPECT_EQ(b.LocalGroupPoints()[w].points, b.LocalGroupPoints()[2].points);
     for (const int w : {6, 7})
-        EXPECT_EQ(b.localGroupPoints[w].points, b.localGroupPoints[5].points);
+        EXPECT_EQ(b.LocalGroupPoints()[w].points, b.LocalGroupPoints()[5].points);
     EXPECT_TRUE(Near(b.PointAt(b.tEnd), {6, 0}, 1e-5));
     const Curve closed = Make(kZigzag, kSingles, 3, Closed);
     EXPECT_TRUE(Near(closed.PointAt(closed.tEnd), closed.PointAt(closed.tStart), 1e-5));
@@ -146,9 +156,9 @@ TEST(HermiteRoeschelCurve, WindowsSlideThroughGroupsWithDerivatives) {
     const Curve c = Make(kDerived, kDerivedSizes, 2, Ordinary);
     ExpectConsistentWindows(c);
     EXPECT_EQ(c.order, 2);
-    EXPECT_EQ(c.knots.data, (std::vector<double>{0, 0, 1, 2, 2, 3, 4, 4}));
+    EXPECT_EQ(c.Knots().data, (std::vector<double>{0, 0, 1, 2, 2, 3, 4, 4}));
     EXPECT_EQ(c.nodes.data, Range(0, 4));
-    EXPECT_EQ(c.lastExtendedIndex, 7);
+    EXPECT_EQ(c.LastExtendedIndex(), 7);
     EXPECT_EQ(c.tStart, 0.0);
     EXPECT_EQ(c.tEnd, 4.0 - kEps);
     const Window expected[] = {
@@ -159,12 +169,12 @@ TEST(HermiteRoeschelCurve, WindowsSlideThroughGroupsWithDerivatives) {
         {{{4, 0}, {6, 2}, {8, 0}}, {2, 3, 4}, {1, 1, 1}},
         {{{6, 2}, {8, 0}, {1, 1}}, {3, 4}, {1, 2}},
     };
-    ASSERT_EQ(c.localGroupPoints.size(), 6u);
+    ASSERT_EQ(c.LocalGroupPoints().size(), 6u);
     for (std::size_t w = 0; w < 6; ++w) {
         SCOPED_TRACE(w);
-        EXPECT_EQ(c.localGroupPoints[w].points, expected[w].items);
-        EXPECT_EQ(c.localNodes[w].data, expected[w].nodes);
-        EXPECT_EQ(c.localGroupSizes[w].data, expected[w].sizes);
+        EXPECT_EQ(c.LocalGroupPoints()[w].points, expected[w].items);
+        EXPECT_EQ(c.LocalNodes()[w].data, expected[w].nodes);
+        EXPECT_EQ(c.LocalGroupSizes()[w].data, expected[w].sizes);
     }
 
     EXPECT_TRUE(Near(c.PointAt(0), {0, 0}, 1e-12));
@@ -186,9 +196,9 @@ TEST(HermiteRoeschelCurve, WindowsSlideThroughGroupsWithDerivatives) {
 TEST(HermiteRoeschelCurve, ClosedCurveWithDerivativesReturnsToItsStart) {
     const Curve c = Make(kDerived, kDerivedSizes, 2, Closed);
     ExpectConsistentWindows(c);
-    EXPECT_EQ(c.lastExtendedIndex, 10);
-    EXPECT_EQ(c.windowKnots.data, (std::vector<double>{0, 0, 1, 2, 2, 3, 4, 4, 5, 5, 6}));
-    EXPECT_EQ(c.localGroupPoints.size(), 9u);
+    EXPECT_EQ(c.LastExtendedIndex(), 10);
+    EXPECT_EQ(c.WindowKnots().data, (std::vector<double>{0, 0, 1, 2, 2, 3, 4, 4, 5, 5, 6}));
+    EXPECT_EQ(c.LocalGroupPoints().size(), 9u);
     EXPECT_EQ(c.tStart, 0.0);
     EXPECT_EQ(c.tEnd, 5.0 - kEps);
     EXPECT_TRUE(Near(c.PointAt(4), {8, 0}, 1e-12));
@@ -205,12 +215,12 @@ TEST(HermiteRoeschelCurve, ClosedCurveKeepsAnOrderAboveItsItems) {
     const Curve c = Make(triangle, Ints({1, 1, 1}), 5, Closed);
     ExpectConsistentWindows(c);
     EXPECT_EQ(c.order, 5);
-    EXPECT_EQ(c.lastExtendedIndex, 11);
-    EXPECT_EQ(c.windowKnots.data, Range(0, 11));
-    ASSERT_EQ(c.localGroupPoints.size(), 7u);
-    EXPECT_EQ(c.localGroupPoints[1].points,
+    EXPECT_EQ(c.LastExtendedIndex(), 11);
+    EXPECT_EQ(c.WindowKnots().data, Range(0, 11));
+    ASSERT_EQ(c.LocalGroupPoints().size(), 7u);
+    EXPECT_EQ(c.LocalGroupPoints()[1].points,
               (std::vector<Vector2>{{4, 0}, {1, 3}, {0, 0}, {4, 0}, {1, 3}, {0, 0}}));
-    EXPECT_EQ(c.localNodes[1].data, Range(1, 6));
+    EXPECT_EQ(c.LocalNodes()[1].data, Range(1, 6));
     EXPECT_EQ(c.tStart, 4.0);
     EXPECT_EQ(c.tEnd, 7.0 - kEps);
     for (int t = 4; t <= 6; ++t) EXPECT_TRUE(Near(c.PointAt(t), triangle.At(t % 3), 1e-9)) << t;
@@ -239,7 +249,7 @@ struct OrderCase {
     PointList2 items;
     IntArray sizes;
     int order;
-    int shape;
+    CurveShape shape;
     int expectedOrder;
     double t;
     Vector2 expected;
@@ -346,8 +356,8 @@ TEST(HermiteRoeschelCurve, DataWithoutTwoGroupsDrawOnlyTheFirstPoint) {
         EXPECT_EQ(c.order, 7);
         EXPECT_EQ(c.shape, BeginToEnd);
         EXPECT_EQ(c.controlPoints.count, r.items.count);
-        EXPECT_TRUE(c.localGroupPoints.empty());
-        EXPECT_EQ(c.windowKnots.count, 0);
+        EXPECT_TRUE(c.LocalGroupPoints().empty());
+        EXPECT_EQ(c.WindowKnots().count, 0);
         EXPECT_EQ(c.tStart, c.tEnd);
         const Vector2 first = r.items.count > 0 ? r.items.At(0) : Vector2();
         for (const double t : {-1.0, c.tStart, 2.0}) EXPECT_EQ(c.PointAt(t), first);
@@ -358,21 +368,21 @@ TEST(HermiteRoeschelCurve, UnknownShapesAreBuiltAsOrdinaryAndKept) {
     const Curve ordinary = Make(kDerived, kDerivedSizes, 2, Ordinary);
     for (const int shape : {-1, 3, 1000, INT_MIN}) {
         SCOPED_TRACE(shape);
-        const Curve c = Make(kDerived, kDerivedSizes, 2, shape);
+        const Curve c = Make(kDerived, kDerivedSizes, 2, CurveShape{shape});
         EXPECT_EQ(static_cast<int>(c.shape), shape);
-        EXPECT_EQ(c.windowKnots.data, ordinary.windowKnots.data);
-        ASSERT_EQ(c.localGroupPoints.size(), ordinary.localGroupPoints.size());
+        EXPECT_EQ(c.WindowKnots().data, ordinary.WindowKnots().data);
+        ASSERT_EQ(c.LocalGroupPoints().size(), ordinary.LocalGroupPoints().size());
         for (const double t : {0.0, 1.3, 3.9}) EXPECT_EQ(c.PointAt(t), ordinary.PointAt(t));
     }
 }
 
 TEST(HermiteRoeschelCurve, RebuildingFromItsOwnOrderGivesTheSameCurve) {
-    for (const int shape : {Ordinary, BeginToEnd, Closed}) {
+    for (const CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
         SCOPED_TRACE(shape);
         const Curve first = Make(kZigzag, kSingles, 40, shape);
         const Curve again = Make(first.groupPoints, first.groupSizes, first.order, shape);
         EXPECT_EQ(again.order, first.order);
-        EXPECT_EQ(again.windowKnots.data, first.windowKnots.data);
+        EXPECT_EQ(again.WindowKnots().data, first.WindowKnots().data);
         for (double t = first.tStart; t < first.tEnd; t += 0.37) {
             EXPECT_EQ(again.PointAt(t), first.PointAt(t));
         }
@@ -384,7 +394,7 @@ TEST(HermiteRoeschelCurve, RebuildingFromItsOwnOrderGivesTheSameCurve) {
 TEST(HermiteRoeschelCurve, ComputeRebuildsTheWindowsForNewSettings) {
     struct Case {
         int order;
-        int shape;
+        CurveShape shape;
     };
     for (const Case change : {Case{2, Closed}, Case{1, Ordinary}, Case{5, BeginToEnd},
                               Case{8, Closed}, Case{3, Ordinary}}) {
@@ -392,8 +402,8 @@ TEST(HermiteRoeschelCurve, ComputeRebuildsTheWindowsForNewSettings) {
         Curve c = Make(kDerived, kDerivedSizes, 2, Closed);
         PointList3 moved = c.controlPoints;
         moved.At(0) = Vector3(1.0, 7.0, -3.0);
-        c.Compute(moved, HermiteRoeschel, 401, Uniform, change.order, change.shape, true,
-                  RgbColor(Blue), 0.06);
+        c.Compute(moved, CurveSettings{HermiteRoeschel, 401, Uniform, change.order, change.shape,
+                                       true, RgbColor(Blue), 0.06});
         const Curve fresh = Make(kDerived, kDerivedSizes, change.order, change.shape);
         EXPECT_EQ(c.order, fresh.order);
         EXPECT_EQ(c.shape, fresh.shape);
@@ -413,7 +423,9 @@ TEST(HermiteRoeschelCurve, SeededWildInputsStayInBoundsAndFinite) {
     const double scales[] = {
         1e-300, 1e-7, 1.0, 1e6, 1e150, 1e300, std::numeric_limits<double>::max() / 2};
     const int orders[] = {INT_MIN, -3, 0, 1, 2, 3, 4, 5, 6, 8, 33, 1000, INT_MAX};
-    const int shapes[] = {INT_MIN, -1, Ordinary, BeginToEnd, Closed, 3, INT_MAX};
+    const CurveShape shapes[] = {CurveShape{INT_MIN}, CurveShape{-1}, Ordinary,
+                                 BeginToEnd,          Closed,         CurveShape{3},
+                                 CurveShape{INT_MAX}};
     std::uniform_int_distribution<int> pickScale(0, 6);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     auto wild = [&] { return unit(rng) * scales[pickScale(rng)]; };
@@ -427,7 +439,7 @@ TEST(HermiteRoeschelCurve, SeededWildInputsStayInBoundsAndFinite) {
         PointList2 items(total, RgbColor(), 0.05);
         for (int i = 0; i < total; ++i) items.At(i) = Vector2(wild(), wild());
         const int order = orders[std::uniform_int_distribution<int>(0, 12)(rng)];
-        const int shape = shapes[std::uniform_int_distribution<int>(0, 6)(rng)];
+        const CurveShape shape = shapes[std::uniform_int_distribution<int>(0, 6)(rng)];
 
         SCOPED_TRACE(::testing::Message() << "round " << round << " order " << order << " shape "
                                           << shape << " groups " << groups);

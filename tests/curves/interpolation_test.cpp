@@ -6,22 +6,27 @@
 
 #include "curve_fixtures.h"
 #include "curves/curve.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 using test::Make;
 using test::Near;
 using test::Points;
 
-Curve Interp(const PointList3& pts, int parametrization) {
+Curve Interp(const PointList3& pts, Parametrization parametrization) {
     return Make(pts, Interpolation, 4, BeginToEnd, parametrization);
 }
 
 struct ParameterCase {
     const char* name;
     PointList3 points;
-    int parametrization;
+    Parametrization parametrization;
     std::vector<double> knots;
 };
 
@@ -30,9 +35,9 @@ class InterpolationParameterTest : public ::testing::TestWithParam<ParameterCase
 TEST_P(InterpolationParameterTest, KnotsAndRange) {
     const ParameterCase& c = GetParam();
     const Curve curve = Interp(c.points, c.parametrization);
-    ASSERT_EQ(curve.knots.count, static_cast<int>(c.knots.size()));
+    ASSERT_EQ(curve.Knots().count, static_cast<int>(c.knots.size()));
     for (std::size_t i = 0; i < c.knots.size(); ++i) {
-        EXPECT_DOUBLE_EQ(curve.knots.At(static_cast<int>(i)), c.knots[i]) << i;
+        EXPECT_DOUBLE_EQ(curve.Knots().At(static_cast<int>(i)), c.knots[i]) << i;
     }
     EXPECT_EQ(curve.tStart, 0.0);
     EXPECT_EQ(curve.tEnd, c.knots.back());
@@ -53,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The first step is 1 whatever the first chord; chords use plane positions.
         ParameterCase{
             "ChordalWeighted", Points({{0, 0}, {2, 0, 3.0}, {2, 3, 0.5}}), Chordal, {0, 1, 2.5}},
-        ParameterCase{"OtherValueIsChordal", Points({{0, 0}, {1, 0}, {3, 0}}), 7, {0, 1, 3}},
+        ParameterCase{
+            "OtherValueIsChordal", Points({{0, 0}, {1, 0}, {3, 0}}), Parametrization{7}, {0, 1, 3}},
         ParameterCase{"PreviousChordFloored",
                       Points({{0, 0}, {0, 0}, {1, 0}}),
                       Chordal,
@@ -83,9 +89,9 @@ Vector2 LagrangeRational(const PointList3& pts, const std::vector<double>& nodes
 
 TEST(InterpolationTest, IsTheRationalInterpolantOfTheWeightedPoints) {
     const PointList3 pts = Points({{0, 0}, {1, 2, 2.0}, {3, 1, 0.5}, {4, 3}, {6, 0, 1.5}});
-    for (int parametrization : {Uniform, Chordal, Centripetal}) {
+    for (Parametrization parametrization : {Uniform, Chordal, Centripetal}) {
         const Curve c = Interp(pts, parametrization);
-        const std::vector<double> nodes = c.knots.data;
+        const std::vector<double> nodes = c.Knots().data;
         for (int i = 0; i <= 40; ++i) {
             const double t = c.tEnd * i / 40.0;
             EXPECT_TRUE(Near(c.PointAt(t), LagrangeRational(pts, nodes, t), 1e-11)) << t;
@@ -127,7 +133,7 @@ TEST(InterpolationTest, ReproducesAPolynomial) {
 struct CoincidentCase {
     const char* name;
     PointList3 points;
-    int parametrization;
+    Parametrization parametrization;
     std::vector<Vector2> passes;  // every distinct point the curve must reach
 };
 
@@ -142,8 +148,8 @@ TEST_P(InterpolationCoincidentTest, FiniteAndThroughThePoints) {
     }
     for (const Vector2& p : c.passes) {
         bool reached = false;
-        for (int i = 0; i < curve.knots.count; ++i) {
-            reached = reached || Near(curve.PointAt(curve.knots.At(i)), p, 1e-9);
+        for (int i = 0; i < curve.Knots().count; ++i) {
+            reached = reached || Near(curve.PointAt(curve.Knots().At(i)), p, 1e-9);
         }
         EXPECT_TRUE(reached) << "(" << p.x << ", " << p.y << ")";
     }

@@ -7,15 +7,21 @@
 
 #include "curve_fixtures.h"
 #include "curves/curve.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 using test::Make;
 using test::Near;
 using test::Points;
 
-Curve Roe(const PointList3& pts, int order, int shape, int parametrization = Uniform) {
+Curve Roe(const PointList3& pts, int order, CurveShape shape,
+          Parametrization parametrization = Uniform) {
     return Make(pts, Roeschel, order, shape, parametrization);
 }
 
@@ -24,10 +30,10 @@ PointList3 Zigzag() {
 }
 
 void ExpectExtended(const Curve& c, const std::vector<int>& sources) {
-    ASSERT_EQ(c.extendedPoints.count, static_cast<int>(sources.size()));
-    EXPECT_EQ(c.lastExtendedIndex, static_cast<int>(sources.size()) - 1);
+    ASSERT_EQ(c.ExtendedPoints().count, static_cast<int>(sources.size()));
+    EXPECT_EQ(c.LastExtendedIndex(), static_cast<int>(sources.size()) - 1);
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        EXPECT_EQ(c.extendedPoints.At(static_cast<int>(i)), c.controlPoints.At(sources[i])) << i;
+        EXPECT_EQ(c.ExtendedPoints().At(static_cast<int>(i)), c.controlPoints.At(sources[i])) << i;
     }
 }
 
@@ -35,7 +41,7 @@ TEST(RoeschelTest, NewCurveOfTwoPointsIsTheSegment) {
     const Curve c = Roe(Points({{1, 1}, {5, 3}}), 4, BeginToEnd);
     EXPECT_EQ(c.order, 2);
     ExpectExtended(c, {0, 0, 1, 1});
-    EXPECT_EQ(c.knots.data, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(c.Knots().data, (std::vector<double>{0, 1, 2, 3}));
     EXPECT_DOUBLE_EQ(c.tStart, 1.0001);
     EXPECT_DOUBLE_EQ(c.tEnd, 1.9999);
     EXPECT_TRUE(Near(c.PointAt(1.5), {3, 2}, 1e-14));
@@ -49,7 +55,7 @@ TEST(RoeschelTest, NewCurveOfTwoPointsIsTheSegment) {
 TEST(RoeschelTest, ZigzagBeginToEnd) {
     const PointList3 pts = Zigzag();
     const Curve c = Roe(pts, 3, BeginToEnd);
-    EXPECT_EQ(c.lastExtendedIndex, 10);
+    EXPECT_EQ(c.LastExtendedIndex(), 10);
     ExpectExtended(c, {0, 0, 0, 1, 2, 3, 4, 5, 6, 6, 6});
     for (int i = 0; i <= 5; ++i) {
         EXPECT_TRUE(Near(c.PointAt(i + 2), pts.At(i).FromHomogeneous(), 1e-13)) << i;
@@ -61,7 +67,7 @@ TEST(RoeschelTest, ZigzagBeginToEnd) {
 TEST(RoeschelTest, ZigzagOrdinary) {
     const Curve c = Roe(Zigzag(), 3, Ordinary);
     EXPECT_EQ(c.order, 3);
-    EXPECT_EQ(c.lastExtendedIndex, 6);
+    EXPECT_EQ(c.LastExtendedIndex(), 6);
     EXPECT_DOUBLE_EQ(c.tStart, 2.0001);
     EXPECT_DOUBLE_EQ(c.tEnd, 3.9999);
     EXPECT_TRUE(Near(c.PointAt(2), {2, 0}, 1e-13));
@@ -71,7 +77,7 @@ TEST(RoeschelTest, ZigzagOrdinary) {
 
 TEST(RoeschelTest, ZigzagClosed) {
     const Curve c = Roe(Zigzag(), 3, Closed);
-    EXPECT_EQ(c.lastExtendedIndex, 11);
+    EXPECT_EQ(c.LastExtendedIndex(), 11);
     ExpectExtended(c, {0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4});
     EXPECT_DOUBLE_EQ(c.tStart, 2.0001);
     EXPECT_DOUBLE_EQ(c.tEnd, 8.9999);
@@ -84,17 +90,18 @@ TEST(RoeschelTest, ZigzagClosed) {
 
 TEST(RoeschelTest, ChordalClosedWrapsToTheFirstPoint) {
     const Curve c = Roe(Zigzag(), 3, Closed, Chordal);
-    ASSERT_EQ(c.knots.count, 12);
+    ASSERT_EQ(c.Knots().count, 12);
     // Steps of 1 up to u_3, chords of the zigzag (all sqrt 5) keep steps of 1 up to u_8,
     // the chord back from (6, 0) to (0, 0) is 6: u_9 = 8 + 6 / sqrt 5, then steps of 1.
-    for (int i = 0; i <= 8; ++i) EXPECT_DOUBLE_EQ(c.knots.At(i), i) << i;
-    EXPECT_NEAR(c.knots.At(9), 8 + 6 / std::sqrt(5.0), 1e-12);
-    EXPECT_NEAR(c.knots.At(9), 10.683, 1e-3);
-    EXPECT_DOUBLE_EQ(c.knots.At(10), c.knots.At(9) + 1);
-    EXPECT_DOUBLE_EQ(c.knots.At(11), c.knots.At(9) + 2);
+    for (int i = 0; i <= 8; ++i) EXPECT_DOUBLE_EQ(c.Knots().At(i), i) << i;
+    EXPECT_NEAR(c.Knots().At(9), 8 + 6 / std::sqrt(5.0), 1e-12);
+    EXPECT_NEAR(c.Knots().At(9), 10.683, 1e-3);
+    EXPECT_DOUBLE_EQ(c.Knots().At(10), c.Knots().At(9) + 1);
+    EXPECT_DOUBLE_EQ(c.Knots().At(11), c.Knots().At(9) + 2);
     // u_9 itself lies 0.0001 past the drawn range.
     for (int i = 2; i <= 8; ++i) {
-        EXPECT_TRUE(Near(c.PointAt(c.knots.At(i)), c.extendedPoints.At(i).FromHomogeneous(), 1e-12))
+        EXPECT_TRUE(
+            Near(c.PointAt(c.Knots().At(i)), c.ExtendedPoints().At(i).FromHomogeneous(), 1e-12))
             << i;
     }
 }
@@ -105,14 +112,14 @@ TEST(RoeschelTest, CentripetalAndOtherParametrizations) {
     // BeginToEnd, k = 2, N = 6: chords 1, 2, 4, 1 give steps 1, 1, sqrt 2, 2, 1, then 1.
     const double u3 = 2 + std::sqrt(2.0);
     const std::vector<double> expected = {0, 1, 2, u3, u3 + 2, u3 + 3, u3 + 4};
-    ASSERT_EQ(centripetal.knots.count, 7);
-    for (int i = 0; i < 7; ++i) EXPECT_NEAR(centripetal.knots.At(i), expected[i], 1e-12) << i;
+    ASSERT_EQ(centripetal.Knots().count, 7);
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(centripetal.Knots().At(i), expected[i], 1e-12) << i;
 
     // Values other than 0, 1, 2 are chordal.
     const Curve chordal = Roe(pts, 2, BeginToEnd, Chordal);
     for (int value : {3, -1, 42}) {
-        const Curve other = Roe(pts, 2, BeginToEnd, value);
-        EXPECT_EQ(other.knots.data, chordal.knots.data) << value;
+        const Curve other = Roe(pts, 2, BeginToEnd, Parametrization{value});
+        EXPECT_EQ(other.Knots().data, chordal.Knots().data) << value;
         EXPECT_EQ(other.tEnd, chordal.tEnd);
         EXPECT_EQ(other.PointAt(3.3), chordal.PointAt(3.3));
     }
@@ -133,11 +140,11 @@ TEST(RoeschelTest, WeightedPointIsStillMet) {
 
 TEST(RoeschelTest, OrderOneIsTheControlPolygon) {
     const PointList3 pts = Points({{0, 0}, {2, 2}, {4, 0}, {4, 4}});
-    for (int shape : {Ordinary, BeginToEnd, Closed}) {
+    for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
         const Curve c = Roe(pts, 1, shape);
-        for (int i = 0; i + 1 <= c.lastExtendedIndex; ++i) {
-            const Vector2 a = c.extendedPoints.At(i).FromHomogeneous();
-            const Vector2 b = c.extendedPoints.At(i + 1).FromHomogeneous();
+        for (int i = 0; i + 1 <= c.LastExtendedIndex(); ++i) {
+            const Vector2 a = c.ExtendedPoints().At(i).FromHomogeneous();
+            const Vector2 b = c.ExtendedPoints().At(i + 1).FromHomogeneous();
             const double t = i + 0.25;
             if (t < c.tStart || t > c.tEnd) continue;
             EXPECT_TRUE(Near(c.PointAt(t), 0.75 * a + 0.25 * b, 1e-14)) << shape << " " << i;
@@ -148,16 +155,16 @@ TEST(RoeschelTest, OrderOneIsTheControlPolygon) {
 TEST(RoeschelTest, ClosedWithFewPointsWrapsMoreThanOnce) {
     const Curve c = Roe(Points({{0, 0}, {2, 0}, {1, 2}}), 3, Closed);
     ExpectExtended(c, {0, 1, 2, 0, 1, 2, 0, 1});
-    EXPECT_EQ(c.lastExtendedIndex, 7);
+    EXPECT_EQ(c.LastExtendedIndex(), 7);
     for (int i = 2; i <= 4; ++i) {
-        EXPECT_TRUE(Near(c.PointAt(i), c.extendedPoints.At(i).FromHomogeneous(), 1e-13)) << i;
+        EXPECT_TRUE(Near(c.PointAt(i), c.ExtendedPoints().At(i).FromHomogeneous(), 1e-13)) << i;
     }
 }
 
 TEST(RoeschelTest, WeightChangeUpdatesEveryCopy) {
     const PointList3 pts = Zigzag();  // n = 6
     struct Case {
-        int shape;
+        CurveShape shape;
         int index;
         std::vector<int> copies;
     };
@@ -165,13 +172,13 @@ TEST(RoeschelTest, WeightChangeUpdatesEveryCopy) {
                           Case{BeginToEnd, 3, {5}}, Case{Closed, 0, {0, 7}},
                           Case{Closed, 4, {4, 11}}, Case{Closed, 5, {5}}, Case{Ordinary, 2, {2}}}) {
         Curve curve = Roe(pts, 3, c.shape);
-        const std::vector<Vector3> before = curve.extendedPoints.points;
+        const std::vector<Vector3> before = curve.ExtendedPoints().points;
         curve.SetWeight(c.index, 2.5);
-        for (int i = 0; i <= curve.lastExtendedIndex; ++i) {
+        for (int i = 0; i <= curve.LastExtendedIndex(); ++i) {
             const bool copy = std::find(c.copies.begin(), c.copies.end(), i) != c.copies.end();
             const Vector3 expected =
                 copy ? curve.controlPoints.At(c.index) : before[static_cast<std::size_t>(i)];
-            EXPECT_EQ(curve.extendedPoints.At(i), expected)
+            EXPECT_EQ(curve.ExtendedPoints().At(i), expected)
                 << "shape " << c.shape << ", index " << c.index << ", entry " << i;
         }
         // The patched curve is the curve computed from the new weights.
@@ -195,10 +202,10 @@ TEST_P(RoeschelFewPointsTest, OrdinaryLowersTheOrder) {
     const LoweredCase& c = GetParam();
     PointList3 pts(c.points, RgbColor(Black), 0.05);
     for (int i = 0; i < c.points; ++i) pts.At(i) = Vector3(1, i, i % 2 ? 1.0 : -0.5 * i);
-    for (int parametrization : {Uniform, Chordal, Centripetal}) {
+    for (Parametrization parametrization : {Uniform, Chordal, Centripetal}) {
         const Curve curve = Roe(pts, c.order, Ordinary, parametrization);
         EXPECT_EQ(curve.order, c.stored);
-        EXPECT_EQ(curve.knots.count, c.points);
+        EXPECT_EQ(curve.Knots().count, c.points);
         EXPECT_LT(curve.tStart, curve.tEnd);
         for (int i = 0; i <= 50; ++i) {
             const double t = curve.tStart + (curve.tEnd - curve.tStart) * i / 50.0;
@@ -207,7 +214,8 @@ TEST_P(RoeschelFewPointsTest, OrdinaryLowersTheOrder) {
         // Still through the points in the range.
         const int k = c.stored;
         for (int i = k - 1; i < c.points - k; ++i) {
-            EXPECT_TRUE(Near(curve.PointAt(curve.knots.At(i)), pts.At(i).FromHomogeneous(), 1e-12));
+            EXPECT_TRUE(
+                Near(curve.PointAt(curve.Knots().At(i)), pts.At(i).FromHomogeneous(), 1e-12));
         }
         Curve copy;
         copy.Assign(curve);
@@ -223,13 +231,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoeschelFewPointsTest,
 
 TEST(RoeschelTest, OrderBelowOneIsComputedAsOrderOne) {
     const PointList3 pts = Points({{0, 0}, {2, 2}, {4, 0}, {4, 4}});
-    for (int shape : {Ordinary, BeginToEnd, Closed}) {
+    for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
         for (int order : {0, -3}) {
             const Curve c = Roe(pts, order, shape, Chordal);
             const Curve one = Roe(pts, 1, shape, Chordal);
             EXPECT_EQ(c.order, order);
-            EXPECT_EQ(c.knots.data, one.knots.data);
-            EXPECT_EQ(c.extendedPoints.points, one.extendedPoints.points);
+            EXPECT_EQ(c.Knots().data, one.Knots().data);
+            EXPECT_EQ(c.ExtendedPoints().points, one.ExtendedPoints().points);
             EXPECT_EQ(c.tStart, one.tStart);
             EXPECT_EQ(c.tEnd, one.tEnd);
             EXPECT_EQ(c.PointAt(1.5), one.PointAt(1.5));
@@ -238,7 +246,7 @@ TEST(RoeschelTest, OrderBelowOneIsComputedAsOrderOne) {
 }
 
 TEST(RoeschelTest, SinglePointIsThatPoint) {
-    for (int shape : {Ordinary, BeginToEnd, Closed}) {
+    for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
         const Curve c = Roe(Points({{2, 3, 4.0}}), 4, shape, Chordal);
         EXPECT_EQ(c.order, 1);
         EXPECT_TRUE(Near(c.PointAt(c.tStart), {2, 3}, 1e-15)) << shape;
@@ -258,14 +266,14 @@ class RoeschelCoincidentTest : public ::testing::TestWithParam<CoincidentCase> {
 
 TEST_P(RoeschelCoincidentTest, EverythingStaysFinite) {
     const CoincidentCase& c = GetParam();
-    for (int parametrization : {Chordal, Centripetal}) {
-        for (int shape : {Ordinary, BeginToEnd, Closed}) {
+    for (Parametrization parametrization : {Chordal, Centripetal}) {
+        for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
             for (int order : {1, 2, 3, 4}) {
                 const Curve curve = Roe(c.points, order, shape, parametrization);
-                for (int i = 0; i < curve.knots.count; ++i) {
-                    ASSERT_TRUE(std::isfinite(curve.knots.At(i)));
+                for (int i = 0; i < curve.Knots().count; ++i) {
+                    ASSERT_TRUE(std::isfinite(curve.Knots().At(i)));
                     if (i > 0) {
-                        ASSERT_LE(curve.knots.At(i - 1), curve.knots.At(i));
+                        ASSERT_LE(curve.Knots().At(i - 1), curve.Knots().At(i));
                     }
                 }
                 ASSERT_TRUE(std::isfinite(curve.tStart) && std::isfinite(curve.tEnd));
@@ -276,13 +284,13 @@ TEST_P(RoeschelCoincidentTest, EverythingStaysFinite) {
                         << ", order " << order << ", t " << t;
                 }
                 // Every extended point whose parameter lies in the range is met.
-                for (int i = 0; i < curve.knots.count; ++i) {
-                    const double u = curve.knots.At(i);
+                for (int i = 0; i < curve.Knots().count; ++i) {
+                    const double u = curve.Knots().At(i);
                     if (u < curve.tStart || u > curve.tEnd) continue;
                     int first = i;
-                    while (first > 0 && curve.knots.At(first - 1) == u) --first;
+                    while (first > 0 && curve.Knots().At(first - 1) == u) --first;
                     EXPECT_TRUE(Near(curve.PointAt(u),
-                                     curve.extendedPoints.At(first).FromHomogeneous(), 1e-9))
+                                     curve.ExtendedPoints().At(first).FromHomogeneous(), 1e-9))
                         << "parametrization " << parametrization << ", shape " << shape
                         << ", order " << order << ", knot " << i;
                 }
@@ -306,19 +314,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RoeschelTest, CoincidentStartFloorsThePreviousChord) {
     // BeginToEnd, k = 2: the first step computed from chords uses H0, H1, H2 with H0 = H1.
     const Curve c = Roe(Points({{0, 0}, {0, 0}, {3, 0}, {4, 0}}), 2, BeginToEnd, Chordal);
-    EXPECT_DOUBLE_EQ(c.knots.At(3), 2 + 3 / 1e-5);
-    EXPECT_TRUE(Near(c.PointAt(c.knots.At(3)), {3, 0}, 1e-9));
+    EXPECT_DOUBLE_EQ(c.Knots().At(3), 2 + 3 / 1e-5);
+    EXPECT_TRUE(Near(c.PointAt(c.Knots().At(3)), {3, 0}, 1e-9));
 }
 
 TEST(RoeschelTest, CoincidentEndOfAClampedCurveEndsThere) {
     const PointList3 pts = Points({{0, 0}, {1, 1}, {2, 0}, {3, 1}, {3, 1}});
-    for (int parametrization : {Chordal, Centripetal}) {
+    for (Parametrization parametrization : {Chordal, Centripetal}) {
         const Curve c = Roe(pts, 3, BeginToEnd, parametrization);
         // All distinct points are met, and the curve ends at the doubled one.
         for (int i = 0; i <= 3; ++i) {
             bool met = false;
-            for (int j = 0; j < c.knots.count; ++j) {
-                const double u = c.knots.At(j);
+            for (int j = 0; j < c.Knots().count; ++j) {
+                const double u = c.Knots().At(j);
                 if (u >= c.tStart - 1e-3 && u <= c.tEnd + 1e-3) {
                     met = met || Near(c.PointAt(u), pts.At(i).FromHomogeneous(), 2e-4);
                 }

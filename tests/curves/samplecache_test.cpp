@@ -10,6 +10,10 @@
 namespace lom {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 using test::Make;
 using test::Points;
 
@@ -35,8 +39,8 @@ TEST(SampleCacheTest, EveryChangeGivesNewSamples) {
     EXPECT_NE(c.Samples()->points, before->points);
     EXPECT_EQ(c.Samples()->points, Fresh(c));
 
-    c.Compute(Points({{0, 0}, {2, 2}, {3, -1}}), Bezier, 401, Uniform, 4, BeginToEnd, true,
-              RgbColor(Black), 0.05);
+    c.Compute(Points({{0, 0}, {2, 2}, {3, -1}}),
+              CurveSettings{Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05});
     EXPECT_EQ(c.Samples()->points, Fresh(c));
 
     c.sampleCount = 11;

@@ -12,9 +12,14 @@
 
 #include "curve_fixtures.h"
 #include "curves/curve.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 PointList2 Items(std::initializer_list<Vector2> points, RgbColor color = RgbColor(),
                  double width = 0.05) {
@@ -68,7 +73,9 @@ TEST(EvaluateTaylor, ShortListsStayAsTheyAre) {
 
 TEST(TaylorCurve, ParabolaFromPointAndTwoDerivatives) {
     const PointList2 groups = Items({{0, 0}, {1, 0}, {0, 2}}, RgbColor(Red), 0.1);
-    const Curve c(0.0, groups, 401, true, RgbColor(Blue), 0.07);
+    const Curve c(
+        0.0, groups,
+        CurveSettings{.kind = CurveKind::Taylor, .color = RgbColor(Blue), .lineWidth = 0.07});
     EXPECT_EQ(c.kind, Taylor);
     EXPECT_EQ(c.parametrization, Uniform);
     EXPECT_EQ(c.lastIndex, 2);
@@ -76,8 +83,8 @@ TEST(TaylorCurve, ParabolaFromPointAndTwoDerivatives) {
     EXPECT_EQ(c.color, RgbColor(Blue));
     EXPECT_DOUBLE_EQ(c.tStart, -1.0);
     EXPECT_DOUBLE_EQ(c.tEnd, 1.0);
-    ASSERT_EQ(c.knots.count, 1);
-    EXPECT_EQ(c.knots.At(0), 0.0);
+    ASSERT_EQ(c.Knots().count, 1);
+    EXPECT_EQ(c.Knots().At(0), 0.0);
     for (const double t : {-1.0, -0.3, 0.0, 0.5, 1.0}) {
         EXPECT_TRUE(Near(c.PointAt(t), {t, t * t}, 1e-12)) << "t = " << t;
     }
@@ -90,7 +97,7 @@ TEST(TaylorCurve, ParabolaFromPointAndTwoDerivatives) {
 }
 
 TEST(TaylorCurve, ExpansionPointShiftsRangeAndTips) {
-    const Curve c(3.0, Items({{1, 1}, {1, 0}, {0, 2}}), 401, true, RgbColor(), 0.05);
+    const Curve c(3.0, Items({{1, 1}, {1, 0}, {0, 2}}), CurveSettings{.kind = CurveKind::Taylor});
     EXPECT_DOUBLE_EQ(c.tStart, 2.0);
     EXPECT_DOUBLE_EQ(c.tEnd, 4.0);
     EXPECT_TRUE(Near(c.PointAt(3.5), {1.5, 1.25}, 1e-12));
@@ -99,19 +106,20 @@ TEST(TaylorCurve, ExpansionPointShiftsRangeAndTips) {
 }
 
 TEST(TaylorCurve, SingleItemIsOnePoint) {
-    const Curve c(1.0, Items({{2, 5}}), 401, true, RgbColor(), 0.05);
+    const Curve c(1.0, Items({{2, 5}}), CurveSettings{.kind = CurveKind::Taylor});
     for (const double t : {0.0, 1.0, 2.0}) EXPECT_EQ(c.PointAt(t), Vector2(2, 5));
 }
 
 TEST(TaylorCurve, SettingsChangeRestartsAboutZeroWithTheSameShape) {
-    Curve c(5.0, Items({{1, 2}, {0.5, -1}, {2, 1}, {0, 3}}), 401, true, RgbColor(), 0.05);
+    Curve c(5.0, Items({{1, 2}, {0.5, -1}, {2, 1}, {0, 3}}),
+            CurveSettings{.kind = CurveKind::Taylor});
     std::vector<Vector2> before;
     for (int i = 0; i <= 8; ++i) before.push_back(c.PointAt(4.0 + 0.25 * i));
 
     const PointList3 moved = c.controlPoints;
-    c.Compute(moved, Taylor, 401, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05);
-    ASSERT_EQ(c.knots.count, 1);
-    EXPECT_EQ(c.knots.At(0), 0.0);
+    c.Compute(moved, CurveSettings{Taylor, 401, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05});
+    ASSERT_EQ(c.Knots().count, 1);
+    EXPECT_EQ(c.Knots().At(0), 0.0);
     EXPECT_DOUBLE_EQ(c.tStart, -1.0);
     EXPECT_DOUBLE_EQ(c.tEnd, 1.0);
     EXPECT_EQ(c.groupPoints.lineWidth, 0.025);
@@ -123,10 +131,10 @@ TEST(TaylorCurve, SettingsChangeRestartsAboutZeroWithTheSameShape) {
 }
 
 TEST(TaylorCurve, DraggingTheTipChangesTheDerivative) {
-    Curve c(0.0, Items({{0, 0}, {1, 0}, {0, 2}}), 401, true, RgbColor(), 0.05);
+    Curve c(0.0, Items({{0, 0}, {1, 0}, {0, 2}}), CurveSettings{.kind = CurveKind::Taylor});
     PointList3 moved = c.controlPoints;
     moved.At(1) = Vector3(1, 2, 1);  // tip of the first derivative dragged to (2, 1)
-    c.Compute(moved, Taylor, 401, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05);
+    c.Compute(moved, CurveSettings{Taylor, 401, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05});
     EXPECT_EQ(c.groupPoints.At(1), Vector2(2, 1));
     EXPECT_TRUE(Near(c.PointAt(0.5), {1.0, 0.5 + 0.25}, 1e-12));  // (2t, t + t^2)
 }
@@ -190,7 +198,7 @@ Curve HermiteOfQ(const HermiteLayout& layout) {
         sizes.At(static_cast<int>(g)) = layout.sizes[g];
         for (int i = 0; i < layout.sizes[g]; ++i) items.At(r++) = QDerivative(i, layout.nodes[g]);
     }
-    return Curve(items, nodes, sizes, 401, true, RgbColor(), 0.05);
+    return Curve(items, nodes, sizes, CurveSettings{.kind = CurveKind::Hermite});
 }
 
 TEST(HermiteCurve, ReproducesThePolynomialForEveryGrouping) {
@@ -219,7 +227,7 @@ TEST(HermiteCurve, MatchesValuesAndDerivativesAtTheNodes) {
     const PointList2 items = Items({{0, 0}, {2, 1}, {3, -1}, {-1, 4}});
     const DoubleArray nodes = Doubles({0.0, 1.5});
     const IntArray sizes = Ints({2, 2});
-    const Curve c(items, nodes, sizes, 401, true, RgbColor(), 0.05);
+    const Curve c(items, nodes, sizes, CurveSettings{.kind = CurveKind::Hermite});
     const double h = 1e-5;
     for (int g = 0; g < 2; ++g) {
         const double z = nodes.At(g);
@@ -231,21 +239,21 @@ TEST(HermiteCurve, MatchesValuesAndDerivativesAtTheNodes) {
 }
 
 TEST(HermiteCurve, SmallExamplesAndRanges) {
-    const Curve parabola(Items({{0, 0}, {1, 0}, {1, 1}}), Doubles({0, 1}), Ints({2, 1}), 401, true,
-                         RgbColor(), 0.05);
+    const Curve parabola(Items({{0, 0}, {1, 0}, {1, 1}}), Doubles({0, 1}), Ints({2, 1}),
+                         CurveSettings{.kind = CurveKind::Hermite});
     EXPECT_TRUE(Near(parabola.PointAt(0.5), {0.5, 0.25}, 1e-12));
     EXPECT_DOUBLE_EQ(parabola.tStart, 0.0);
     EXPECT_DOUBLE_EQ(parabola.tEnd, 1.0);
     EXPECT_EQ(parabola.lastGroupIndex, 1);
     EXPECT_EQ(parabola.parametrization, Uniform);
 
-    const Curve lagrange(Items({{0, 0}, {1, 1}, {2, 0}}), Doubles({0, 1, 2}), Ints({1, 1, 1}), 401,
-                         true, RgbColor(), 0.05);
+    const Curve lagrange(Items({{0, 0}, {1, 1}, {2, 0}}), Doubles({0, 1, 2}), Ints({1, 1, 1}),
+                         CurveSettings{.kind = CurveKind::Hermite});
     EXPECT_TRUE(Near(lagrange.PointAt(1.5), {1.5, 0.75}, 1e-12));
     EXPECT_DOUBLE_EQ(lagrange.tEnd, 2.0);
 
-    const Curve single(Items({{1, 1}, {1, 0}, {0, 2}}), Doubles({2}), Ints({3}), 401, true,
-                       RgbColor(), 0.05);
+    const Curve single(Items({{1, 1}, {1, 0}, {0, 2}}), Doubles({2}), Ints({3}),
+                       CurveSettings{.kind = CurveKind::Hermite});
     EXPECT_DOUBLE_EQ(single.tStart, 1.0);
     EXPECT_DOUBLE_EQ(single.tEnd, 3.0);
     EXPECT_TRUE(Near(single.PointAt(2.5), {1.5, 1.25}, 1e-12));
@@ -254,7 +262,8 @@ TEST(HermiteCurve, SmallExamplesAndRanges) {
 TEST(HermiteCurve, ControlPointsShowPointsAndTipsPerGroup) {
     const PointList2 items =
         Items({{1, 1}, {0, 2}, {5, 5}, {3, 0}, {1, -1}, {2, 2}}, RgbColor(Green), 0.3);
-    const Curve c(items, Doubles({0, 1, 2}), Ints({2, 3, 1}), 401, false, RgbColor(), 0.05);
+    const Curve c(items, Doubles({0, 1, 2}), Ints({2, 3, 1}),
+                  CurveSettings{.kind = CurveKind::Hermite, .showPolygon = false});
     ASSERT_EQ(c.controlPoints.count, 6);
     const Vector3 expected[] = {{1, 1, 1}, {1, 1, 3}, {1, 5, 5}, {1, 8, 5}, {1, 6, 4}, {1, 2, 2}};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(c.controlPoints.At(i), expected[i]) << i;
@@ -289,7 +298,7 @@ TEST(HermiteCurve, DataThatDoNotFitAreKeptAndNotEvaluated) {
         Curve::EvaluateHermite(0.5, work, b.nodes, b.sizes);
         EXPECT_EQ(work.points, b.items.points);
 
-        const Curve c(b.items, b.nodes, b.sizes, 401, true, RgbColor(), 0.05);
+        const Curve c(b.items, b.nodes, b.sizes, CurveSettings{.kind = CurveKind::Hermite});
         EXPECT_EQ(c.groupPoints.points, b.items.points);
         EXPECT_EQ(c.nodes.data, b.nodes.data);
         EXPECT_EQ(c.groupSizes.data, b.sizes.data);
@@ -299,19 +308,19 @@ TEST(HermiteCurve, DataThatDoNotFitAreKeptAndNotEvaluated) {
         EXPECT_TRUE(Finite(p));
         for (const double t : {0.5, c.tEnd, 100.0}) EXPECT_EQ(c.PointAt(t), p);
     }
-    const Curve emptyTaylor(2.0, PointList2(), 401, true, RgbColor(), 0.05);
+    const Curve emptyTaylor(2.0, PointList2(), CurveSettings{.kind = CurveKind::Taylor});
     EXPECT_EQ(emptyTaylor.PointAt(2.0), Vector2());
     EXPECT_EQ(emptyTaylor.controlPoints.count, 0);
 }
 
 TEST(HermiteCurve, NearlyEqualNodesAndHugeValuesStayFinite) {
-    const Curve close(Items({{1, 2}, {3, 4}, {5, 6}}), Doubles({0, 1e-12, 1}), Ints({1, 1, 1}), 401,
-                      true, RgbColor(), 0.05);
+    const Curve close(Items({{1, 2}, {3, 4}, {5, 6}}), Doubles({0, 1e-12, 1}), Ints({1, 1, 1}),
+                      CurveSettings{.kind = CurveKind::Hermite});
     for (const double t : {0.0, 0.5, 1.0}) EXPECT_TRUE(Finite(close.PointAt(t))) << t;
 
     const double big = std::numeric_limits<double>::max() / 4;
     const Curve huge(Items({{big, -big}, {big, big}, {-big, big}}), Doubles({-1e300, 1e300}),
-                     Ints({2, 1}), 401, true, RgbColor(), 0.05);
+                     Ints({2, 1}), CurveSettings{.kind = CurveKind::Hermite});
     for (const double t : {huge.tStart, 0.0, huge.tEnd}) EXPECT_TRUE(Finite(huge.PointAt(t))) << t;
     for (int i = 0; i < huge.controlPoints.count; ++i) {
         const Vector3 p = huge.controlPoints.At(i);
@@ -370,8 +379,8 @@ TEST(HermiteCurve, SeededWildInputsGiveFinitePoints) {
         PointList2 items(total, RgbColor(), 0.05);
         for (int i = 0; i < total; ++i) items.At(i) = Vector2(wild(), wild());
 
-        const Curve hermite(items, nodes, sizes, 401, true, RgbColor(), 0.05);
-        const Curve taylor(wild(), items, 401, true, RgbColor(), 0.05);
+        const Curve hermite(items, nodes, sizes, CurveSettings{.kind = CurveKind::Hermite});
+        const Curve taylor(wild(), items, CurveSettings{.kind = CurveKind::Taylor});
         for (const Curve* c : {&hermite, &taylor}) {
             const double mid = 0.5 * c->tStart + 0.5 * c->tEnd;
             for (const double t : {c->tStart, mid, c->tEnd, c->tEnd + 1e6, -1e300}) {

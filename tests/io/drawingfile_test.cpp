@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "recordbytes.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 using test::DoubleAt;
 using test::Int32At;
@@ -29,7 +34,7 @@ std::vector<std::uint8_t> InterpolationRecord() {
     b.F64(1).F64(0).F64(0).F64(2).F64(2).F64(4).F64(1).F64(2).F64(0).F64(0.5).F64(1.5).F64(1);
     return b.bytes;
 }
-std::vector<std::uint8_t> ControlPointRecord(std::int32_t kind, std::int32_t order,
+std::vector<std::uint8_t> ControlPointRecord(CurveKind kind, std::int32_t order,
                                              std::int32_t shape) {
     RecordBytes b;
     b.Header(4, kind, order, shape, 0);
@@ -89,21 +94,36 @@ std::vector<Curve> OneCurveOfEachKind() {
     std::vector<Curve> curves;
     PointList3 weighted = UnitPoints({{0, 0}, {1, 2}, {3, 2}, {4, 0}});
     weighted.points[1] = 2.5 * weighted.points[1];
-    curves.emplace_back(weighted, Interpolation, 401, Chordal, 4, BeginToEnd, true, RgbColor(Red),
-                        0.05);
-    curves.emplace_back(UnitPoints({{0, 0}, {1, 3}, {2, 0}}), Bezier, 201, Uniform, 4, BeginToEnd,
-                        false, RgbColor(Black), 0.1);
-    curves.emplace_back(UnitPoints({{0, 0}, {1, 2}, {2, 0}, {3, 2}, {4, 0}}), BSpline, 401, Uniform,
-                        3, Closed, true, RgbColor(Grey), 0.05);
-    curves.emplace_back(UnitPoints({{0, 0}, {1, 2}, {2, 0}, {3, 2}, {4, 0}}), Roeschel, 401,
-                        Centripetal, 3, Ordinary, true, RgbColor(Green), 0.05);
-    curves.emplace_back(0.75, Groups({{0, 0}, {1, 0}, {0, 2}}), 101, true, RgbColor(Blue), 0.04);
+    curves.emplace_back(weighted, CurveSettings{Interpolation, 401, Chordal, 4, BeginToEnd, true,
+                                                RgbColor(Red), 0.05});
+    curves.emplace_back(
+        UnitPoints({{0, 0}, {1, 3}, {2, 0}}),
+        CurveSettings{Bezier, 201, Uniform, 4, BeginToEnd, false, RgbColor(Black), 0.1});
+    curves.emplace_back(
+        UnitPoints({{0, 0}, {1, 2}, {2, 0}, {3, 2}, {4, 0}}),
+        CurveSettings{BSpline, 401, Uniform, 3, Closed, true, RgbColor(Grey), 0.05});
+    curves.emplace_back(
+        UnitPoints({{0, 0}, {1, 2}, {2, 0}, {3, 2}, {4, 0}}),
+        CurveSettings{Roeschel, 401, Centripetal, 3, Ordinary, true, RgbColor(Green), 0.05});
+    curves.emplace_back(0.75, Groups({{0, 0}, {1, 0}, {0, 2}}),
+                        CurveSettings{.kind = CurveKind::Taylor,
+                                      .sampleCount = 101,
+                                      .color = RgbColor(Blue),
+                                      .lineWidth = 0.04});
     DoubleArray nodes(2);
     nodes.data = {0.0, 1.0};
-    curves.emplace_back(Groups({{0, 0}, {1, 0}, {1, 1}}), nodes, Sizes({2, 1}), 301, false,
-                        RgbColor(Red), 0.06);
+    curves.emplace_back(Groups({{0, 0}, {1, 0}, {1, 1}}), nodes, Sizes({2, 1}),
+                        CurveSettings{.kind = CurveKind::Hermite,
+                                      .sampleCount = 301,
+                                      .showPolygon = false,
+                                      .color = RgbColor(Red),
+                                      .lineWidth = 0.06});
     curves.emplace_back(Groups({{0, 0}, {1, 0}, {2, 2}, {4, 0}, {0, -1}, {6, 2}, {8, 0}, {1, 1}}),
-                        Sizes({2, 1, 2, 1, 2}), 401, 2, Ordinary, true, RgbColor(Black), 0.05);
+                        Sizes({2, 1, 2, 1, 2}),
+                        CurveSettings{.kind = CurveKind::HermiteRoeschel,
+                                      .order = 2,
+                                      .shape = Ordinary,
+                                      .color = RgbColor(Black)});
     return curves;
 }
 
@@ -111,8 +131,8 @@ TEST(DrawingFileLayout, InterpolationRecordWithFourPoints) {
     PointList3 points = UnitPoints({{0, 0}, {1, 2}, {3, 2}, {4, 0}}, RgbColor(Green));
     points.points[2] = 2.0 * points.points[2];
     std::vector<Curve> curves;
-    curves.emplace_back(points, Interpolation, 401, Chordal, 4, BeginToEnd, true, RgbColor(Red),
-                        0.05);
+    curves.emplace_back(points, CurveSettings{Interpolation, 401, Chordal, 4, BeginToEnd, true,
+                                              RgbColor(Red), 0.05});
     const std::vector<std::uint8_t> bytes = SerializeDrawing(curves);
 
     ASSERT_EQ(bytes.size(), 143u);
@@ -210,7 +230,7 @@ TEST(DrawingFileRead, BuildsEachKindWithItsStoredSettings) {
     EXPECT_EQ(taylor.order, 3);
     EXPECT_EQ(taylor.shape, Closed);
     EXPECT_EQ(taylor.parametrization, Chordal);
-    EXPECT_EQ(taylor.knots.At(0), 0.5);
+    EXPECT_EQ(taylor.Knots().At(0), 0.5);
 
     const Curve& hermite = read.curves[2];
     EXPECT_EQ(hermite.kind, Hermite);

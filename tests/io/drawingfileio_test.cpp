@@ -14,9 +14,14 @@
 
 #include "io/drawingfile.h"
 #include "recordbytes.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 namespace fs = std::filesystem;
 
@@ -35,10 +40,13 @@ std::vector<Curve> TwoCurves() {
     PointList3 points(3, RgbColor(Red), 0.025);
     points.points = {{1, 0, 0}, {1, 1, 2}, {1, 2, 0}};
     std::vector<Curve> curves;
-    curves.emplace_back(points, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Blue), 0.05);
+    curves.emplace_back(
+        points, CurveSettings{Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Blue), 0.05});
     PointList2 group(2, RgbColor(Green), 0.025);
     group.points = {{0, 0}, {1, 1}};
-    curves.emplace_back(0.0, group, 101, true, RgbColor(Black), 0.05);
+    curves.emplace_back(
+        0.0, group,
+        CurveSettings{.kind = CurveKind::Taylor, .sampleCount = 101, .color = RgbColor(Black)});
     return curves;
 }
 

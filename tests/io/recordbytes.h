@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "curves/curvesettings.h"
+
 namespace lom::test {
 
 class RecordBytes {
@@ -16,6 +18,7 @@ class RecordBytes {
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         return *this;
     }
+    RecordBytes& I32(CurveKind kind) { return I32(static_cast<std::int32_t>(kind)); }
     RecordBytes& U8(std::uint8_t value) {
         bytes.push_back(value);
         return *this;
@@ -34,6 +37,12 @@ class RecordBytes {
         U8(showPolygon).I32(sampleCount);
         Rgb(10, 20, 30).F64(0.05);
         return Rgb(40, 50, 60).F64(0.025);
+    }
+    RecordBytes& Header(std::int32_t lastIndex, CurveKind kind, std::int32_t order = 4,
+                        std::int32_t shape = 1, std::int32_t parametrization = 0,
+                        std::uint8_t showPolygon = 1, std::int32_t sampleCount = 401) {
+        return Header(lastIndex, static_cast<std::int32_t>(kind), order, shape, parametrization,
+                      showPolygon, sampleCount);
     }
     RecordBytes& Append(const std::vector<std::uint8_t>& more) {
         bytes.insert(bytes.end(), more.begin(), more.end());

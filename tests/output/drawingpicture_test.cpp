@@ -10,6 +10,10 @@
 namespace lom {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 PointList3 Points(std::initializer_list<Vector3> pts, RgbColor c = RgbColor(Grey)) {
     PointList3 l(static_cast<int>(pts.size()), c, 0.05);
     int i = 0;
@@ -20,9 +24,9 @@ PointList3 Points(std::initializer_list<Vector3> pts, RgbColor c = RgbColor(Grey
 // Four points, the second with weight 2 at (1, 2).
 const PointList3 kFour = Points({{1, 0, 0}, {2, 2, 4}, {1, 3, 1}, {1, 4, -1}});
 
-Curve MakeCurve(int kind, int shape, bool showPolygon, RgbColor color,
+Curve MakeCurve(CurveKind kind, CurveShape shape, bool showPolygon, RgbColor color,
                 const PointList3& points = kFour) {
-    return Curve(points, kind, 401, Uniform, 3, shape, showPolygon, color, 0.05);
+    return Curve(points, CurveSettings{kind, 401, Uniform, 3, shape, showPolygon, color, 0.05});
 }
 
 using test::PointsOf;
@@ -37,7 +41,8 @@ TEST(DrawingPicture, EmptyDrawingGivesEmptyList) {
 
 TEST(DrawingPicture, PolygonAndMarkersByKindAndShape) {
     const struct {
-        int kind, shape;
+        CurveKind kind;
+        CurveShape shape;
         bool showPolygon;
         std::size_t polygonPoints;  // 0: no control polygon
         std::size_t markers;
@@ -54,8 +59,8 @@ TEST(DrawingPicture, PolygonAndMarkersByKindAndShape) {
         AddDrawing(list, {curve});
         const auto polylines = Polylines(list);
         const auto shapes = Shapes(list);
-        const std::string label =
-            "kind " + std::to_string(c.kind) + " shape " + std::to_string(c.shape);
+        const std::string label = "kind " + std::to_string(static_cast<int>(c.kind)) + " shape " +
+                                  std::to_string(static_cast<int>(c.shape));
         ASSERT_EQ(polylines.size(), c.polygonPoints ? 2u : 1u) << label;
         ASSERT_EQ(shapes.size(), c.markers) << label;
 

@@ -111,17 +111,19 @@ TEST(Replay, RealMarkersAreFilledWithTheirWholeOutline) {
     }
 }
 
-Curve TestCurve(int kind, int samples) {
+Curve TestCurve(CurveKind kind, int samples) {
     PointList3 pts(4, RgbColor(Grey), 0.05);
     pts.At(0) = {1, 0, 0};
     pts.At(1) = {2, 2, 4};
     pts.At(2) = {1, 3, 1};
     pts.At(3) = {1, 4, -1};
-    return Curve(pts, kind, samples, Uniform, 3, BeginToEnd, true, RgbColor(Blue), 0.05);
+    return Curve(pts, CurveSettings{kind, samples, Parametrization::Uniform, 3,
+                                    CurveShape::BeginToEnd, true, RgbColor(Blue), 0.05});
 }
 
 TEST(Replay, DrawingCurvesShareTheirKeptSamplesOrAreStreamed) {
-    const std::vector<Curve> curves = {TestCurve(Bezier, 401), TestCurve(BSpline, 1001)};
+    const std::vector<Curve> curves = {TestCurve(CurveKind::Bezier, 401),
+                                       TestCurve(CurveKind::BSpline, 1001)};
     const auto keptBefore = curves[0].Samples();
 
     DisplayList shared, again, streamed;

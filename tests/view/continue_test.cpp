@@ -8,6 +8,10 @@
 namespace lom::test {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 class ContinueTest : public ViewFixture {
   protected:
     void ExpectPoint(const Curve& c, int i, Vector2 expected) {
@@ -139,7 +143,7 @@ TEST_F(ContinueTest, DegreeThreeNeedsOneClickWhichSnapsOnTheGrid) {
 
 TEST_F(ContinueTest, StopsWithAMessageOnWrongCurves) {
     struct Case {
-        int kind;
+        CurveKind kind;
         std::vector<Vector2> points;
         std::string message;
     };
@@ -154,7 +158,7 @@ TEST_F(ContinueTest, StopsWithAMessageOnWrongCurves) {
         FakeHost h;
         CLomView v(h);
         h.Attach(v);
-        v.OnCommand(cmd::kNewInterpolation + k.kind - 1);
+        v.OnCommand(cmd::kNewInterpolation + static_cast<int>(k.kind) - 1);
         for (Vector2 p : k.points) v.OnLeftButtonDown(DeviceX(p.x), DeviceY(p.y));
         v.OnRightButtonDown(0, 0);
         v.OnCommand(cmd::kContinueBezier);

@@ -9,6 +9,10 @@
 namespace lom::test {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 class EditTest : public ViewFixture {
   protected:
     // A black Bezier arc through (0, 0), (1, 1), (2, 0).
@@ -184,7 +188,7 @@ TEST_F(EditTest, SettingsAcceptedWithoutAKindRowKeepTheKind) {
     EnterArc();
     view.OnCommand(cmd::kSettings);
     SettingsDialogValues v;
-    v.kind = 0;
+    v.kind = CurveKind{0};
     v.color = RgbColor(Blue);
     v.order = 3;
     host.settings.push_back(v);

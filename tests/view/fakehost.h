@@ -219,8 +219,8 @@ class ViewFixture : public ::testing::Test {
     void Release(double x, double y) { view.OnLeftButtonUp(DeviceX(x), DeviceY(y)); }
 
     // Enters a curve of the given kind (1 to 4) through the menu, the clicks and a right click.
-    void Enter(int kind, const std::vector<Vector2>& points) {
-        view.OnCommand(32780 + kind - 1);
+    void Enter(CurveKind kind, const std::vector<Vector2>& points) {
+        view.OnCommand(32780 + static_cast<int>(kind) - 1);
         for (Vector2 p : points) Click(p.x, p.y);
         RightClick();
     }

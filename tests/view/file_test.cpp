@@ -7,10 +7,15 @@
 
 #include "fakehost.h"
 #include "io/drawingfile.h"
+#include "support/settingsprint.h"
 #include "view/commands.h"
 
 namespace lom::test {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 namespace fs = std::filesystem;
 
@@ -54,8 +59,8 @@ class FileTest : public ViewFixture {
         pts.At(1) = {2, 12, 10};
         pts.At(2) = {1, 7, 4};
         std::vector<Curve> drawing;
-        drawing.emplace_back(pts, Interpolation, 401, Chordal, 4, BeginToEnd, true, RgbColor(Green),
-                             0.08);
+        drawing.emplace_back(pts, CurveSettings{Interpolation, 401, Chordal, 4, BeginToEnd, true,
+                                                RgbColor(Green), 0.08});
         const std::string path = PathOf(name);
         EXPECT_TRUE(WriteDrawingFile(path, drawing).ok);
         return path;

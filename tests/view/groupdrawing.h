@@ -9,6 +9,10 @@
 
 namespace lom::test {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 inline PointList2 GroupItems(std::initializer_list<Vector2> points, RgbColor color) {
     PointList2 list(static_cast<int>(points.size()), color, 0.025);
     int i = 0;
@@ -19,8 +23,8 @@ inline PointList2 GroupItems(std::initializer_list<Vector2> points, RgbColor col
 inline std::vector<Curve> GroupKindDrawing() {
     std::vector<Curve> drawing;
     // Point, first and second derivative at t0 = 0.
-    drawing.emplace_back(0.0, GroupItems({{-6, 3}, {2, 1}, {0, -2}}, RgbColor(Red)), 401, true,
-                         RgbColor(Red), 0.05);
+    drawing.emplace_back(0.0, GroupItems({{-6, 3}, {2, 1}, {0, -2}}, RgbColor(Red)),
+                         CurveSettings{.kind = CurveKind::Taylor, .color = RgbColor(Red)});
     DoubleArray nodes(2);
     nodes.At(0) = 0.0;
     nodes.At(1) = 1.0;
@@ -28,11 +32,16 @@ inline std::vector<Curve> GroupKindDrawing() {
     pairs.At(0) = 2;
     pairs.At(1) = 2;
     drawing.emplace_back(GroupItems({{0, 0}, {2, 1}, {3, -1}, {-1, 4}}, RgbColor(Green)), nodes,
-                         pairs, 401, true, RgbColor(Green), 0.05);
+                         pairs,
+                         CurveSettings{.kind = CurveKind::Hermite, .color = RgbColor(Green)});
     IntArray singles(5);
     for (int i = 0; i < 5; ++i) singles.At(i) = 1;
     drawing.emplace_back(GroupItems({{3, -4}, {4, -2}, {5, -4}, {6, -2}, {7, -4}}, RgbColor(Blue)),
-                         singles, 401, 3, BeginToEnd, true, RgbColor(Blue), 0.05);
+                         singles,
+                         CurveSettings{.kind = CurveKind::HermiteRoeschel,
+                                       .order = 3,
+                                       .shape = BeginToEnd,
+                                       .color = RgbColor(Blue)});
     return drawing;
 }
 

@@ -8,10 +8,15 @@
 #include "geometry/sampling.h"
 #include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "support/settingsprint.h"
 #include "view/commands.h"
 
 namespace lom::test {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 namespace fs = std::filesystem;
 
@@ -77,7 +82,7 @@ TEST_F(GroupKindsTest, SettingsWithoutAKindRowKeepTheKindAndTheCurve) {
         const std::vector<Vector2> before = Samples(At(i));
         view.OnCommand(cmd::kSettings);
         SettingsDialogValues v = {};
-        v.kind = 0;
+        v.kind = CurveKind{0};
         v.color = RgbColor(Grey);
         v.lineWidth = 0.1;
         v.order = 3;
@@ -86,7 +91,7 @@ TEST_F(GroupKindsTest, SettingsWithoutAKindRowKeepTheKindAndTheCurve) {
         Click(clicks[i].x, clicks[i].y);
         ASSERT_EQ(host.settingsShown.size(), static_cast<std::size_t>(i + 1));
         EXPECT_EQ(host.settingsShown.back().kind, At(i).kind);
-        EXPECT_EQ(At(i).kind, Taylor + i);
+        EXPECT_EQ(static_cast<int>(At(i).kind), static_cast<int>(Taylor) + i);
         EXPECT_EQ(At(i).color, RgbColor(Grey));
         EXPECT_EQ(At(i).lineWidth, 0.1);
         EXPECT_EQ(Samples(At(i)), before) << i;

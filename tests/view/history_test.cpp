@@ -19,8 +19,8 @@ class HistoryTest : public ViewFixture {
 
     // Two curves, saved: the drawing starts clean.
     void StartSaved() {
-        Enter(Bezier, {{0, 0}, {1, 1}, {2, 0}});
-        Enter(Interpolation, {{4, 4}, {5, 5}});
+        Enter(CurveKind::Bezier, {{0, 0}, {1, 1}, {2, 0}});
+        Enter(CurveKind::Interpolation, {{4, 4}, {5, 5}});
         host.saveFiles.push_back(dir.File("start.lom"));
         view.OnCommand(cmd::kSaveAs);
         ASSERT_FALSE(view.IsModified());
@@ -42,7 +42,9 @@ class ModifiedBy : public HistoryTest, public ::testing::WithParamInterface<Modi
     void Click(double x, double y) { HistoryTest::Click(x, y); }
     void Move(double x, double y) { HistoryTest::Move(x, y); }
     void Release(double x, double y) { HistoryTest::Release(x, y); }
-    void Enter(int kind, const std::vector<Vector2>& points) { HistoryTest::Enter(kind, points); }
+    void Enter(CurveKind kind, const std::vector<Vector2>& points) {
+        HistoryTest::Enter(kind, points);
+    }
 };
 
 TEST_P(ModifiedBy, EveryCommandOfTheView) {
@@ -67,16 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ModifiedBy,
     ::testing::Values(
         ModifiedCase{"NewCurve",
-                     [](H& t, Hst&, V&) { static_cast<ModifiedBy&>(t).Enter(Bezier, {{7, 0}, {8, 1}}); },
+                     [](H& t, Hst&, V&) { static_cast<ModifiedBy&>(t).Enter(CurveKind::Bezier, {{7, 0}, {8, 1}}); },
                      true, "New Bezier curve"},
         ModifiedCase{"NewCurveOfOnePoint",
-                     [](H& t, Hst&, V&) { static_cast<ModifiedBy&>(t).Enter(Roeschel, {{7, 0}}); },
+                     [](H& t, Hst&, V&) { static_cast<ModifiedBy&>(t).Enter(CurveKind::Roeschel, {{7, 0}}); },
                      false, ""},
         ModifiedCase{"SettingsChanged",
                      [](H& t, Hst& h, V& v) {
                          v.OnCommand(cmd::kSettings);
                          SettingsDialogValues s;
-                         s.kind = Bezier;
+                         s.kind = CurveKind::Bezier;
                          s.order = 3;
                          s.color = RgbColor(Red);
                          h.settings.push_back(s);
@@ -176,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false, "New drawing"},
         ModifiedCase{"UndoThenRedo",
                      [](H& t, Hst&, V& v) {
-                         static_cast<ModifiedBy&>(t).Enter(Bezier, {{7, 0}, {8, 1}});
+                         static_cast<ModifiedBy&>(t).Enter(CurveKind::Bezier, {{7, 0}, {8, 1}});
                          v.OnCommand(cmd::kEditUndo);
                          v.OnCommand(cmd::kEditRedo);
                      },
@@ -193,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HistoryTest, UndoingBackToTheSavedStateIsClean) {
     StartSaved();
-    Enter(Bezier, {{7, 0}, {8, 1}});
-    Enter(Bezier, {{7, 2}, {8, 3}});
+    Enter(CurveKind::Bezier, {{7, 0}, {8, 1}});
+    Enter(CurveKind::Bezier, {{7, 2}, {8, 3}});
     view.OnCommand(cmd::kEditUndo);
     EXPECT_TRUE(view.IsModified());
     EXPECT_EQ(view.RedoName(), "New Bezier curve");
@@ -207,14 +209,14 @@ TEST_F(HistoryTest, UndoingBackToTheSavedStateIsClean) {
     view.OnCommand(cmd::kEditUndo);
     EXPECT_TRUE(view.IsModified());
     // A new step drops what could have been redone.
-    Enter(Bezier, {{7, 0}, {8, 1}});
+    Enter(CurveKind::Bezier, {{7, 0}, {8, 1}});
     EXPECT_FALSE(view.IsCommandEnabled(cmd::kEditRedo));
     EXPECT_TRUE(view.IsCommandEnabled(cmd::kEditUndo));
 }
 
 TEST_F(HistoryTest, OpenStartsAFreshHistory) {
     StartSaved();
-    Enter(Bezier, {{7, 0}, {8, 1}});
+    Enter(CurveKind::Bezier, {{7, 0}, {8, 1}});
     host.saveChanges.push_back(SaveChoice::Discard);
     host.openFiles.push_back(dir.File("start.lom"));
     view.OnCommand(cmd::kFileOpen);
@@ -240,7 +242,8 @@ TEST_F(HistoryTest, UndoAndRedoFollowAModelOfSnapshots) {
         } else {
             const auto& curves = view.Curves();
             if (r < 7 || curves.empty()) {
-                Enter(Bezier, {{uniform(-8, 8), uniform(-6, 6)}, {uniform(-8, 8), uniform(-6, 6)}});
+                Enter(CurveKind::Bezier,
+                      {{uniform(-8, 8), uniform(-6, 6)}, {uniform(-8, 8), uniform(-6, 6)}});
             } else {
                 const Curve& c =
                     curves[std::uniform_int_distribution<std::size_t>(0, curves.size() - 1)(rng)];
@@ -273,7 +276,8 @@ TEST(HistoryBudget, OldestStepsGoFirstAndTheSavedStateIsRemembered) {
         PointList3 p(2, RgbColor(Black), 0.025);
         p.At(0) = {1, 0, 0};
         p.At(1) = {1, 1, 1};
-        return Curve(p, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+        return Curve(p, CurveSettings{CurveKind::Bezier, 401, Parametrization::Uniform, 4,
+                                      CurveShape::BeginToEnd, true, RgbColor(Black), 0.05});
     }();
     const std::size_t one = CurveBytes(line);
     History history(one * 3 + one / 2);
@@ -298,7 +302,7 @@ TEST(HistoryBudget, OldestStepsGoFirstAndTheSavedStateIsRemembered) {
 }
 
 TEST_F(HistoryTest, EscapePutsADraggedPointBackAndRecordsNothing) {
-    Enter(Bezier, {{0, 0}, {1, 1}, {2, 0}});
+    Enter(CurveKind::Bezier, {{0, 0}, {1, 1}, {2, 0}});
     const std::vector<std::uint8_t> before = Bytes();
     view.OnCommand(cmd::kDragPoint);
     Click(1, 1);

@@ -5,6 +5,10 @@
 namespace lom::test {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 class HooksTest : public ViewFixture {
   protected:
     RecordingSurface Paint() {

@@ -1,9 +1,14 @@
 // Modes, point input of new curves, the right-click repeat and the toggles.
 #include "fakehost.h"
+#include "support/settingsprint.h"
 #include "view/commands.h"
 
 namespace lom::test {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 using InputTest = ViewFixture;
 
@@ -29,7 +34,7 @@ TEST_F(InputTest, OnlyTheViewsCommandsAreHandled) {
 }
 
 struct KindCase {
-    int kind;
+    CurveKind kind;
     bool edgesDuringInput;
 };
 
@@ -37,8 +42,8 @@ class EnterEachKind : public ViewFixture, public ::testing::WithParamInterface<K
 
 TEST_P(EnterEachKind, ClicksBecomeACurveOnRightClick) {
     const KindCase k = GetParam();
-    view.OnCommand(cmd::kNewInterpolation + k.kind - 1);
-    EXPECT_EQ(view.Mode(), k.kind);
+    view.OnCommand(cmd::kNewInterpolation + static_cast<int>(k.kind) - 1);
+    EXPECT_EQ(view.Mode(), static_cast<int>(k.kind));
     EXPECT_EQ(host.liveSurfaces, 1);
     auto strokesOfWidth = [](const RecordingSurface& r, int width) {
         std::vector<Stroke> out;
@@ -150,7 +155,7 @@ TEST_F(InputTest, TwoBezierPointsMakeACurveOfTwoControlPoints) {
 TEST_F(InputTest, SecondRightClickStartsTheNextCurveOfTheSameKind) {
     Enter(BSpline, {{0, 0}, {1, 0}});
     RightClick();
-    EXPECT_EQ(view.Mode(), BSpline);
+    EXPECT_EQ(view.Mode(), static_cast<int>(BSpline));
     Click(0, 1);
     Click(1, 1);
     RightClick();

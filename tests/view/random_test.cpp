@@ -18,6 +18,7 @@
 #include "geometry/sampling.h"
 #include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "support/settingsprint.h"
 #include "view/commands.h"
 
 #ifndef LOM_VIEW_RANDOM_EVENTS
@@ -70,9 +71,9 @@ class RandomHost : public FakeHost {
         v.showPolygon = Chance(0.8);
         v.order = Int(1, 20);
         v.color = colors[Int(0, 5)];
-        v.kind = Int(0, 4);
-        v.parametrization = Int(0, 2);
-        v.shape = Int(0, 2);
+        v.kind = CurveKind{Int(0, 4)};
+        v.parametrization = Parametrization{Int(0, 2)};
+        v.shape = CurveShape{Int(0, 2)};
         return v;
     }
     std::optional<double> RunWeightDialog(double) override {
@@ -125,16 +126,20 @@ struct Snapshot {
     std::vector<Vector3> extended;
     std::vector<Vector2> groups;
     std::vector<double> knots;
-    int kind, order, shape, parametrization, samples;
+    CurveKind kind;
+    int order;
+    CurveShape shape;
+    Parametrization parametrization;
+    int samples;
     double t0, t1;
     bool operator==(const Snapshot&) const = default;
 };
 
 Snapshot SnapshotOf(const Curve& c) {
     return {c.controlPoints.points,
-            c.extendedPoints.points,
+            c.ExtendedPoints().points,
             c.groupPoints.points,
-            c.knots.data,
+            c.Knots().data,
             c.kind,
             c.order,
             c.shape,

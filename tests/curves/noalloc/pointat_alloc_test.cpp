@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "curves/curve.h"
+#include "support/settingsprint.h"
 
 namespace {
 thread_local long allocations = 0;
@@ -25,6 +26,10 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 PointList3 Points(int n) {
     PointList3 pts(n, RgbColor(Black), 0.05);
@@ -49,16 +54,18 @@ long AllocationsWhileSampling(const Curve& c) {
 TEST(PointAtAllocationTest, NoHeapUpTo64ControlPoints) {
     for (int n : {2, 10, 64}) {
         const PointList3 pts = Points(n);
-        for (int kind : {Interpolation, Bezier}) {
-            const Curve c(pts, kind, 401, Chordal, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+        for (CurveKind kind : {CurveKind::Interpolation, CurveKind::Bezier}) {
+            const Curve c(pts, CurveSettings{kind, 401, Parametrization::Chordal, 4,
+                                             CurveShape::BeginToEnd, true, RgbColor(Black), 0.05});
             EXPECT_EQ(AllocationsWhileSampling(c), 0) << "kind " << kind << ", " << n;
         }
-        for (int kind : {BSpline, Roeschel}) {
-            for (int shape : {Ordinary, BeginToEnd, Closed}) {
+        for (CurveKind kind : {CurveKind::BSpline, CurveKind::Roeschel}) {
+            for (CurveShape shape :
+                 {CurveShape::Ordinary, CurveShape::BeginToEnd, CurveShape::Closed}) {
                 // Every order up to the number of points, including the largest.
                 for (int order : {1, 2, 3, 4, 5, 6, 7, 12, n}) {
-                    const Curve c(pts, kind, 401, Centripetal, order, shape, true, RgbColor(Black),
-                                  0.05);
+                    const Curve c(pts, CurveSettings{kind, 401, Parametrization::Centripetal, order,
+                                                     shape, true, RgbColor(Black), 0.05});
                     EXPECT_EQ(AllocationsWhileSampling(c), 0)
                         << "kind " << kind << ", shape " << shape << ", order " << order << ", "
                         << n << " points";
@@ -78,9 +85,15 @@ TEST(PointAtAllocationTest, NoHeapForGroupKindsUpTo64Items) {
             nodes.At(g) = g;
             sizes.At(g) = 2;
         }
-        const Curve taylor(0.0, items, 401, true, RgbColor(Black), 0.05);
-        const Curve hermite(items, nodes, sizes, 401, true, RgbColor(Black), 0.05);
-        const Curve blended(items, sizes, 401, 3, BeginToEnd, true, RgbColor(Black), 0.05);
+        const Curve taylor(0.0, items,
+                           CurveSettings{.kind = CurveKind::Taylor, .color = RgbColor(Black)});
+        const Curve hermite(items, nodes, sizes,
+                            CurveSettings{.kind = CurveKind::Hermite, .color = RgbColor(Black)});
+        const Curve blended(items, sizes,
+                            CurveSettings{.kind = CurveKind::HermiteRoeschel,
+                                          .order = 3,
+                                          .shape = CurveShape::BeginToEnd,
+                                          .color = RgbColor(Black)});
         EXPECT_EQ(AllocationsWhileSampling(taylor), 0) << n;
         EXPECT_EQ(AllocationsWhileSampling(hermite), 0) << n;
         EXPECT_EQ(AllocationsWhileSampling(blended), 0) << n;
@@ -91,7 +104,8 @@ TEST(PointAtAllocationTest, CountingWorks) {
     // The counter sees an allocation when one happens, so the zeros above mean something.
     const long before = allocations;
     PointList3 work;
-    const Curve c(Points(5), Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+    const Curve c(Points(5), CurveSettings{CurveKind::Bezier, 401, Parametrization::Uniform, 4,
+                                           CurveShape::BeginToEnd, true, RgbColor(Black), 0.05});
     c.EvaluateBezier(0.5, work);
     EXPECT_GT(allocations, before);
 }

@@ -7,9 +7,14 @@
 
 #include "curves/curve.h"
 #include "sislcurve.h"
+#include "support/settingsprint.h"
 
 namespace lom {
 namespace {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 
 PointList3 RandomPoints(std::mt19937& rng, int count) {
     std::uniform_real_distribution<double> coord(-50, 50), weight(0.05, 8);
@@ -34,7 +39,7 @@ std::vector<double> Parameters(std::mt19937& rng, const Curve& c) {
     std::uniform_real_distribution<double> inside(c.tStart, c.tEnd);
     std::vector<double> ts = {c.tStart, c.tEnd};
     for (int i = 0; i < 60; ++i) ts.push_back(inside(rng));
-    for (double u : c.knots.data) {
+    for (double u : c.Knots().data) {
         if (u > c.tStart && u < c.tEnd) ts.push_back(u);
     }
     return ts;
@@ -44,11 +49,12 @@ TEST(SislOracleTest, RationalBSplinesOfEveryShapeAndOrder) {
     std::mt19937 rng(1993);
     std::uniform_int_distribution<int> extra(0, 12);
     for (int order = 1; order <= 8; ++order) {
-        for (int shape : {Ordinary, BeginToEnd, Closed}) {
+        for (CurveShape shape : {Ordinary, BeginToEnd, Closed}) {
             for (int trial = 0; trial < 6; ++trial) {
                 const int count = order + extra(rng);
-                const Curve c(RandomPoints(rng, count), BSpline, 401, Uniform, order, shape, true,
-                              RgbColor(Black), 0.05);
+                const Curve c(RandomPoints(rng, count),
+                              CurveSettings{BSpline, 401, Uniform, order, shape, true,
+                                            RgbColor(Black), 0.05});
                 ASSERT_EQ(c.order, order);
                 test::SislCurvePtr peer = test::SislFromBSpline(c);
                 ASSERT_NE(peer, nullptr);
@@ -71,8 +77,9 @@ TEST(SislOracleTest, RationalBezierCurvesAsBSplinesOfFullOrder) {
     std::mt19937 rng(2718);
     for (int points = 1; points <= 16; ++points) {
         for (int trial = 0; trial < 5; ++trial) {
-            const Curve c(RandomPoints(rng, points), Bezier, 401, Uniform, 4, BeginToEnd, true,
-                          RgbColor(Black), 0.05);
+            const Curve c(
+                RandomPoints(rng, points),
+                CurveSettings{Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05});
             test::SislCurvePtr peer = test::SislFromBezier(c);
             ASSERT_NE(peer, nullptr);
             int left = 0;
@@ -91,7 +98,8 @@ TEST(SislOracleTest, TheMappingItselfIsRight) {
     pts.At(0) = Vector3(1, 0, 0);
     pts.At(1) = Vector3(2, 2, 4);
     pts.At(2) = Vector3(1, 2, 0);
-    const Curve c(pts, Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05);
+    const Curve c(pts,
+                  CurveSettings{Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Black), 0.05});
     test::SislCurvePtr peer = test::SislFromBezier(c);
     int left = 0;
     Vector2 p;

@@ -33,7 +33,7 @@ inline SislCurvePtr MakeSislCurve(const std::vector<Vector3>& points, std::vecto
 
 // The B-spline curve's own knot vector and extended points.
 inline SislCurvePtr SislFromBSpline(const Curve& c) {
-    return MakeSislCurve(c.extendedPoints.points, c.knots.data, c.order < 1 ? 1 : c.order);
+    return MakeSislCurve(c.ExtendedPoints().points, c.Knots().data, c.order < 1 ? 1 : c.order);
 }
 
 // A Bezier curve of n + 1 points is the clamped B-spline of order n + 1 over [0, 1].

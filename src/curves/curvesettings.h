@@ -1,0 +1,38 @@
+// How a curve is built and shown: its kind, sampling, parametrization, order, shape, control
+// polygon and pen. Files may hold values outside the named ones; the enums keep them as
+// stored (the int underlying type holds any value), and each kind decides at compute time
+// how it builds them.
+#pragma once
+
+#include "geometry/rgbcolor.h"
+
+namespace lom {
+
+enum class CurveKind : int {
+    Interpolation = 1,
+    Bezier = 2,
+    BSpline = 3,
+    Roeschel = 4,
+    Taylor = 5,
+    Hermite = 6,
+    HermiteRoeschel = 7,
+};
+
+enum class CurveShape : int { Ordinary = 0, BeginToEnd = 1, Closed = 2 };
+
+enum class Parametrization : int { Uniform = 0, Chordal = 1, Centripetal = 2 };
+
+struct CurveSettings {
+    CurveKind kind = CurveKind::Interpolation;
+    int sampleCount = 401;
+    Parametrization parametrization = Parametrization::Uniform;
+    int order = 4;
+    CurveShape shape = CurveShape::BeginToEnd;
+    bool showPolygon = true;
+    RgbColor color{};
+    double lineWidth = 0.05;
+
+    bool operator==(const CurveSettings&) const = default;
+};
+
+}  // namespace lom
