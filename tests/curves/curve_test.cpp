@@ -84,6 +84,68 @@ TEST(CurveTest, ComputeStoresTheSettingsAndTheControlPolygonWidth) {
     EXPECT_EQ(c.tEnd, 2.0);
 }
 
+// Every constructor stores the settings it is given, also values outside the named ones,
+// and Settings() gives them back; only the order may change: clipped to the point count for
+// control points, derived from the groups for kind 7.
+TEST(CurveTest, SettingsComeBackAsGiven) {
+    const PointList2 groups = [] {
+        PointList2 g(3, RgbColor(), 0.05);
+        g.At(0) = {0, 0};
+        g.At(1) = {1, 0};
+        g.At(2) = {1, 1};
+        return g;
+    }();
+    IntArray sizes(2);
+    sizes.At(0) = 2;
+    sizes.At(1) = 1;
+    DoubleArray nodes(2);
+    nodes.At(0) = 0;
+    nodes.At(1) = 1;
+    const PointList3 pts = Points({{0, 0}, {1, 1}, {2, 0}});
+    struct Case {
+        CurveKind kind;
+        int order;
+        CurveShape shape;
+        Parametrization parametrization;
+        int storedOrder;
+    };
+    const Case cases[] = {
+        {Interpolation, 2, CurveShape{9}, Parametrization{-4}, 2},
+        {Bezier, 7, Closed, Centripetal, 3},
+        {BSpline, 3, CurveShape{-1}, Chordal, 3},
+        {Roeschel, 0, Ordinary, Parametrization{3}, 0},
+        {Taylor, 9, CurveShape{5}, Centripetal, 9},
+        {Hermite, -2, Closed, Parametrization{8}, -2},
+        {HermiteRoeschel, 9, CurveShape{4}, Chordal, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << k.kind);
+        const CurveSettings given{k.kind,  57,    k.parametrization, k.order,
+                                  k.shape, false, RgbColor(Green),   0.3};
+        Curve c;
+        switch (k.kind) {
+            case Taylor:
+                c = Curve(1.5, groups, given);
+                break;
+            case Hermite:
+                c = Curve(groups, nodes, sizes, given);
+                break;
+            case HermiteRoeschel:
+                c = Curve(groups, sizes, given);
+                break;
+            default:
+                c = Curve(pts, given);
+                break;
+        }
+        CurveSettings expected = given;
+        expected.order = k.storedOrder;
+        EXPECT_EQ(c.Settings(), expected);
+        EXPECT_EQ(c.order, k.storedOrder);
+        EXPECT_EQ(c.shape, k.shape);
+        EXPECT_EQ(c.parametrization, k.parametrization);
+    }
+}
+
 TEST(CurveTest, UnknownKindsAreStoredAndDrawnAsTheOrigin) {
     for (int kind : {0, 8, -1, 1000}) {
         const Curve c = Make(Points({{1, 1}, {2, 3}, {4, 1}}), CurveKind{kind});
