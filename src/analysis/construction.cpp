@@ -71,11 +71,11 @@ void BSplineConstruction(const Curve& curve, double t, Construction& c) {
     if (!forms::BSplineUsable(curve)) return;
     const int k = forms::KindOrder(curve);
     const int r = forms::BSplineSpan(curve, t);
-    std::vector<Vector3> v(curve.extendedPoints.points.begin() + (r - k + 1),
-                           curve.extendedPoints.points.begin() + (r + 1));
+    std::vector<Vector3> v(curve.ExtendedPoints().points.begin() + (r - k + 1),
+                           curve.ExtendedPoints().points.begin() + (r + 1));
     std::vector<std::vector<Vector3>> levels;
     forms::DeBoor(
-        curve.knots.data.data(), r, k, v, [t](int) { return t; }, &levels);
+        curve.Knots().data.data(), r, k, v, [t](int) { return t; }, &levels);
     KeepLevels(c, levels);
     c.levelSources = Consecutive(r - k + 1, k);
     c.span = r;
@@ -84,21 +84,21 @@ void BSplineConstruction(const Curve& curve, double t, Construction& c) {
 void RoeschelConstruction(const Curve& curve, double t, Construction& c) {
     if (!forms::RoeschelUsable(curve)) return;
     if (!forms::RoeschelBlends(curve)) {
-        c.levels.push_back({Shown(curve.extendedPoints.At(0))});
+        c.levels.push_back({Shown(curve.ExtendedPoints().At(0))});
         c.levelSources = {0};
         return;
     }
     const int k = forms::KindOrder(curve);
     const double s = forms::RoeschelParameter(curve, t);
     const int q = forms::RoeschelSpan(curve, s);
-    const std::vector<double> blend = forms::SpanBasis(curve.knots.data.data(), q, k, s);
+    const std::vector<double> blend = forms::SpanBasis(curve.Knots().data.data(), q, k, s);
     std::vector<Vector3> v;
     for (int h = 0; h < k; ++h) {
         const NodeSet window = forms::RoeschelWindow(curve, q - k + 1 + h);
-        const Vector3 value = forms::ValueOf(forms::Lagrange(window, curve.extendedPoints), s);
+        const Vector3 value = forms::ValueOf(forms::Lagrange(window, curve.ExtendedPoints()), s);
         LocalPiece p;
         p.index = q - k + 1 + h;
-        for (const int i : window.indices) p.data.push_back(Shown(curve.extendedPoints.At(i)));
+        for (const int i : window.indices) p.data.push_back(Shown(curve.ExtendedPoints().At(i)));
         p.dataIndices = window.indices;
         p.nodes = window.nodes;
         p.value = Shown(value);
@@ -108,7 +108,7 @@ void RoeschelConstruction(const Curve& curve, double t, Construction& c) {
     }
     std::vector<std::vector<Vector3>> levels;
     forms::DeBoor(
-        curve.knots.data.data(), q, k, v, [s](int) { return s; }, &levels);
+        curve.Knots().data.data(), q, k, v, [s](int) { return s; }, &levels);
     KeepLevels(c, levels);
     c.levelSources = Consecutive(q - k + 1, k);
     c.span = q;
@@ -148,11 +148,11 @@ bool SizesDescribe(std::span<const std::int32_t> sizes, std::size_t items) {
 }
 
 void TaylorConstruction(const Curve& curve, double t, Construction& c) {
-    if (curve.groupPoints.count < 1 || curve.knots.count < 1) return;
+    if (curve.groupPoints.count < 1 || curve.Knots().count < 1) return;
     const std::size_t used =
         static_cast<std::size_t>(std::clamp(curve.lastIndex, 0, curve.groupPoints.count - 1)) + 1;
     c.pieces.push_back(
-        GroupPiece(0, {curve.groupPoints.points.data(), used}, curve.knots.At(0), t));
+        GroupPiece(0, {curve.groupPoints.points.data(), used}, curve.Knots().At(0), t));
 }
 
 void HermiteConstruction(const Curve& curve, double t, Construction& c) {
@@ -174,7 +174,7 @@ void HermiteRoeschelConstruction(const Curve& curve, double t, Construction& c) 
     const int k = forms::WindowOrder(curve);
     if (k == 0) return;
     const int q = forms::HermiteRoeschelSpan(curve, t);
-    const std::vector<double> blend = forms::SpanBasis(curve.windowKnots.data.data(), q, k, t);
+    const std::vector<double> blend = forms::SpanBasis(curve.WindowKnots().data.data(), q, k, t);
     std::vector<Vector3> v;
     for (int h = 0; h < k; ++h) {
         const int w = q - k + 1 + h;
@@ -182,9 +182,10 @@ void HermiteRoeschelConstruction(const Curve& curve, double t, Construction& c) 
         const Vector3 value = forms::ValueOf(forms::WindowPolynomial(curve, w), t);
         LocalPiece p;
         p.index = w;
-        for (const Vector2& item : curve.localGroupPoints[i].points) p.data.push_back({item, 1.0});
-        p.nodes = curve.localNodes[i].data;
-        p.groupSizes = curve.localGroupSizes[i].data;
+        for (const Vector2& item : curve.LocalGroupPoints()[i].points)
+            p.data.push_back({item, 1.0});
+        p.nodes = curve.LocalNodes()[i].data;
+        p.groupSizes = curve.LocalGroupSizes()[i].data;
         p.value = Shown(value);
         p.blend = blend[static_cast<std::size_t>(h)];
         c.pieces.push_back(std::move(p));
@@ -192,7 +193,7 @@ void HermiteRoeschelConstruction(const Curve& curve, double t, Construction& c) 
     }
     std::vector<std::vector<Vector3>> levels;
     forms::DeBoor(
-        curve.windowKnots.data.data(), q, k, v, [t](int) { return t; }, &levels);
+        curve.WindowKnots().data.data(), q, k, v, [t](int) { return t; }, &levels);
     KeepLevels(c, levels);
     c.levelSources = Consecutive(q - k + 1, k);
     c.span = q;
@@ -255,13 +256,13 @@ std::vector<double> BSplineBasis(const Curve& c, double t) {
     if (!forms::BSplineUsable(c)) return {};
     const int k = forms::KindOrder(c);
     const int r = forms::BSplineSpan(c, t);
-    const std::vector<double> n = forms::SpanBasis(c.knots.data.data(), r, k, t);
+    const std::vector<double> n = forms::SpanBasis(c.Knots().data.data(), r, k, t);
     std::vector<Term> terms;
     for (int h = 0; h < k; ++h) {
         const int i = r - k + 1 + h;
         // A closed shape's extended points after the last control point repeat the first.
-        terms.push_back(
-            {i % c.controlPoints.count, c.extendedPoints.At(i).x, n[static_cast<std::size_t>(h)]});
+        terms.push_back({i % c.controlPoints.count, c.ExtendedPoints().At(i).x,
+                         n[static_cast<std::size_t>(h)]});
     }
     return Rational(c.controlPoints.count, terms);
 }
@@ -270,19 +271,19 @@ std::vector<double> RoeschelBasis(const Curve& c, double t) {
     if (!forms::RoeschelUsable(c)) return {};
     std::vector<Term> terms;
     if (!forms::RoeschelBlends(c)) {
-        terms.push_back({forms::RoeschelSource(c, 0), c.extendedPoints.At(0).x, 1.0});
+        terms.push_back({forms::RoeschelSource(c, 0), c.ExtendedPoints().At(0).x, 1.0});
         return Rational(c.controlPoints.count, terms);
     }
     const int k = forms::KindOrder(c);
     const double s = forms::RoeschelParameter(c, t);
     const int q = forms::RoeschelSpan(c, s);
-    const std::vector<double> blend = forms::SpanBasis(c.knots.data.data(), q, k, s);
+    const std::vector<double> blend = forms::SpanBasis(c.Knots().data.data(), q, k, s);
     for (int h = 0; h < k; ++h) {
         const NodeSet window = forms::RoeschelWindow(c, q - k + 1 + h);
         const std::vector<double> l = forms::LagrangeBasis(window.nodes, s);
         for (std::size_t j = 0; j < l.size(); ++j) {
             const int e = window.indices[j];
-            terms.push_back({forms::RoeschelSource(c, e), c.extendedPoints.At(e).x,
+            terms.push_back({forms::RoeschelSource(c, e), c.ExtendedPoints().At(e).x,
                              blend[static_cast<std::size_t>(h)] * l[j]});
         }
     }
@@ -311,7 +312,7 @@ std::vector<double> TipBasis(const Curve& c, const std::vector<double>& items) {
     const std::int64_t count = static_cast<std::int64_t>(items.size());
     std::int64_t r = 0;
     std::size_t g = 0;
-    const bool taylor = c.kind == Taylor;
+    const bool taylor = c.kind == CurveKind::Taylor;
     while (r < count) {
         std::int64_t s = taylor ? count : (g < sizes.size() ? sizes[g] : 1);
         s = std::clamp<std::int64_t>(s, 1, count - r);
@@ -329,12 +330,12 @@ std::vector<double> GroupBasis(const Curve& c, double t) {
     const std::size_t count = c.groupPoints.points.size();
     if (count == 0) return {};
     std::vector<double> items(count, 0.0);
-    if (c.kind == Taylor) {
-        if (c.knots.count < 1) return {};
+    if (c.kind == CurveKind::Taylor) {
+        if (c.Knots().count < 1) return {};
         const std::size_t used =
             static_cast<std::size_t>(std::clamp(c.lastIndex, 0, c.groupPoints.count - 1)) + 1;
         const std::int32_t size[] = {static_cast<std::int32_t>(used)};
-        const double node[] = {c.knots.At(0)};
+        const double node[] = {c.Knots().At(0)};
         const std::vector<double> h = HermiteBasis(node, size, used, t);
         std::copy(h.begin(), h.end(), items.begin());
     } else {
@@ -363,12 +364,12 @@ std::vector<double> HermiteRoeschelBasis(const Curve& c, double t) {
         offset[g + 1] = offset[g] + static_cast<std::size_t>(sizes[g]);
     }
     const int q = forms::HermiteRoeschelSpan(c, t);
-    const std::vector<double> blend = forms::SpanBasis(c.windowKnots.data.data(), q, k, t);
+    const std::vector<double> blend = forms::SpanBasis(c.WindowKnots().data.data(), q, k, t);
     for (int h = 0; h < k; ++h) {
         const std::size_t w = static_cast<std::size_t>(q - k + 1 + h);
-        const std::vector<double>& nodes = c.localNodes[w].data;
-        const std::vector<std::int32_t>& local = c.localGroupSizes[w].data;
-        const std::size_t used = std::min<std::size_t>(c.localGroupPoints[w].points.size(),
+        const std::vector<double>& nodes = c.LocalNodes()[w].data;
+        const std::vector<std::int32_t>& local = c.LocalGroupSizes()[w].data;
+        const std::size_t used = std::min<std::size_t>(c.LocalGroupPoints()[w].points.size(),
                                                        static_cast<std::size_t>(k) + 1);
         const std::vector<double> cardinal = HermiteBasis(nodes, local, used, t);
         std::size_t j = 0;
@@ -392,25 +393,25 @@ Construction ConstructionAt(const Curve& curve, double t) {
     Construction c;
     c.point = curve.PointAt(t);
     switch (curve.kind) {
-        case Interpolation:
+        case CurveKind::Interpolation:
             InterpolationConstruction(curve, t, c);
             break;
-        case Bezier:
+        case CurveKind::Bezier:
             BezierConstruction(curve, t, c);
             break;
-        case BSpline:
+        case CurveKind::BSpline:
             BSplineConstruction(curve, t, c);
             break;
-        case Roeschel:
+        case CurveKind::Roeschel:
             RoeschelConstruction(curve, t, c);
             break;
-        case Taylor:
+        case CurveKind::Taylor:
             TaylorConstruction(curve, t, c);
             break;
-        case Hermite:
+        case CurveKind::Hermite:
             HermiteConstruction(curve, t, c);
             break;
-        case HermiteRoeschel:
+        case CurveKind::HermiteRoeschel:
             HermiteRoeschelConstruction(curve, t, c);
             break;
         default:
@@ -422,18 +423,18 @@ Construction ConstructionAt(const Curve& curve, double t) {
 std::vector<double> BasisAt(const Curve& curve, double t) {
     if (curve.controlPoints.count < 1) return {};
     switch (curve.kind) {
-        case Interpolation:
+        case CurveKind::Interpolation:
             return InterpolationBasis(curve, t);
-        case Bezier:
+        case CurveKind::Bezier:
             return BezierBasis(curve, t);
-        case BSpline:
+        case CurveKind::BSpline:
             return BSplineBasis(curve, t);
-        case Roeschel:
+        case CurveKind::Roeschel:
             return RoeschelBasis(curve, t);
-        case Taylor:
-        case Hermite:
+        case CurveKind::Taylor:
+        case CurveKind::Hermite:
             return GroupBasis(curve, t);
-        case HermiteRoeschel:
+        case CurveKind::HermiteRoeschel:
             return HermiteRoeschelBasis(curve, t);
         default:
             return {};

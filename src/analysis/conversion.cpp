@@ -35,8 +35,9 @@ bool MakeBezier(const std::vector<Vector3>& points, const Curve& style, int samp
     const int count = static_cast<int>(points.size());
     PointList3 list(count, style.controlPoints.color, style.controlPoints.lineWidth);
     list.points = points;
-    out = Curve(list, Bezier, samples, Uniform, count, Ordinary, style.showPolygon, style.color,
-                style.lineWidth);
+    out = Curve(
+        list, CurveSettings{CurveKind::Bezier, samples, Parametrization::Uniform, count,
+                            CurveShape::Ordinary, style.showPolygon, style.color, style.lineWidth});
     return true;
 }
 
@@ -53,7 +54,7 @@ int SamplesFor(const Curve& c, double fraction) {
 
 SplitResult SplitBezier(const Curve& curve, double t) {
     SplitResult r;
-    if (curve.kind != Bezier) {
+    if (curve.kind != CurveKind::Bezier) {
         r.error = "only a Bezier curve can be split";
         return r;
     }
@@ -79,7 +80,7 @@ SplitResult SplitBezier(const Curve& curve, double t) {
 
 CurveResult ElevateBezier(const Curve& curve) {
     CurveResult r;
-    if (curve.kind != Bezier) {
+    if (curve.kind != CurveKind::Bezier) {
         r.error = "only a Bezier curve can be raised in degree";
         return r;
     }
@@ -94,13 +95,13 @@ CurveResult ElevateBezier(const Curve& curve) {
 
 PiecesResult ToBezierPieces(const Curve& curve) {
     PiecesResult r;
-    if (curve.kind < Interpolation || curve.kind > HermiteRoeschel) {
+    if (curve.kind < CurveKind::Interpolation || curve.kind > CurveKind::HermiteRoeschel) {
         r.error = "a curve of unknown kind has no Bezier form";
         return r;
     }
     // The Hermite kernel does not divide by node distances this small and keeps the
     // interpolant built so far instead: a curve no polynomial form describes.
-    if (curve.kind == Hermite) {
+    if (curve.kind == CurveKind::Hermite) {
         const std::vector<double>& nodes = curve.nodes.data;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             for (std::size_t j = i + 1; j < nodes.size(); ++j) {

@@ -58,9 +58,9 @@ int KindOrder(const Curve& c) {
 
 NodeSet InterpolationNodes(const Curve& c) {
     NodeSet s;
-    const int count = std::min(c.controlPoints.count, c.knots.count);
+    const int count = std::min(c.controlPoints.count, c.Knots().count);
     for (int i = 0; i < count; ++i) {
-        const double u = c.knots.At(i);
+        const double u = c.Knots().At(i);
         if (!s.nodes.empty() && u == s.nodes.back()) continue;
         s.nodes.push_back(u);
         s.indices.push_back(i);
@@ -88,23 +88,23 @@ std::vector<double> LagrangeBasis(const std::vector<double>& nodes, double t) {
 
 bool BSplineUsable(const Curve& c) {
     const int k = KindOrder(c);
-    const int n = c.lastExtendedIndex;
-    return n >= k - 1 && c.extendedPoints.count == n + 1 && c.knots.count >= n + k + 1;
+    const int n = c.LastExtendedIndex();
+    return n >= k - 1 && c.ExtendedPoints().count == n + 1 && c.Knots().count >= n + k + 1;
 }
 
 int BSplineSpan(const Curve& c, double t) {
     const int k = KindOrder(c);
-    const double* u = c.knots.data.data();
-    return static_cast<int>(std::upper_bound(u + k, u + c.lastExtendedIndex + 1, t) - u) - 1;
+    const double* u = c.Knots().data.data();
+    return static_cast<int>(std::upper_bound(u + k, u + c.LastExtendedIndex() + 1, t) - u) - 1;
 }
 
 bool RoeschelUsable(const Curve& c) {
-    const int n = c.lastExtendedIndex;
-    return n >= 0 && c.extendedPoints.count == n + 1 && c.knots.count == n + 1;
+    const int n = c.LastExtendedIndex();
+    return n >= 0 && c.ExtendedPoints().count == n + 1 && c.Knots().count == n + 1;
 }
 
 bool RoeschelBlends(const Curve& c) {
-    return RoeschelUsable(c) && c.lastExtendedIndex >= 2 * KindOrder(c) - 1;
+    return RoeschelUsable(c) && c.LastExtendedIndex() >= 2 * KindOrder(c) - 1;
 }
 
 double RoeschelParameter(const Curve& c, double t) {
@@ -113,15 +113,15 @@ double RoeschelParameter(const Curve& c, double t) {
 
 int RoeschelSpan(const Curve& c, double t) {
     const int k = KindOrder(c);
-    const int n = c.lastExtendedIndex;
-    const double* u = c.knots.data.data();
+    const int n = c.LastExtendedIndex();
+    const double* u = c.Knots().data.data();
     return static_cast<int>(std::upper_bound(u + k, u + n - k + 1, RoeschelParameter(c, t)) - u) -
            1;
 }
 
 NodeSet RoeschelWindow(const Curve& c, int w) {
     const int k = KindOrder(c);
-    const std::vector<double>& u = c.knots.data;
+    const std::vector<double>& u = c.Knots().data;
     const auto at = [&](int i) { return u[static_cast<std::size_t>(i)]; };
     // A run of equal values is represented by its first point, even where the run starts
     // before the window, so that every window agrees on it.
@@ -140,8 +140,8 @@ NodeSet RoeschelWindow(const Curve& c, int w) {
 
 int RoeschelSource(const Curve& c, int extended) {
     const int n = c.lastIndex;
-    if (c.shape == BeginToEnd) return std::clamp(extended - KindOrder(c) + 1, 0, n);
-    if (c.shape == Closed) return extended % (n + 1);
+    if (c.shape == CurveShape::BeginToEnd) return std::clamp(extended - KindOrder(c) + 1, 0, n);
+    if (c.shape == CurveShape::Closed) return extended % (n + 1);
     return extended;
 }
 
@@ -173,14 +173,14 @@ const Vector3 kOrigin(1.0, 0.0, 0.0);
 Newton<Vector3> GroupPolynomial(const Curve& c) {
     const std::vector<Vector2>& g = c.groupPoints.points;
     if (g.empty()) return Constant(kOrigin);
-    if (c.kind == Taylor) {
-        if (c.knots.count < 1) return Constant(kOrigin);
+    if (c.kind == CurveKind::Taylor) {
+        if (c.Knots().count < 1) return Constant(kOrigin);
         // The evaluation ends at item lastIndex.
         const std::size_t used =
             static_cast<std::size_t>(std::clamp(c.lastIndex, 0, c.groupPoints.count - 1)) + 1;
         const std::span<const Vector2> items(g.data(), used);
         const std::int32_t size[] = {static_cast<std::int32_t>(used)};
-        const double node[] = {c.knots.At(0)};
+        const double node[] = {c.Knots().At(0)};
         return HermiteNewton<Vector3>(node, size, HomogeneousItems(items, size));
     }
     const std::vector<Vector3> items = HomogeneousItems(g, c.groupSizes.data);
@@ -188,19 +188,19 @@ Newton<Vector3> GroupPolynomial(const Curve& c) {
 }
 
 int WindowOrder(const Curve& c) {
-    const std::size_t windows = c.localGroupPoints.size();
-    const int k = windows > 0 ? c.localGroupPoints.front().count - 1 : 0;
-    const int n = c.windowKnots.count - 1;
-    const bool consistent = windows > 0 && k >= 1 && c.localGroupSizes.size() == windows &&
-                            c.localNodes.size() == windows &&
+    const std::size_t windows = c.LocalGroupPoints().size();
+    const int k = windows > 0 ? c.LocalGroupPoints().front().count - 1 : 0;
+    const int n = c.WindowKnots().count - 1;
+    const bool consistent = windows > 0 && k >= 1 && c.LocalGroupSizes().size() == windows &&
+                            c.LocalNodes().size() == windows &&
                             static_cast<std::int64_t>(windows) == n - k + 1 && n >= 2 * k - 1;
     return consistent ? k : 0;
 }
 
 int HermiteRoeschelSpan(const Curve& c, double t) {
     const int k = WindowOrder(c);
-    const int n = c.windowKnots.count - 1;
-    const std::vector<double>& v = c.windowKnots.data;
+    const int n = c.WindowKnots().count - 1;
+    const std::vector<double>& v = c.WindowKnots().data;
     const int above =
         static_cast<int>(std::upper_bound(v.begin(), v.begin() + (n - k + 1), t) - v.begin());
     return std::max(above - 1, k - 1);
@@ -208,11 +208,11 @@ int HermiteRoeschelSpan(const Curve& c, double t) {
 
 Newton<Vector3> WindowPolynomial(const Curve& c, int w) {
     const std::size_t i = static_cast<std::size_t>(w);
-    const std::vector<Vector2>& items = c.localGroupPoints[i].points;
+    const std::vector<Vector2>& items = c.LocalGroupPoints()[i].points;
     const std::size_t used = std::min(items.size(), static_cast<std::size_t>(WindowOrder(c)) + 1);
     const std::span<const Vector2> window(items.data(), used);
-    const std::span<const std::int32_t> sizes = c.localGroupSizes[i].data;
-    return HermiteNewton<Vector3>(c.localNodes[i].data, sizes, HomogeneousItems(window, sizes));
+    const std::span<const std::int32_t> sizes = c.LocalGroupSizes()[i].data;
+    return HermiteNewton<Vector3>(c.LocalNodes()[i].data, sizes, HomogeneousItems(window, sizes));
 }
 
 namespace {
@@ -241,14 +241,14 @@ Jet<Vector3> BSplineJet(const Curve& c, double t) {
     const int r = BSplineSpan(c, t);
     std::vector<Jet<Vector3>> v(static_cast<std::size_t>(k));
     for (int h = 0; h < k; ++h) {
-        v[static_cast<std::size_t>(h)] = Steady(c.extendedPoints.At(r - k + 1 + h));
+        v[static_cast<std::size_t>(h)] = Steady(c.ExtendedPoints().At(r - k + 1 + h));
     }
-    return DeBoor(c.knots.data.data(), r, k, v, [t](int) { return t; });
+    return DeBoor(c.Knots().data.data(), r, k, v, [t](int) { return t; });
 }
 
 Jet<Vector3> RoeschelJet(const Curve& c, double t) {
     if (!RoeschelUsable(c)) return Steady(kOrigin);
-    if (!RoeschelBlends(c)) return Steady(c.extendedPoints.At(0));
+    if (!RoeschelBlends(c)) return Steady(c.ExtendedPoints().At(0));
     const int k = KindOrder(c);
     // Beyond tEnd the kind stays at its end point.
     const bool held = t > c.tEnd;
@@ -257,9 +257,9 @@ Jet<Vector3> RoeschelJet(const Curve& c, double t) {
     std::vector<Jet<Vector3>> v(static_cast<std::size_t>(k));
     for (int h = 0; h < k; ++h) {
         v[static_cast<std::size_t>(h)] =
-            JetOf(Lagrange(RoeschelWindow(c, q - k + 1 + h), c.extendedPoints), s);
+            JetOf(Lagrange(RoeschelWindow(c, q - k + 1 + h), c.ExtendedPoints()), s);
     }
-    Jet<Vector3> r = DeBoor(c.knots.data.data(), q, k, v, [s](int) { return s; });
+    Jet<Vector3> r = DeBoor(c.Knots().data.data(), q, k, v, [s](int) { return s; });
     if (held) r.d1 = r.d2 = Vector3();
     return r;
 }
@@ -274,28 +274,28 @@ Jet<Vector3> HermiteRoeschelJet(const Curve& c, double t) {
     for (int h = 0; h < k; ++h) {
         v[static_cast<std::size_t>(h)] = JetOf(WindowPolynomial(c, q - k + 1 + h), t);
     }
-    return DeBoor(c.windowKnots.data.data(), q, k, v, [t](int) { return t; });
+    return DeBoor(c.WindowKnots().data.data(), q, k, v, [t](int) { return t; });
 }
 
 }  // namespace
 
 Jet<Vector3> HomogeneousJet(const Curve& c, double t) {
     switch (c.kind) {
-        case Interpolation: {
+        case CurveKind::Interpolation: {
             const NodeSet nodes = InterpolationNodes(c);
             if (nodes.nodes.empty()) return Steady(kOrigin);
             return JetOf(Lagrange(nodes, c.controlPoints), t);
         }
-        case Bezier:
+        case CurveKind::Bezier:
             return BezierJet(c, t);
-        case BSpline:
+        case CurveKind::BSpline:
             return BSplineJet(c, t);
-        case Roeschel:
+        case CurveKind::Roeschel:
             return RoeschelJet(c, t);
-        case Taylor:
-        case Hermite:
+        case CurveKind::Taylor:
+        case CurveKind::Hermite:
             return JetOf(GroupPolynomial(c), t);
-        case HermiteRoeschel:
+        case CurveKind::HermiteRoeschel:
             return HermiteRoeschelJet(c, t);
         default:
             return Steady(kOrigin);
@@ -322,32 +322,32 @@ std::vector<Span> Spans(const Curve& c) {
     const Span whole{0, c.tStart, c.tEnd};
     const Span constant{-1, c.tStart, c.tEnd};
     switch (c.kind) {
-        case Interpolation:
+        case CurveKind::Interpolation:
             return {InterpolationNodes(c).nodes.empty() ? constant : whole};
-        case Bezier:
+        case CurveKind::Bezier:
             return {c.controlPoints.count < 1 ? constant : whole};
-        case BSpline: {
+        case CurveKind::BSpline: {
             if (!BSplineUsable(c)) return {constant};
             const int k = KindOrder(c);
             std::vector<Span> s =
-                KnotSpans(c.knots.data, k - 1, c.lastExtendedIndex, c.tStart, c.tEnd);
+                KnotSpans(c.Knots().data, k - 1, c.LastExtendedIndex(), c.tStart, c.tEnd);
             return s.empty() ? std::vector<Span>{constant} : s;
         }
-        case Roeschel: {
+        case CurveKind::Roeschel: {
             if (!RoeschelBlends(c)) return {constant};
             const int k = KindOrder(c);
             std::vector<Span> s =
-                KnotSpans(c.knots.data, k - 1, c.lastExtendedIndex - k, c.tStart, c.tEnd);
+                KnotSpans(c.Knots().data, k - 1, c.LastExtendedIndex() - k, c.tStart, c.tEnd);
             return s.empty() ? std::vector<Span>{constant} : s;
         }
-        case Taylor:
-        case Hermite:
+        case CurveKind::Taylor:
+        case CurveKind::Hermite:
             return {c.groupPoints.count < 1 ? constant : whole};
-        case HermiteRoeschel: {
+        case CurveKind::HermiteRoeschel: {
             const int k = WindowOrder(c);
             if (k == 0) return {constant};
-            const int n = c.windowKnots.count - 1;
-            std::vector<Span> s = KnotSpans(c.windowKnots.data, k - 1, n - k, c.tStart, c.tEnd);
+            const int n = c.WindowKnots().count - 1;
+            std::vector<Span> s = KnotSpans(c.WindowKnots().data, k - 1, n - k, c.tStart, c.tEnd);
             return s.empty() ? std::vector<Span>{constant} : s;
         }
         default:
@@ -381,33 +381,33 @@ std::vector<Vector3> SpanBernstein(const Curve& c, const Span& span) {
     const double a = span.a;
     const double b = span.b;
     switch (c.kind) {
-        case Interpolation:
+        case CurveKind::Interpolation:
             return ToBernstein(Lagrange(InterpolationNodes(c), c.controlPoints), a, b);
-        case Bezier:
+        case CurveKind::Bezier:
             return c.controlPoints.points;
-        case BSpline: {
+        case CurveKind::BSpline: {
             const int k = KindOrder(c);
             const int r = span.index;
             std::vector<Vector3> out(static_cast<std::size_t>(k));
             std::vector<Vector3> v(static_cast<std::size_t>(k));
             for (int i = 0; i < k; ++i) {
                 for (int h = 0; h < k; ++h) {
-                    v[static_cast<std::size_t>(h)] = c.extendedPoints.At(r - k + 1 + h);
+                    v[static_cast<std::size_t>(h)] = c.ExtendedPoints().At(r - k + 1 + h);
                 }
                 out[static_cast<std::size_t>(i)] = DeBoor(
-                    c.knots.data.data(), r, k, v, [&](int l) { return l <= k - 1 - i ? a : b; });
+                    c.Knots().data.data(), r, k, v, [&](int l) { return l <= k - 1 - i ? a : b; });
             }
             return out;
         }
-        case Roeschel:
+        case CurveKind::Roeschel:
             return BlendedBernstein(
-                c.knots.data.data(), span.index, KindOrder(c), a, b,
-                [&](int w) { return Lagrange(RoeschelWindow(c, w), c.extendedPoints); });
-        case Taylor:
-        case Hermite:
+                c.Knots().data.data(), span.index, KindOrder(c), a, b,
+                [&](int w) { return Lagrange(RoeschelWindow(c, w), c.ExtendedPoints()); });
+        case CurveKind::Taylor:
+        case CurveKind::Hermite:
             return ToBernstein(GroupPolynomial(c), a, b);
-        case HermiteRoeschel:
-            return BlendedBernstein(c.windowKnots.data.data(), span.index, WindowOrder(c), a, b,
+        case CurveKind::HermiteRoeschel:
+            return BlendedBernstein(c.WindowKnots().data.data(), span.index, WindowOrder(c), a, b,
                                     [&](int w) { return WindowPolynomial(c, w); });
         default:
             return {HomogeneousJet(c, a).v};

@@ -28,13 +28,15 @@ inline PointList3 Homogeneous(std::initializer_list<WeightedPoint> pts) {
 }
 
 // Kinds 1 to 4 as the editor makes them.
-inline Curve Controlled(const PointList3& pts, int kind, int order = 4, int shape = BeginToEnd,
-                        int parametrization = Uniform) {
-    return Curve(pts, kind, 401, parametrization, order, shape, true, RgbColor(Black), 0.05);
+inline Curve Controlled(const PointList3& pts, CurveKind kind, int order = 4,
+                        CurveShape shape = CurveShape::BeginToEnd,
+                        Parametrization parametrization = Parametrization::Uniform) {
+    return Curve(
+        pts, CurveSettings{kind, 401, parametrization, order, shape, true, RgbColor(Black), 0.05});
 }
 
 inline Curve BezierOf(std::initializer_list<WeightedPoint> pts) {
-    return Controlled(Homogeneous(pts), Bezier);
+    return Controlled(Homogeneous(pts), CurveKind::Bezier);
 }
 
 inline PointList2 Items(const std::vector<Vector2>& items) {
@@ -50,19 +52,26 @@ inline IntArray Sizes(const std::vector<std::int32_t>& sizes) {
 }
 
 inline Curve TaylorOf(double t0, const std::vector<Vector2>& items) {
-    return Curve(t0, Items(items), 401, true, RgbColor(Black), 0.05);
+    return Curve(t0, Items(items),
+                 CurveSettings{.kind = CurveKind::Taylor, .color = RgbColor(Black)});
 }
 
 inline Curve HermiteOf(const std::vector<Vector2>& items, const std::vector<double>& nodes,
                        const std::vector<std::int32_t>& sizes) {
     DoubleArray n(static_cast<int>(nodes.size()));
     n.data = nodes;
-    return Curve(Items(items), n, Sizes(sizes), 401, true, RgbColor(Black), 0.05);
+    return Curve(Items(items), n, Sizes(sizes),
+                 CurveSettings{.kind = CurveKind::Hermite, .color = RgbColor(Black)});
 }
 
 inline Curve HermiteRoeschelOf(const std::vector<Vector2>& items,
-                               const std::vector<std::int32_t>& sizes, int order, int shape) {
-    return Curve(Items(items), Sizes(sizes), 401, order, shape, true, RgbColor(Black), 0.05);
+                               const std::vector<std::int32_t>& sizes, int order,
+                               CurveShape shape) {
+    return Curve(Items(items), Sizes(sizes),
+                 CurveSettings{.kind = CurveKind::HermiteRoeschel,
+                               .order = order,
+                               .shape = shape,
+                               .color = RgbColor(Black)});
 }
 
 // The quarter of the circle of radius r about the origin from (r, 0) to (0, r).
@@ -75,7 +84,7 @@ inline Curve QuarterCircle(double r) {
 // has them (shape is given for the kinds that use it). Control points lie in [-5, 5]^2,
 // weights in [0.5, 2] (the last point may repeat the position before), derivative vectors in [-3,
 // 3]^2.
-inline Curve RandomCurve(std::mt19937& rng, int kind, int shape) {
+inline Curve RandomCurve(std::mt19937& rng, CurveKind kind, CurveShape shape) {
     std::uniform_real_distribution<double> coordinate(-5.0, 5.0), weight(0.5, 2.0),
         derivative(-3.0, 3.0), gap(0.5, 1.5), start(-2.0, 2.0);
     const auto count = [&](int lo, int hi) {
@@ -95,9 +104,9 @@ inline Curve RandomCurve(std::mt19937& rng, int kind, int shape) {
         return out;
     };
     switch (kind) {
-        case Taylor:
+        case CurveKind::Taylor:
             return TaylorOf(start(rng), items({count(1, 6)}));
-        case Hermite: {
+        case CurveKind::Hermite: {
             const std::vector<std::int32_t> s = sizes(count(1, 4));
             std::vector<double> nodes{start(rng)};
             while (nodes.size() < s.size()) nodes.push_back(nodes.back() + gap(rng));
@@ -105,13 +114,13 @@ inline Curve RandomCurve(std::mt19937& rng, int kind, int shape) {
             if (count(0, 1) == 1) std::reverse(nodes.begin(), nodes.end());
             return HermiteOf(items(s), nodes, s);
         }
-        case HermiteRoeschel: {
+        case CurveKind::HermiteRoeschel: {
             const std::vector<std::int32_t> s = sizes(count(2, 5));
             return HermiteRoeschelOf(items(s), s, count(1, 4), shape);
         }
         default: {
-            const int minimum = kind == Bezier ? 1 : 2;
-            const int n = count(minimum + 1, kind == Interpolation ? 7 : 9);
+            const int minimum = kind == CurveKind::Bezier ? 1 : 2;
+            const int n = count(minimum + 1, kind == CurveKind::Interpolation ? 7 : 9);
             PointList3 pts(n, RgbColor(Black), 0.05);
             for (int i = 0; i < n; ++i) {
                 const double w = weight(rng);
@@ -125,33 +134,37 @@ inline Curve RandomCurve(std::mt19937& rng, int kind, int shape) {
                     pts.At(i) = (w / pts.At(i - 1).x) * pts.At(i - 1);
                 }
             }
-            const int order = kind == BSpline ? count(1, 5) : count(1, 4);
-            return Controlled(pts, kind, order, shape, count(0, 2));
+            const int order = kind == CurveKind::BSpline ? count(1, 5) : count(1, 4);
+            return Controlled(pts, kind, order, shape, Parametrization{count(0, 2)});
         }
     }
 }
 
 // The kinds with their shapes: every shape where the kind has shapes.
 struct KindShape {
-    int kind;
-    int shape;
+    CurveKind kind;
+    CurveShape shape;
 };
 
 inline std::vector<KindShape> AllKindsAndShapes() {
     std::vector<KindShape> out;
-    for (int kind = Interpolation; kind <= HermiteRoeschel; ++kind) {
-        const bool shaped = kind == BSpline || kind == Roeschel || kind == HermiteRoeschel;
-        for (int shape : {Ordinary, BeginToEnd, Closed}) {
-            if (shaped || shape == BeginToEnd) out.push_back({kind, shape});
+    for (int k = 1; k <= 7; ++k) {
+        const CurveKind kind{k};
+        const bool shaped = kind == CurveKind::BSpline || kind == CurveKind::Roeschel ||
+                            kind == CurveKind::HermiteRoeschel;
+        for (CurveShape shape :
+             {CurveShape::Ordinary, CurveShape::BeginToEnd, CurveShape::Closed}) {
+            if (shaped || shape == CurveShape::BeginToEnd) out.push_back({kind, shape});
         }
     }
     return out;
 }
 
 inline std::string Describe(const Curve& c) {
-    return "kind " + std::to_string(c.kind) + ", shape " + std::to_string(c.shape) + ", order " +
-           std::to_string(c.order) + ", parametrization " + std::to_string(c.parametrization) +
-           ", " + std::to_string(c.controlPoints.count) + " points";
+    return "kind " + std::to_string(static_cast<int>(c.kind)) + ", shape " +
+           std::to_string(static_cast<int>(c.shape)) + ", order " + std::to_string(c.order) +
+           ", parametrization " + std::to_string(static_cast<int>(c.parametrization)) + ", " +
+           std::to_string(c.controlPoints.count) + " points";
 }
 
 // |a - b| <= tol * max(1, |b|).

@@ -31,16 +31,16 @@ class KindShapeTest : public ::testing::TestWithParam<test::KindShape> {};
 
 TEST_P(KindShapeTest, LastLevelIsTheCurvePoint) {
     const auto [kind, shape] = GetParam();
-    std::mt19937 rng(300 + 10 * kind + shape);
+    std::mt19937 rng(300 + 10 * static_cast<int>(kind) + static_cast<int>(shape));
     for (int trial = 0; trial < 30; ++trial) {
         const Curve curve = test::RandomCurve(rng, kind, shape);
         for (const double t : Parameters(rng, curve, 8)) {
             const Construction c = ConstructionAt(curve, t);
             const Vector2 expected = curve.PointAt(t);
             EXPECT_TRUE(Close(c.point, expected, 1e-12));
-            if (kind == Taylor || kind == Hermite) {
+            if (kind == CurveKind::Taylor || kind == CurveKind::Hermite) {
                 ASSERT_FALSE(c.pieces.empty()) << Describe(curve);
-                if (kind == Taylor) {
+                if (kind == CurveKind::Taylor) {
                     EXPECT_TRUE(Close(c.pieces[0].value.point, expected, 1e-12));
                 }
                 continue;
@@ -54,7 +54,7 @@ TEST_P(KindShapeTest, LastLevelIsTheCurvePoint) {
             for (std::size_t l = 1; l < c.levels.size(); ++l) {
                 EXPECT_EQ(c.levels[l].size() + 1, c.levels[l - 1].size());
             }
-            if (kind == Roeschel || kind == HermiteRoeschel) {
+            if (kind == CurveKind::Roeschel || kind == CurveKind::HermiteRoeschel) {
                 // The blending weights of the windows sum to one and blend their values into
                 // the curve point (homogeneously).
                 double sum = 0.0;
@@ -76,7 +76,7 @@ TEST_P(KindShapeTest, LastLevelIsTheCurvePoint) {
 
 TEST_P(KindShapeTest, BasisSumsToOneAndReproducesTheCurve) {
     const auto [kind, shape] = GetParam();
-    std::mt19937 rng(500 + 10 * kind + shape);
+    std::mt19937 rng(500 + 10 * static_cast<int>(kind) + static_cast<int>(shape));
     for (int trial = 0; trial < 30; ++trial) {
         const Curve curve = test::RandomCurve(rng, kind, shape);
         for (const double t : Parameters(rng, curve, 8)) {
@@ -97,8 +97,8 @@ TEST_P(KindShapeTest, BasisSumsToOneAndReproducesTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, KindShapeTest, ::testing::ValuesIn(test::AllKindsAndShapes()),
                          [](const auto& info) {
-                             return "Kind" + std::to_string(info.param.kind) + "Shape" +
-                                    std::to_string(info.param.shape);
+                             return "Kind" + std::to_string(static_cast<int>(info.param.kind)) +
+                                    "Shape" + std::to_string(static_cast<int>(info.param.shape));
                          });
 
 double Bernstein(int n, int i, double t) {
@@ -110,7 +110,7 @@ double Bernstein(int n, int i, double t) {
 TEST(ConstructionTest, DeCasteljauLevelsAreBernsteinSums) {
     std::mt19937 rng(11);
     for (int trial = 0; trial < 20; ++trial) {
-        const Curve curve = test::RandomCurve(rng, Bezier, BeginToEnd);
+        const Curve curve = test::RandomCurve(rng, CurveKind::Bezier, CurveShape::BeginToEnd);
         const double t = std::uniform_real_distribution<double>(-0.2, 1.2)(rng);
         const Construction c = ConstructionAt(curve, t);
         ASSERT_EQ(static_cast<int>(c.levels.size()), curve.controlPoints.count);
@@ -144,26 +144,27 @@ double Spline(const std::vector<double>& u, int i, int k, double t) {
 TEST(ConstructionTest, DeBoorLevelsMatchTheSpanBasis) {
     std::mt19937 rng(12);
     std::uniform_real_distribution<double> inside(0.0, 1.0);
-    for (const int shape : {Ordinary, BeginToEnd, Closed}) {
+    for (const CurveShape shape :
+         {CurveShape::Ordinary, CurveShape::BeginToEnd, CurveShape::Closed}) {
         for (int trial = 0; trial < 20; ++trial) {
-            const Curve curve = test::RandomCurve(rng, BSpline, shape);
+            const Curve curve = test::RandomCurve(rng, CurveKind::BSpline, shape);
             // Inside the range, where the recursive definition's half-open spans agree.
             const double t = curve.tStart + 0.999 * inside(rng) * (curve.tEnd - curve.tStart);
             const Construction c = ConstructionAt(curve, t);
             const int k = std::max(curve.order, 1);
             ASSERT_TRUE(c.span.has_value());
             const int r = *c.span;
-            EXPECT_LE(curve.knots.At(r), t);
-            EXPECT_LT(t, curve.knots.At(r + 1));
+            EXPECT_LE(curve.Knots().At(r), t);
+            EXPECT_LT(t, curve.Knots().At(r + 1));
             ASSERT_EQ(static_cast<int>(c.levels.size()), k);
             Vector3 expected;
             for (int h = 0; h < k; ++h) {
                 const int i = r - k + 1 + h;
                 EXPECT_EQ(c.levelSources[static_cast<std::size_t>(h)], i);
                 EXPECT_EQ(Weighted(c.levels[0][static_cast<std::size_t>(h)]).x,
-                          curve.extendedPoints.At(i).x);
+                          curve.ExtendedPoints().At(i).x);
                 expected =
-                    expected + Spline(curve.knots.data, i, k, t) * curve.extendedPoints.At(i);
+                    expected + Spline(curve.Knots().data, i, k, t) * curve.ExtendedPoints().At(i);
             }
             EXPECT_NEAR(c.levels.back()[0].weight, expected.x, 1e-12) << Describe(curve);
             EXPECT_TRUE(Close(c.levels.back()[0].point, expected.FromHomogeneous(), 1e-12))
@@ -179,14 +180,16 @@ TEST(ConstructionTest, NevilleTriangleInterpolatesItsSubsets) {
     std::mt19937 rng(13);
     int merged = 0;
     for (int trial = 0; trial < 40; ++trial) {
-        const Curve curve = test::RandomCurve(rng, Interpolation, BeginToEnd);
+        const Curve curve =
+            test::RandomCurve(rng, CurveKind::Interpolation, CurveShape::BeginToEnd);
         const std::vector<int> sources = ConstructionAt(curve, 0).levelSources;
         const int m = static_cast<int>(sources.size());
         merged += curve.controlPoints.count - m;
         for (int node = 0; node < m; ++node) {
             const int source = sources[static_cast<std::size_t>(node)];
-            ASSERT_TRUE(node == 0 || curve.knots.At(source) > curve.knots.At(sources[node - 1]));
-            const Construction c = ConstructionAt(curve, curve.knots.At(source));
+            ASSERT_TRUE(node == 0 ||
+                        curve.Knots().At(source) > curve.Knots().At(sources[node - 1]));
+            const Construction c = ConstructionAt(curve, curve.Knots().At(source));
             ASSERT_EQ(static_cast<int>(c.levels.size()), m);
             const Vector2 p = curve.controlPoints.At(source).FromHomogeneous();
             for (int l = 0; l < m; ++l) {
@@ -222,8 +225,9 @@ TEST(ConstructionTest, HermiteGroupsAndTheirTaylorPolynomials) {
 }
 
 TEST(BasisTest, FunctionsOverTheRangeFormAPartitionOfUnity) {
-    const Curve curve = test::Controlled(
-        test::Homogeneous({{0, 0}, {1, 2, 2}, {3, 2}, {4, 0, 0.5}, {5, 1}}), BSpline, 3, Closed);
+    const Curve curve =
+        test::Controlled(test::Homogeneous({{0, 0}, {1, 2, 2}, {3, 2}, {4, 0, 0.5}, {5, 1}}),
+                         CurveKind::BSpline, 3, CurveShape::Closed);
     const int samples = 41;
     std::vector<double> sum(samples, 0.0);
     for (int i = 0; i < curve.controlPoints.count; ++i) {

@@ -20,7 +20,7 @@ class PiecesTest : public ::testing::TestWithParam<test::KindShape> {};
 // range in order.
 TEST_P(PiecesTest, PiecesReproduceTheCurve) {
     const auto [kind, shape] = GetParam();
-    std::mt19937 rng(1000 + 10 * kind + shape);
+    std::mt19937 rng(1000 + 10 * static_cast<int>(kind) + static_cast<int>(shape));
     for (int trial = 0; trial < 40; ++trial) {
         Curve curve = test::RandomCurve(rng, kind, shape);
         curve.color = RgbColor(10, 20, 30);
@@ -41,12 +41,13 @@ TEST_P(PiecesTest, PiecesReproduceTheCurve) {
             if (p > 0) {
                 EXPECT_EQ(piece.tStart, r.pieces[p - 1].tEnd);
             }
-            EXPECT_EQ(piece.curve.kind, Bezier);
+            EXPECT_EQ(piece.curve.kind, CurveKind::Bezier);
             EXPECT_EQ(piece.curve.color, curve.color);
             EXPECT_EQ(piece.curve.lineWidth, curve.lineWidth);
             // A B-spline of order 1 jumps at its knots, where it takes the next span's
             // value.
-            const bool jumps = kind == BSpline && curve.order <= 1 && p + 1 < r.pieces.size();
+            const bool jumps =
+                kind == CurveKind::BSpline && curve.order <= 1 && p + 1 < r.pieces.size();
             for (int i = 0; i <= (jumps ? 15 : 16); ++i) {
                 const double s = i / 16.0;
                 const double t = piece.tStart + s * (piece.tEnd - piece.tStart);
@@ -60,8 +61,8 @@ TEST_P(PiecesTest, PiecesReproduceTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, PiecesTest, ::testing::ValuesIn(test::AllKindsAndShapes()),
                          [](const auto& info) {
-                             return "Kind" + std::to_string(info.param.kind) + "Shape" +
-                                    std::to_string(info.param.shape);
+                             return "Kind" + std::to_string(static_cast<int>(info.param.kind)) +
+                                    "Shape" + std::to_string(static_cast<int>(info.param.shape));
                          });
 
 // The number and degree of the pieces follow the kind's structure.
@@ -74,11 +75,14 @@ TEST(PiecesTest, OnePiecePerSpanOfTheKindsDegree) {
         int controlPoints;
     };
     const Case cases[] = {
-        {"interpolation", test::Controlled(six, Interpolation), 1, 6},
-        {"B-spline clamped", test::Controlled(six, BSpline, 4, BeginToEnd), 3, 4},
-        {"B-spline closed", test::Controlled(six, BSpline, 3, Closed), 6, 3},
-        {"Roeschel ordinary", test::Controlled(six, Roeschel, 2, Ordinary), 3, 4},
-        {"Roeschel closed", test::Controlled(six, Roeschel, 3, Closed), 6, 6},
+        {"interpolation", test::Controlled(six, CurveKind::Interpolation), 1, 6},
+        {"B-spline clamped", test::Controlled(six, CurveKind::BSpline, 4, CurveShape::BeginToEnd),
+         3, 4},
+        {"B-spline closed", test::Controlled(six, CurveKind::BSpline, 3, CurveShape::Closed), 6, 3},
+        {"Roeschel ordinary", test::Controlled(six, CurveKind::Roeschel, 2, CurveShape::Ordinary),
+         3, 4},
+        {"Roeschel closed", test::Controlled(six, CurveKind::Roeschel, 3, CurveShape::Closed), 6,
+         6},
         {"Taylor", test::TaylorOf(0, {{0, 0}, {1, 0}, {0, 1}}), 1, 3},
         {"Hermite", test::HermiteOf({{0, 0}, {1, 0}, {2, 1}, {3, 0}, {0, 1}}, {0, 1}, {2, 3}), 1,
          5},
@@ -123,7 +127,7 @@ TEST(SplitTest, HalvesFollowTheCurveAndMeetWithG2) {
     std::mt19937 rng(77);
     std::uniform_real_distribution<double> at(0.05, 0.95);
     for (int trial = 0; trial < 40; ++trial) {
-        const Curve curve = test::RandomCurve(rng, Bezier, BeginToEnd);
+        const Curve curve = test::RandomCurve(rng, CurveKind::Bezier, CurveShape::BeginToEnd);
         const double t = at(rng);
         const SplitResult r = SplitBezier(curve, t);
         ASSERT_TRUE(r.ok) << r.error;
@@ -144,7 +148,8 @@ TEST(SplitTest, HalvesFollowTheCurveAndMeetWithG2) {
 
 TEST(SplitTest, RefusesOtherKindsAndParametersOutsideTheCurve) {
     const Curve bezier = test::QuarterCircle(1);
-    const Curve spline = test::Controlled(test::Homogeneous({{0, 0}, {1, 1}, {2, 0}}), BSpline, 3);
+    const Curve spline =
+        test::Controlled(test::Homogeneous({{0, 0}, {1, 1}, {2, 0}}), CurveKind::BSpline, 3);
     struct Case {
         const Curve* curve;
         double t;
@@ -166,7 +171,7 @@ TEST(SplitTest, RefusesOtherKindsAndParametersOutsideTheCurve) {
 TEST(ElevateTest, KeepsEverySample) {
     std::mt19937 rng(78);
     for (int trial = 0; trial < 40; ++trial) {
-        const Curve curve = test::RandomCurve(rng, Bezier, BeginToEnd);
+        const Curve curve = test::RandomCurve(rng, CurveKind::Bezier, CurveShape::BeginToEnd);
         const CurveResult once = ElevateBezier(curve);
         ASSERT_TRUE(once.ok) << once.error;
         const CurveResult twice = ElevateBezier(once.curve);
@@ -177,9 +182,10 @@ TEST(ElevateTest, KeepsEverySample) {
             ASSERT_TRUE(Close(twice.curve.PointAt(s), curve.PointAt(s), 1e-12)) << trial;
         }
     }
-    EXPECT_EQ(
-        ElevateBezier(test::Controlled(test::Homogeneous({{0, 0}, {1, 1}}), Interpolation)).error,
-        "only a Bezier curve can be raised in degree");
+    EXPECT_EQ(ElevateBezier(
+                  test::Controlled(test::Homogeneous({{0, 0}, {1, 1}}), CurveKind::Interpolation))
+                  .error,
+              "only a Bezier curve can be raised in degree");
 }
 
 }  // namespace

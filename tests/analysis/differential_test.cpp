@@ -44,9 +44,11 @@ TEST(CurvatureTest, ParabolaAtItsVertex) {
     const Case cases[] = {
         {"Bezier", test::BezierOf({{-1, 1}, {0, -1}, {1, 1}}), 0.5},
         {"interpolation",
-         test::Controlled(test::Homogeneous({{-1, 1}, {0, 0}, {1, 1}}), Interpolation), 1.0},
+         test::Controlled(test::Homogeneous({{-1, 1}, {0, 0}, {1, 1}}), CurveKind::Interpolation),
+         1.0},
         {"weighted interpolation",
-         test::Controlled(test::Homogeneous({{-1, 1, 2}, {0, 0, 2}, {1, 1, 2}}), Interpolation),
+         test::Controlled(test::Homogeneous({{-1, 1, 2}, {0, 0, 2}, {1, 1, 2}}),
+                          CurveKind::Interpolation),
          1.0},
         {"Taylor", test::TaylorOf(0.5, {{0, 0}, {1, 0}, {0, 2}}), 0.5},
         {"Hermite", test::HermiteOf({{-2, 4}, {0, 0}, {1, 0}, {1, 1}}, {-2, 0, 1}, {1, 2, 1}), 0},
@@ -61,8 +63,9 @@ TEST(CurvatureTest, ParabolaAtItsVertex) {
 }
 
 TEST(CurvatureTest, OrderTwoSplineIsStraightInsideItsSegments) {
-    const Curve polyline = test::Controlled(
-        test::Homogeneous({{0, 0}, {2, 1, 3}, {3, -1}, {5, 4, 0.5}}), BSpline, 2, BeginToEnd);
+    const Curve polyline =
+        test::Controlled(test::Homogeneous({{0, 0}, {2, 1, 3}, {3, -1}, {5, 4, 0.5}}),
+                         CurveKind::BSpline, 2, CurveShape::BeginToEnd);
     for (double t = polyline.tStart + 0.05; t < polyline.tEnd; t += 0.1) {
         const CurveGeometry g = GeometryAt(polyline, t);
         ASSERT_TRUE(g.curvature.has_value()) << t;
@@ -112,12 +115,12 @@ TEST(DerivativeTest, DegeneratePointsAreFlaggedNotNaN) {
     const Case cases[] = {
         {"doubled Bezier end", test::BezierOf({{0, 0}, {0, 0}, {1, 1}, {2, 0}}), 0.0},
         {"order one spline",
-         test::Controlled(test::Homogeneous({{0, 0}, {1, 1}, {2, 0}}), BSpline, 1), 1.5},
+         test::Controlled(test::Homogeneous({{0, 0}, {1, 1}, {2, 0}}), CurveKind::BSpline, 1), 1.5},
         {"Taylor at rest", test::TaylorOf(0, {{1, 1}, {0, 0}, {1, 0}}), 0.0},
         {"single point", test::BezierOf({{3, 4}}), 0.5},
         {"Roeschel past its end",
-         test::Controlled(test::Homogeneous({{0, 0}, {1, 1}, {2, 0}, {3, 1}}), Roeschel, 2,
-                          Ordinary),
+         test::Controlled(test::Homogeneous({{0, 0}, {1, 1}, {2, 0}, {3, 1}}), CurveKind::Roeschel,
+                          2, CurveShape::Ordinary),
          5.0},
     };
     for (const Case& c : cases) {
@@ -147,8 +150,9 @@ TEST(ArcLengthTest, StraightPiecesAtUnevenSpeed) {
     const Curve segment = test::BezierOf({{0, 0}, {0.3, 0.4, 4}, {2.7, 3.6, 0.3}, {3, 4}});
     EXPECT_NEAR(ArcLength(segment, 0, 1) / 5.0, 1.0, 1e-9);
     // A polyline: its corners are the knots.
-    const Curve polyline = test::Controlled(
-        test::Homogeneous({{0, 0}, {3, 4, 2}, {3, 0}, {-1, 3, 0.5}}), BSpline, 2, Ordinary);
+    const Curve polyline =
+        test::Controlled(test::Homogeneous({{0, 0}, {3, 4, 2}, {3, 0}, {-1, 3, 0.5}}),
+                         CurveKind::BSpline, 2, CurveShape::Ordinary);
     EXPECT_NEAR(ArcLength(polyline, polyline.tStart, polyline.tEnd) / 14.0, 1.0, 1e-9);
     EXPECT_EQ(ArcLength(polyline, 1.5, 1.5), 0.0);
 }

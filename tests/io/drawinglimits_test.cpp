@@ -36,7 +36,13 @@ namespace {
 std::vector<std::uint8_t> BezierRecords(int count, std::int32_t samples) {
     test::RecordBytes b;
     for (int i = 0; i < count; ++i) {
-        b.Header(1, Bezier, 2, 1, 0, 1, samples).F64(1).F64(0).F64(0).F64(1).F64(1).F64(1);
+        b.Header(1, CurveKind::Bezier, 2, 1, 0, 1, samples)
+            .F64(1)
+            .F64(0)
+            .F64(0)
+            .F64(1)
+            .F64(1)
+            .F64(1);
     }
     return b.bytes;
 }
@@ -46,8 +52,9 @@ std::vector<Curve> BezierCurves(int count, int samples) {
     points.points = {{1, 0, 0}, {1, 1, 1}};
     std::vector<Curve> curves;
     for (int i = 0; i < count; ++i) {
-        curves.emplace_back(points, Bezier, samples, Uniform, 2, BeginToEnd, true, RgbColor(Blue),
-                            0.05);
+        curves.emplace_back(points,
+                            CurveSettings{CurveKind::Bezier, samples, Parametrization::Uniform, 2,
+                                          CurveShape::BeginToEnd, true, RgbColor(Blue), 0.05});
     }
     return curves;
 }
@@ -175,7 +182,7 @@ TEST(DrawingLimits, RunningOutOfMemoryIsAnErrorLikeAnyOther) {
     // One curve of 2.5 million control points: the file fits, its points do not.
     test::RecordBytes b;
     const int points = 2'500'000;
-    b.Header(points - 1, Bezier);
+    b.Header(points - 1, CurveKind::Bezier);
     b.bytes.reserve(b.bytes.size() + 24ull * points);
     for (int i = 0; i < points; ++i) b.F64(1).F64(i).F64(0);
     EXPECT_EQ(WithLittleMemory([&] { return ParseDrawing(b.bytes).error; }),
