@@ -1,5 +1,6 @@
 #include "geometry/sampling.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lom {
@@ -30,6 +31,15 @@ SampledPolyline SamplePolyline(const ParametricCurve& curve) {
         s.points.push_back(p);
         s.bounds.Add(p);
     });
+    const std::size_t n = s.points.size();
+    for (std::size_t first = 0; first + 1 < n || (first == 0 && n == 1);
+         first += SampledPolyline::kPiece) {
+        BoundingBox box;
+        const std::size_t last = std::min(first + SampledPolyline::kPiece, n - 1);
+        for (std::size_t i = first; i <= last; ++i) box.Add(s.points[i]);
+        s.pieceBounds.push_back(box);
+        if (n == 1) break;
+    }
     return s;
 }
 

@@ -57,8 +57,15 @@ struct BoundingBox {
 };
 
 struct SampledPolyline {
+    // Samples per piece of `pieceBounds`: a piece i holds the segments between points
+    // i * kPiece and (i + 1) * kPiece (the last piece fewer).
+    static constexpr std::size_t kPiece = 16;
+
     std::vector<Vector2> points;
     BoundingBox bounds;
+    // The boxes of consecutive pieces of the polyline, so that a nearness query looks only at
+    // the pieces that come near.
+    std::vector<BoundingBox> pieceBounds;
 };
 
 SampledPolyline SamplePolyline(const ParametricCurve& curve);

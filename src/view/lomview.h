@@ -20,6 +20,7 @@
 #include "output/viewport.h"
 #include "view/history.h"
 #include "view/host.h"
+#include "view/pickindex.h"
 
 namespace lom {
 
@@ -235,6 +236,11 @@ class CLomView {
         bool points = false;
     } lastPick;
     std::uint64_t revision = 1;  // bumped by every change of the drawing
+    // The pick grid of the drawing at `pickIndexRevision`, rebuilt by the first pick after a
+    // change.
+    mutable PickIndex pickIndex;
+    mutable std::uint64_t pickIndexRevision = 0;
+    mutable std::size_t pickIndexCount = 0;
     std::string statusMessage;
     ViewCursor cursor = ViewCursor::Arrow;
     bool askFileName = true;

@@ -11,33 +11,6 @@ namespace lom {
 
 namespace {
 
-// Distance from p to the segment ab.
-double SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
-    const Vector2 ab = b - a;
-    const double len2 = ab.x * ab.x + ab.y * ab.y;
-    double t = 0.0;
-    if (len2 > 0.0) t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0, 1.0);
-    return (p - Vector2(a.x + t * ab.x, a.y + t * ab.y)).Length();
-}
-
-// Distance from p to the sampled curve, or infinity when its box is farther than `reach`.
-double PolylineDistance(const SampledPolyline& s, Vector2 p, double reach) {
-    if (!(s.bounds.DistanceTo(p) <= reach)) return std::numeric_limits<double>::infinity();
-    double best = std::numeric_limits<double>::infinity();
-    const std::vector<Vector2>& q = s.points;
-    if (q.size() == 1) return (p - q[0]).Length();
-    for (std::size_t i = 1; i < q.size(); ++i) {
-        const Vector2 a = q[i - 1], b = q[i];
-        // Most segments lie clearly out of reach: reject them by their box first.
-        if ((a.x < p.x - reach && b.x < p.x - reach) || (a.x > p.x + reach && b.x > p.x + reach) ||
-            (a.y < p.y - reach && b.y < p.y - reach) || (a.y > p.y + reach && b.y > p.y + reach))
-            continue;
-        const double d = SegmentDistance(p, a, b);
-        if (d < best) best = d;
-    }
-    return best;
-}
-
 // The sample nearest to p: where a curve drag takes hold of the curve.
 Vector2 NearestSample(const SampledPolyline& s, Vector2 p) {
     double best = std::numeric_limits<double>::infinity();
@@ -74,14 +47,12 @@ void CLomView::SnapToGrid(Vector2& p) const {
 }
 
 std::vector<int> CLomView::CurvesNear(Vector2 p) const {
-    const double reach = PickRadius();
-    std::vector<std::pair<double, int>> found;
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        const double d = PolylineDistance(*curves[i].Samples(), p, reach);
-        if (d <= reach) found.emplace_back(d, static_cast<int>(i));
+    if (pickIndexRevision != revision || pickIndexCount != curves.size()) {
+        pickIndex.Build(curves);
+        pickIndexRevision = revision;
+        pickIndexCount = curves.size();
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<std::pair<double, int>> found = pickIndex.Near(p, PickRadius());
     std::vector<int> result;
     result.reserve(found.size());
     for (const auto& f : found) result.push_back(f.second);
