@@ -62,9 +62,11 @@ void ViewMapping::SetScreen(double devicePixelsPerMmX, double devicePixelsPerMmY
 }
 
 void ViewMapping::SetViewportSize(int width, int height) {
+    const bool first = width_ == 0 || height_ == 0;
+    const Vector2 centre = first ? Vector2{0.0, 0.0} : WidgetToWorld(width_ / 2.0, height_ / 2.0);
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    Clamp();
+    PlaceAt(centre, width_ / 2.0, height_ / 2.0);
 }
 
 void ViewMapping::SetContent(const BoundingBox& drawing) {

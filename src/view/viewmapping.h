@@ -47,7 +47,8 @@ class ViewMapping {
     // Device pixels per millimetre at 100 % and device pixels per widget pixel. Keeps the
     // world point at the viewport's centre where it was.
     void SetScreen(double devicePixelsPerMmX, double devicePixelsPerMmY, double pixelRatio);
-    // The visible area in widget pixels. Keeps the scroll position as far as it may stay.
+    // The visible area in widget pixels. Keeps the world point at the centre where it was;
+    // the first size puts the sheet's middle, world (0, 0), there.
     void SetViewportSize(int width, int height);
     // What may be scrolled to besides the sheet (the drawing), in world centimetres.
     void SetContent(const BoundingBox& drawing);
@@ -76,6 +77,8 @@ class ViewMapping {
     void ZoomAbout(double zoom, double x, double y);
     // Sets the zoom about the viewport's centre.
     void SetZoom(double zoom);
+    // Scrolls world point w to the viewport's centre, as far as the ranges allow.
+    void CentreOn(Vector2 w) { PlaceAt(w, width_ / 2.0, height_ / 2.0); }
     // The largest zoom that shows the box whole with a desk margin, centred.
     void Fit(const BoundingBox& world);
     void FitSheet() { Fit(SheetBox()); }

@@ -215,9 +215,20 @@ TEST(ViewMapping, EnsureVisibleScrollsOnlyWhenThePointIsOutOfView) {
     }
 }
 
-TEST(ViewMapping, ANewScreenKeepsTheCentreAndTheZoom) {
+TEST(ViewMapping, OpensOnTheSheetsMiddleAndKeepsTheCentreThroughResizesAndScreens) {
     ViewMapping m = MappingOf(kScreens[0], 800, 600);
+    const Vector2 middle = m.WorldToWidget({0, 0});
+    EXPECT_NEAR(middle.x, 400, 1.0);
+    EXPECT_NEAR(middle.y, 300, 1.0);
     m.SetZoom(2.0);
+    m.ScrollBy(150, -60);
+    const Vector2 before = m.WidgetToWorld(400, 300);
+    m.SetViewportSize(1000, 450);
+    const Vector2 after = m.WorldToWidget(before);
+    EXPECT_NEAR(after.x, 500, 1.0);
+    EXPECT_NEAR(after.y, 225, 1.0);
+    m.SetViewportSize(800, 600);
+
     m.ScrollBy(-120, 75);
     const Vector2 centre = m.WidgetToWorld(400, 300);
     m.SetScreen(kScreens[3].devicePerMm, kScreens[3].devicePerMm, kScreens[3].ratio);
