@@ -145,12 +145,20 @@ void CanvasArea::SetScreen(double devicePixelsPerMmX, double devicePixelsPerMmY,
 }
 
 void CanvasArea::UpdatePanCursor() {
+    const bool hand = panning_ || spaceHeld_;
+    if (hand && !showingHand_) {
+        hadCursor_ = canvas_.testAttribute(Qt::WA_SetCursor);
+        savedCursor_ = canvas_.cursor();
+    }
     if (panning_)
         canvas_.setCursor(Qt::ClosedHandCursor);
     else if (spaceHeld_)
         canvas_.setCursor(Qt::OpenHandCursor);
-    else
+    else if (showingHand_ && hadCursor_)
+        canvas_.setCursor(savedCursor_);
+    else if (showingHand_)
         canvas_.unsetCursor();
+    showingHand_ = hand;
 }
 
 bool CanvasArea::Wheel(QWheelEvent& event) {

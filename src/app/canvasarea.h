@@ -3,6 +3,7 @@
 // belong to the window; they live in the canvas's mapping, which this drives.
 #pragma once
 
+#include <QCursor>
 #include <QWidget>
 #include <functional>
 
@@ -70,6 +71,10 @@ class CanvasArea : public QWidget {
     bool syncing_ = false;
     bool spaceHeld_ = false;
     bool panning_ = false;
+    // The canvas's own cursor, given back when the hand goes.
+    bool showingHand_ = false;
+    bool hadCursor_ = false;
+    QCursor savedCursor_;
     QPointF panFrom_;
     // Fractions of a pixel the wheel asked for and the scroll position could not take yet.
     QPointF wheelRest_;

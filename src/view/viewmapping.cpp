@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/viewport.h"
+
 namespace lom {
+
+// The surfaces place world (0, 0) by the same figures.
+static_assert(kOriginLogicalX == kSheetOriginXMm * 100.0 &&
+              kOriginLogicalY == kSheetOriginYMm * 100.0);
 
 namespace {
 
@@ -84,14 +90,13 @@ double ViewMapping::PixelsPerMmY() const {
 
 double ViewMapping::SheetX(double worldX) const {
     const double s = PixelsPerMmX();
-    return static_cast<double>(std::lround(kSheetOriginXMm * 100.0 * s / 100.0)) +
-           10.0 * worldX * s;
+    // Rounded as a surface rounds the origin's device offset (LogicalToDeviceSize).
+    return static_cast<double>(std::lround(kOriginLogicalX * s / 100.0)) + 10.0 * worldX * s;
 }
 
 double ViewMapping::SheetY(double worldY) const {
     const double s = PixelsPerMmY();
-    return static_cast<double>(std::lround(kSheetOriginYMm * 100.0 * s / 100.0)) -
-           10.0 * worldY * s;
+    return static_cast<double>(std::lround(kOriginLogicalY * s / 100.0)) - 10.0 * worldY * s;
 }
 
 int ViewMapping::OriginX() const {
