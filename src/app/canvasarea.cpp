@@ -100,7 +100,11 @@ void CanvasArea::ZoomOut() {
 }
 
 void CanvasArea::ActualSize() {
-    mapping_.SetZoom(1.0);
+    ZoomTo(1.0);
+}
+
+void CanvasArea::ZoomTo(double zoom) {
+    mapping_.SetZoom(zoom);
     Apply();
 }
 
@@ -112,6 +116,11 @@ void CanvasArea::FitSheet() {
 void CanvasArea::Fit(const BoundingBox& drawing) {
     if (drawing.Empty()) return;
     mapping_.Fit(drawing);
+    Apply();
+}
+
+void CanvasArea::ScrollBy(int dx, int dy) {
+    mapping_.ScrollBy(dx, dy);
     Apply();
 }
 

@@ -31,9 +31,12 @@ class CanvasArea : public QWidget {
     void ZoomIn();
     void ZoomOut();
     void ActualSize();
+    // Sets the zoom (1 is 100 %) about the canvas's centre.
+    void ZoomTo(double zoom);
     void FitSheet();
     // The whole drawing; nothing happens for an empty box.
     void Fit(const BoundingBox& drawing);
+    void ScrollBy(int dx, int dy);
     // Zooms by `factor` about the canvas pixel `at`.
     void ZoomBy(double factor, QPointF at);
     // Scrolls the least needed to show the world point; true when the view moved.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "output/viewport.h"
+#include "output/sheet.h"
 
 namespace lom {
 
@@ -145,8 +145,10 @@ ScrollRange ViewMapping::Range(bool horizontal) const {
     ScrollRange r;
     r.page = page;
     if (to - from <= page) {
-        // Everything fits: it stays centred.
-        r.minimum = r.maximum = static_cast<int>(std::lround((from + to - page) / 2.0));
+        // Everything fits: it may move about but not out of view. (Centring it would make
+        // the view jump whenever the drawing grows.)
+        r.minimum = static_cast<int>(std::ceil(to - page));
+        r.maximum = std::max(r.minimum, static_cast<int>(std::floor(from)));
     } else {
         r.minimum = static_cast<int>(std::floor(from));
         r.maximum = std::max(r.minimum, static_cast<int>(std::ceil(to - page)));

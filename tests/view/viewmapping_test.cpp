@@ -163,7 +163,7 @@ TEST(ViewMapping, ZoomStaysWithinItsRangeAndStepsThroughIt) {
     EXPECT_DOUBLE_EQ(zoom, ViewMapping::kMaxZoom);
 }
 
-TEST(ViewMapping, ScrollRangesReachTheSheetAndTheDrawingAndCentreWhatFits) {
+TEST(ViewMapping, ScrollRangesReachTheSheetAndTheDrawingAndKeepWhatFitsInView) {
     ViewMapping m = MappingOf(kScreens[0], 800, 500);  // the sheet is 1096 x 748 pixels
     m.ScrollTo(-100000, -100000);
     // At the start of both ranges the sheet's top-left corner lies a desk margin in.
@@ -184,15 +184,27 @@ TEST(ViewMapping, ScrollRangesReachTheSheetAndTheDrawingAndCentreWhatFits) {
     m.ScrollTo(100000, 100000);
     EXPECT_NEAR(m.WorldToWidget({30, 0}).x, 800 - ViewMapping::kDeskMargin, 1.0);
 
-    // Zoomed out until everything fits: no scrolling, the sheet in the middle.
+    // Zoomed out until everything fits: the sheet may be moved about only as far as it
+    // stays in view, a desk margin around it.
     m.SetContent(BoundingBox());
     m.SetZoom(0.5);
-    const ScrollRange h = m.HorizontalRange(), v = m.VerticalRange();
-    EXPECT_EQ(h.minimum, h.maximum);
-    EXPECT_EQ(v.minimum, v.maximum);
-    m.ScrollBy(50, 50);
-    EXPECT_NEAR(m.WorldToWidget({0, 0}).x, 400, 1.0);
-    EXPECT_NEAR(m.WorldToWidget({0, 0}).y, 250, 1.0);
+    for (Vector2 corner : {Vector2{-14.5, 9.9}, Vector2{14.5, -9.9}}) {
+        const Vector2 p = m.WorldToWidget(corner);
+        EXPECT_TRUE(p.x >= 0 && p.x <= 800 && p.y >= 0 && p.y <= 500) << corner.x;
+    }
+    m.ScrollBy(-100000, -100000);
+    EXPECT_NEAR(m.WorldToWidget({14.5, -9.9}).x, 800 - ViewMapping::kDeskMargin, 1.0);
+    EXPECT_NEAR(m.WorldToWidget({14.5, -9.9}).y, 500 - ViewMapping::kDeskMargin, 1.0);
+    m.ScrollBy(100000, 100000);
+    EXPECT_NEAR(m.WorldToWidget({-14.5, 9.9}).x, ViewMapping::kDeskMargin, 1.0);
+    EXPECT_NEAR(m.WorldToWidget({-14.5, 9.9}).y, ViewMapping::kDeskMargin, 1.0);
+    // A drawing growing into the room right of the sheet does not move the view.
+    const int x = m.ScrollX(), y = m.ScrollY();
+    BoundingBox small;
+    small.Add({16, 0});
+    m.SetContent(small);
+    EXPECT_EQ(m.ScrollX(), x);
+    EXPECT_EQ(m.ScrollY(), y);
 }
 
 TEST(ViewMapping, EnsureVisibleScrollsOnlyWhenThePointIsOutOfView) {
