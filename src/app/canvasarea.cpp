@@ -83,12 +83,16 @@ void CanvasArea::SyncBars() {
     syncing_ = false;
 }
 
-void CanvasArea::Apply() {
+void CanvasArea::Apply(bool keepAnchor) {
+    if (!keepAnchor) zoomAnchor_.reset();
     SyncBars();
     if (changed_) changed_();
     emit ViewChanged();
+    if (cursor_) {
+        const Vector2 w = mapping_.WidgetToWorld(cursor_->x(), cursor_->y());
+        emit CursorMoved(w.x, w.y);
+    }
 }
-
 void CanvasArea::ZoomIn() {
     mapping_.SetZoom(ViewMapping::NextZoomStep(mapping_.Zoom(), 1));
     Apply();
@@ -125,8 +129,10 @@ void CanvasArea::ScrollBy(int dx, int dy) {
 }
 
 void CanvasArea::ZoomBy(double factor, QPointF at) {
-    mapping_.ZoomAbout(mapping_.Zoom() * factor, at.x(), at.y());
-    Apply();
+    if (!zoomAnchor_ || zoomAnchor_->second != at)
+        zoomAnchor_ = {mapping_.WidgetToWorld(at.x(), at.y()), at};
+    mapping_.ZoomKeeping(mapping_.Zoom() * factor, zoomAnchor_->first, at.x(), at.y());
+    Apply(/*keepAnchor=*/true);
 }
 
 bool CanvasArea::EnsureVisible(Vector2 world) {
@@ -235,9 +241,9 @@ bool CanvasArea::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseMove: {
             auto& mouse = static_cast<QMouseEvent&>(*event);
+            cursor_ = mouse.position();
             if (!panning_) {
-                const Vector2 w =
-                    mapping_.WidgetToWorld(mouse.position().x(), mouse.position().y());
+                const Vector2 w = mapping_.WidgetToWorld(cursor_->x(), cursor_->y());
                 emit CursorMoved(w.x, w.y);
                 return false;
             }
@@ -261,6 +267,7 @@ bool CanvasArea::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         case QEvent::Leave:
+            cursor_.reset();
             emit CursorLeft();
             return false;
         default:

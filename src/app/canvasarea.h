@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "view/viewmapping.h"
 
@@ -37,7 +39,8 @@ class CanvasArea : public QWidget {
     // The whole drawing; nothing happens for an empty box.
     void Fit(const BoundingBox& drawing);
     void ScrollBy(int dx, int dy);
-    // Zooms by `factor` about the canvas pixel `at`.
+    // Zooms by `factor` about the canvas pixel `at`. Zooms in a row about the same pixel
+    // keep the world point that was under it first.
     void ZoomBy(double factor, QPointF at);
     // Scrolls the least needed to show the world point; true when the view moved.
     bool EnsureVisible(Vector2 world);
@@ -61,7 +64,9 @@ class CanvasArea : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Apply();
+    // After every change of the mapping: bars, the owner, the status; forgets the zoom
+    // anchor unless told to keep it.
+    void Apply(bool keepAnchor = false);
     void SyncBars();
     bool Wheel(class QWheelEvent& event);
     void UpdatePanCursor();
@@ -81,6 +86,10 @@ class CanvasArea : public QWidget {
     QPointF panFrom_;
     // Fractions of a pixel the wheel asked for and the scroll position could not take yet.
     QPointF wheelRest_;
+    // The world point a run of zooms about one pixel aims at.
+    std::optional<std::pair<Vector2, QPointF>> zoomAnchor_;
+    // Where the mouse is over the canvas, to report what it points at after a change.
+    std::optional<QPointF> cursor_;
 };
 
 }  // namespace lom

@@ -187,10 +187,13 @@ void ViewMapping::PlaceAt(Vector2 w, double x, double y) {
 }
 
 void ViewMapping::ZoomAbout(double zoom, double x, double y) {
+    ZoomKeeping(zoom, WidgetToWorld(x, y), x, y);
+}
+
+void ViewMapping::ZoomKeeping(double zoom, Vector2 world, double x, double y) {
     if (!std::isfinite(zoom)) return;
-    const Vector2 w = WidgetToWorld(x, y);
     zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
-    PlaceAt(w, x, y);
+    PlaceAt(world, x, y);
 }
 
 void ViewMapping::SetZoom(double zoom) {

@@ -75,6 +75,9 @@ class ViewMapping {
     // Sets the zoom (clamped to its range) keeping the world point under widget pixel
     // (x, y) where it is, as far as the scroll ranges allow.
     void ZoomAbout(double zoom, double x, double y);
+    // The same for a given world point to put under (x, y): a run of zooms about one
+    // place keeps aiming at the point it started with, wherever the ranges held the view.
+    void ZoomKeeping(double zoom, Vector2 world, double x, double y);
     // Sets the zoom about the viewport's centre.
     void SetZoom(double zoom);
     // Scrolls world point w to the viewport's centre, as far as the ranges allow.

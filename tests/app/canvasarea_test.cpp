@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -15,9 +16,11 @@
 namespace lom {
 namespace {
 
-// A canvas that counts the presses that reach it.
+// A canvas that counts the presses that reach it; it follows the mouse, as the drawing
+// area does.
 class CountingCanvas : public QWidget {
   public:
+    CountingCanvas() { setMouseTracking(true); }
     int presses = 0;
 
   protected:
@@ -106,6 +109,33 @@ TEST_F(AreaFixture, TheWheelScrollsShiftSidewaysAndCtrlZoomsAboutTheCursor) {
         EXPECT_NEAR(p.x, cursor.x(), 1.5) << notches;
         EXPECT_NEAR(p.y, cursor.y(), 1.5) << notches;
     }
+}
+
+TEST_F(AreaFixture, ARunOfCtrlWheelZoomsFromTheWholeSheetKeepsItsPoint) {
+    // A wide window: the whole sheet sits in the middle with desk on both sides, so the
+    // first steps of the run cannot keep the point under the cursor.
+    area.resize(1400, 500);
+    QTest::qWait(10);
+    area.FitSheet();
+    // About 3 cm inside the sheet's left edge.
+    const Vector2 p = mapping.WorldToWidget({-11.5, -4});
+    const QPoint cursor(int(std::lround(p.x)), int(std::lround(p.y)));
+    const Vector2 target = mapping.WidgetToWorld(cursor.x(), cursor.y());
+    const double start = mapping.Zoom();
+    for (int i = 0; i < 12; ++i) Wheel(cursor, {0, 120}, Qt::ControlModifier);
+    EXPECT_NEAR(mapping.Zoom(), start * 8.0, 1e-9);
+    const Vector2 after = mapping.WorldToWidget(target);
+    EXPECT_NEAR(after.x, cursor.x(), 1.5);
+    EXPECT_NEAR(after.y, cursor.y(), 1.5);
+    // The status shows what the cursor points at, as it changes under a still mouse.
+    double shownX = 0;
+    QObject::connect(&area, &CanvasArea::CursorMoved, [&](double x, double) { shownX = x; });
+    QMouseEvent move(QEvent::MouseMove, QPointF(cursor), canvas->mapToGlobal(QPointF(cursor)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    area.ScrollBy(100, 0);
+    EXPECT_NEAR(shownX, mapping.WidgetToWorld(cursor.x(), cursor.y()).x, 1e-9);
+    EXPECT_GT(shownX, target.x + 0.1);
 }
 
 TEST_F(AreaFixture, MiddleDragAndSpaceDragMoveTheSheetAndReachNoOneElse) {
