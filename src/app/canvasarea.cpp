@@ -153,12 +153,6 @@ void CanvasArea::SetContent(const BoundingBox& drawing) {
         SyncBars();
 }
 
-void CanvasArea::SetScreen(double devicePixelsPerMmX, double devicePixelsPerMmY,
-                           double pixelRatio) {
-    mapping_.SetScreen(devicePixelsPerMmX, devicePixelsPerMmY, pixelRatio);
-    Apply();
-}
-
 void CanvasArea::UpdatePanCursor() {
     const bool hand = panning_ || spaceHeld_;
     if (hand && !showingHand_) {

@@ -46,8 +46,8 @@ class CanvasArea : public QWidget {
     bool EnsureVisible(Vector2 world);
     // The drawing's extent, which the scroll bars reach besides the sheet.
     void SetContent(const BoundingBox& drawing);
-    // The screen's true resolution (device pixels per millimetre) and pixel ratio.
-    void SetScreen(double devicePixelsPerMmX, double devicePixelsPerMmY, double pixelRatio);
+    // The mapping changed behind the area's back (another screen, a calibration).
+    void MappingChanged() { Apply(); }
 
     QScrollBar& HorizontalBar() { return *horizontal_; }
     QScrollBar& VerticalBar() { return *vertical_; }

@@ -107,6 +107,7 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     area_ = new CanvasArea(*canvas_, canvas_->Mapping(), this);
     setCentralWidget(area_);
     area_->SetChanged([this] { canvas_->RenderLater(); });
+    connect(canvas_, &CLomViewWidget::ScreenChanged, area_, &CanvasArea::MappingChanged);
     connect(area_, &CanvasArea::ViewChanged, this, &LOmCMainFrame::UpdateZoomField);
     connect(area_, &CanvasArea::CursorMoved, this, &LOmCMainFrame::ShowCursorPosition);
     connect(area_, &CanvasArea::CursorLeft, this, [this] { position_->clear(); });

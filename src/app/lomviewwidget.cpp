@@ -70,6 +70,7 @@ void CLomViewWidget::UpdateScreen() {
     const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
     mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
     RenderLater();
+    emit ScreenChanged();
 }
 
 std::unique_ptr<Surface> CLomViewWidget::CreateSurface() {
@@ -123,6 +124,8 @@ void CLomViewWidget::EnsurePicture() {
         const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
         mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
         stale_ = true;
+        // Not from inside a paint: whoever shows the mapping (scroll bars) hears of it later.
+        QMetaObject::invokeMethod(this, &CLomViewWidget::ScreenChanged, Qt::QueuedConnection);
     }
     const bool fits = !picture_.isNull() && picture_.size() == PixelSize() &&
                       picture_.devicePixelRatio() == devicePixelRatioF();

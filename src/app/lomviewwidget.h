@@ -60,6 +60,10 @@ class CLomViewWidget : public QWidget {
     // Takes the screen's resolution and pixel ratio again (another screen, a calibration).
     void UpdateScreen();
 
+  signals:
+    // The mapping took a new screen resolution or pixel ratio.
+    void ScreenChanged();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
