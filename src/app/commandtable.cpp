@@ -54,6 +54,14 @@ constexpr std::array kViewItems{
     MenuItem{cmd::kViewToolbar, "&Toolbar"},
     MenuItem{cmd::kViewStatusBar, "&Status Bar"},
     MenuItem{cmd::kSmoothLines, "Smooth lines"},
+    MenuItem{0, ""},
+    MenuItem{cmd::kZoomIn, "Zoom &In\tCtrl++"},
+    MenuItem{cmd::kZoomOut, "Zoom &Out\tCtrl+-"},
+    MenuItem{cmd::kActualSize, "&Actual Size\tCtrl+0"},
+    MenuItem{cmd::kFitSheet, "Fit S&heet"},
+    MenuItem{cmd::kFitDrawing, "Fit &Drawing"},
+    MenuItem{0, ""},
+    MenuItem{cmd::kCalibrateScreen, "&Calibrate Screen..."},
 };
 
 constexpr std::array kInfoItems{
@@ -68,10 +76,12 @@ constexpr std::array kMenu{
 };
 
 constexpr std::array kAccelerators{
-    Accelerator{"Ctrl+N", cmd::kFileNew},  Accelerator{"Ctrl+O", cmd::kFileOpen},
-    Accelerator{"Ctrl+S", cmd::kFileSave}, Accelerator{"Ctrl+P", cmd::kPrint},
-    Accelerator{"Ctrl+Z", cmd::kEditUndo}, Accelerator{"Ctrl+Shift+Z", cmd::kEditRedo},
-    Accelerator{"Ctrl+Y", cmd::kEditRedo},
+    Accelerator{"Ctrl+N", cmd::kFileNew},    Accelerator{"Ctrl+O", cmd::kFileOpen},
+    Accelerator{"Ctrl+S", cmd::kFileSave},   Accelerator{"Ctrl+P", cmd::kPrint},
+    Accelerator{"Ctrl+Z", cmd::kEditUndo},   Accelerator{"Ctrl+Shift+Z", cmd::kEditRedo},
+    Accelerator{"Ctrl+Y", cmd::kEditRedo},   Accelerator{"Ctrl++", cmd::kZoomIn},
+    Accelerator{"Ctrl+=", cmd::kZoomIn},     Accelerator{"Ctrl+-", cmd::kZoomOut},
+    Accelerator{"Ctrl+0", cmd::kActualSize},
 };
 
 constexpr std::array kToolbar{
@@ -140,6 +150,13 @@ constexpr std::array kPrompts{
     Prompt{cmd::kEditUndo, "Take back the last change of the drawing"},
     Prompt{cmd::kEditRedo, "Make the change taken back last again"},
     Prompt{cmd::kSmoothLines, "Draw the screen with smoothed lines"},
+    Prompt{cmd::kZoomIn, "Show the drawing larger\nZoom In"},
+    Prompt{cmd::kZoomOut, "Show the drawing smaller\nZoom Out"},
+    Prompt{cmd::kActualSize, "Show the drawing at its true size (100 %)\nActual Size"},
+    Prompt{cmd::kFitSheet, "Show the whole sheet\nFit Sheet"},
+    Prompt{cmd::kFitDrawing, "Show all curves\nFit Drawing"},
+    Prompt{cmd::kCalibrateScreen,
+           "Match the screen's scale to a ruler or a bank card\nCalibrate Screen"},
 };
 
 }  // namespace

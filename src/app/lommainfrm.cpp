@@ -9,7 +9,11 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
+#include <cmath>
 
+#include "app/calibrationdlg.h"
+#include "app/canvasarea.h"
 #include "app/commandtable.h"
 #include "app/icons.h"
 #include "app/keylocks.h"
@@ -78,6 +82,19 @@ QString ModeHint(const CLomView& view) {
     return QStringLiteral("Esc cancels");
 }
 
+QString Centimetres(double v) {
+    // No "-0.00" for a hair left of an axis.
+    return QString::number(std::abs(v) < 0.005 ? 0.0 : v, 'f', 2);
+}
+
+QString PositionText(double x, double y) {
+    return QStringLiteral("x %1  y %2 cm").arg(Centimetres(x), Centimetres(y));
+}
+
+QString ZoomText(double zoom) {
+    return QStringLiteral("%1 %").arg(zoom * 100.0, 0, 'f', 0);
+}
+
 }  // namespace
 
 LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) {
@@ -85,10 +102,17 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     untitled_ = document.Title();
     setWindowIcon(AppIcon());
 
-    canvas_ = new CLomViewWidget(this);
+    canvas_ = new CLomViewWidget;
     canvas_->setObjectName(QStringLiteral("drawingArea"));
-    setCentralWidget(canvas_);
+    area_ = new CanvasArea(*canvas_, canvas_->Mapping(), this);
+    setCentralWidget(area_);
+    area_->SetChanged([this] { canvas_->RenderLater(); });
+    connect(canvas_, &CLomViewWidget::ScreenChanged, area_, &CanvasArea::MappingChanged);
+    connect(area_, &CanvasArea::ViewChanged, this, &LOmCMainFrame::UpdateZoomField);
+    connect(area_, &CanvasArea::CursorMoved, this, &LOmCMainFrame::ShowCursorPosition);
+    connect(area_, &CanvasArea::CursorLeft, this, [this] { position_->clear(); });
     host_ = std::make_unique<QtHost>(*this, *canvas_);
+    host_->OnShowWorldPoint([this](Vector2 w) { area_->EnsureVisible(w); });
     view_ = std::make_unique<CLomView>(*host_);
     canvas_->SetView(view_.get());
     canvas_->SetAntialiasing(QSettings().value(kSmoothLinesKey, true).toBool());
@@ -196,12 +220,52 @@ void LOmCMainFrame::CreateStatusBar() {
     capIndicator_->setObjectName(QStringLiteral("capIndicator"));
     numIndicator_->setObjectName(QStringLiteral("numIndicator"));
     scrollIndicator_->setObjectName(QStringLiteral("scrollIndicator"));
+    // The mouse position and the zoom, wide enough for their longest texts.
+    position_ = new QLabel;
+    position_->setObjectName(QStringLiteral("positionField"));
+    position_->setMinimumWidth(
+        position_->fontMetrics().horizontalAdvance(QStringLiteral("x -9999.99  y -9999.99 cm")) +
+        8);
+    zoom_ = new QLabel;
+    zoom_->setObjectName(QStringLiteral("zoomField"));
+    zoom_->setAlignment(Qt::AlignCenter);
+    zoom_->setMinimumWidth(zoom_->fontMetrics().horizontalAdvance(QStringLiteral("3200 %")) + 12);
+    bar->addPermanentWidget(position_);
+    bar->addPermanentWidget(zoom_);
+    UpdateZoomField();
     bar->addPermanentWidget(capIndicator_);
     bar->addPermanentWidget(numIndicator_);
     bar->addPermanentWidget(scrollIndicator_);
     keyLocks_ = new KeyLockWatcher(this);
     connect(keyLocks_, &KeyLockWatcher::Changed, this, &LOmCMainFrame::UpdateIndicators);
     UpdateIndicators();
+}
+
+void LOmCMainFrame::ShowCursorPosition(double x, double y) {
+    position_->setText(PositionText(x, y));
+}
+
+void LOmCMainFrame::UpdateZoomField() {
+    zoom_->setText(ZoomText(canvas_->Mapping().Zoom()));
+}
+
+BoundingBox LOmCMainFrame::DrawingBounds(bool withControlPoints) const {
+    BoundingBox box;
+    for (const Curve& c : view_->Curves()) {
+        const BoundingBox& b = c.Samples()->bounds;
+        if (!b.Empty()) {
+            box.Add({b.xMin, b.yMin});
+            box.Add({b.xMax, b.yMax});
+        }
+        if (!withControlPoints) continue;
+        const int last = std::min(c.lastIndex, c.controlPoints.count - 1);
+        for (int i = 0; i <= last; ++i) box.Add(c.controlPoints.At(i).FromHomogeneous());
+    }
+    return box;
+}
+
+void LOmCMainFrame::Calibrate() {
+    if (RunScreenCalibration(*this)) canvas_->UpdateScreen();
 }
 
 void LOmCMainFrame::UpdateIndicators() {
@@ -235,6 +299,8 @@ void LOmCMainFrame::UpdateCheckMarks() {
 }
 
 void LOmCMainFrame::OnViewStateChanged() {
+    // The scroll bars reach every curve and control point.
+    area_->SetContent(DrawingBounds(true));
     UpdateCheckMarks();
     UpdateTitle();
     UpdateStatus();
@@ -324,6 +390,24 @@ bool LOmCMainFrame::OnCommand(int command) {
                     break;
                 case cmd::kSmoothLines:
                     ToggleSmoothLines();
+                    break;
+                case cmd::kZoomIn:
+                    area_->ZoomIn();
+                    break;
+                case cmd::kZoomOut:
+                    area_->ZoomOut();
+                    break;
+                case cmd::kActualSize:
+                    area_->ActualSize();
+                    break;
+                case cmd::kFitSheet:
+                    area_->FitSheet();
+                    break;
+                case cmd::kFitDrawing:
+                    area_->Fit(DrawingBounds(false));
+                    break;
+                case cmd::kCalibrateScreen:
+                    Calibrate();
                     break;
                 default:
                     handled = app_.OnCommand(command);

@@ -7,12 +7,15 @@
 #include <map>
 #include <memory>
 
+#include "geometry/sampling.h"
+
 class QAction;
 class QLabel;
 class QToolBar;
 
 namespace lom {
 
+class CanvasArea;
 class CLomApp;
 class CLomDoc;
 class CLomView;
@@ -32,6 +35,7 @@ class LOmCMainFrame : public QMainWindow {
 
     CLomView& View() { return *view_; }
     CLomViewWidget& Canvas() { return *canvas_; }
+    CanvasArea& Area() { return *area_; }
     QToolBar& ToolBar() { return *toolBar_; }
     QToolBar& ModeToolBar() { return *modeToolBar_; }
     // The action of a menu or toolbar command; null for numbers without one.
@@ -58,13 +62,21 @@ class LOmCMainFrame : public QMainWindow {
     void ToggleSmoothLines();
     void UpdateIndicators();
     void Print(bool askFirst);
+    void ShowCursorPosition(double x, double y);
+    void UpdateZoomField();
+    // The curves' extent (with their control points: what the scroll bars reach).
+    BoundingBox DrawingBounds(bool withControlPoints) const;
+    void Calibrate();
 
     CLomApp& app_;
     QString untitled_;
     CLomViewWidget* canvas_ = nullptr;
+    CanvasArea* area_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QToolBar* modeToolBar_ = nullptr;
     QLabel* ready_ = nullptr;
+    QLabel* position_ = nullptr;
+    QLabel* zoom_ = nullptr;
     QLabel* capIndicator_ = nullptr;
     QLabel* numIndicator_ = nullptr;
     QLabel* scrollIndicator_ = nullptr;

@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 
+#include "app/canvasarea.h"
 #include "qtsurface/qtsurface.h"
 #include "view/lomview.h"
 
@@ -13,23 +15,25 @@ namespace lom {
 namespace {
 
 // The drawing area's mapping without a painter: the same arithmetic as the Qt surface
-// the pictures are drawn with, so that a device point means the same to both.
+// the pictures are drawn with, so that a device point means the same to both. Scale and
+// origin are read from the widget's mapping at each call: the view may hold the surface
+// through an operation while the user zooms or scrolls.
 class MappingSurface : public Surface {
   public:
-    explicit MappingSurface(DotsPerMm resolution) : resolution_(resolution) {}
+    explicit MappingSurface(const ViewMapping& mapping) : mapping_(mapping) {}
 
     void SetMappingMode(int) override {}
     DeviceSize LogicalToDeviceSize(int width, int height) const override {
-        return {static_cast<int>(std::lround(std::abs(width) * resolution_.x / 100.0)),
-                static_cast<int>(std::lround(std::abs(height) * resolution_.y / 100.0))};
+        return {static_cast<int>(std::lround(std::abs(width) * mapping_.PixelsPerMmX() / 100.0)),
+                static_cast<int>(std::lround(std::abs(height) * mapping_.PixelsPerMmY() / 100.0))};
     }
-    void SetViewportOrigin(int deviceX, int deviceY) override {
-        originX_ = deviceX;
-        originY_ = deviceY;
-    }
+    // The origin is the mapping's, wherever the sheet is scrolled to.
+    void SetViewportOrigin(int, int) override {}
     LogicalPoint DeviceToLogical(int deviceX, int deviceY) const override {
-        return {static_cast<int>(std::lround((deviceX - originX_) * 100.0 / resolution_.x)),
-                static_cast<int>(std::lround((originY_ - deviceY) * 100.0 / resolution_.y))};
+        return {static_cast<int>(
+                    std::lround((deviceX - mapping_.OriginX()) * 100.0 / mapping_.PixelsPerMmX())),
+                static_cast<int>(
+                    std::lround((mapping_.OriginY() - deviceY) * 100.0 / mapping_.PixelsPerMmY()))};
     }
     void MoveTo(LogicalPoint) override {}
     void LineTo(LogicalPoint) override {}
@@ -38,9 +42,7 @@ class MappingSurface : public Surface {
     void FillPolygon(const std::vector<LogicalPoint>&, RgbColor) override {}
 
   private:
-    DotsPerMm resolution_;
-    int originX_ = 0;
-    int originY_ = 0;
+    const ViewMapping& mapping_;
 };
 
 // Device pixels of the client area: whole widget pixels, the same unit the surfaces map.
@@ -64,8 +66,15 @@ DotsPerMm CLomViewWidget::Resolution() const {
     return ScreenDotsPerMm(screen());
 }
 
+void CLomViewWidget::UpdateScreen() {
+    const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
+    mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
+    RenderLater();
+    emit ScreenChanged();
+}
+
 std::unique_ptr<Surface> CLomViewWidget::CreateSurface() {
-    return std::make_unique<MappingSurface>(Resolution());
+    return std::make_unique<MappingSurface>(mapping_);
 }
 
 void CLomViewWidget::SetAntialiasing(bool on) {
@@ -82,28 +91,42 @@ QSize CLomViewWidget::PixelSize() const {
 QImage CLomViewWidget::BlankImage() const {
     QImage image(PixelSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatioF());
-    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintDesk(painter, mapping_, size());
     return image;
 }
+
+namespace {
+// A surface of the painter at the mapping's scale, world (0, 0) where the mapping puts it.
+void DrawThrough(QPainter& painter, const ViewMapping& mapping, bool antialias, CLomView& view,
+                 void (CLomView::*hook)(Surface&)) {
+    QtSurface surface(painter, mapping.PixelsPerMmX(), mapping.PixelsPerMmY(), antialias);
+    view.OnPrepareDC(surface);
+    surface.SetViewportOrigin(mapping.OriginX(), mapping.OriginY());
+    (view.*hook)(surface);
+}
+}  // namespace
 
 void CLomViewWidget::RenderPicture(QImage& image) {
     if (!view_) return;
     QPainter painter(&image);
-    const DotsPerMm r = Resolution();
-    QtSurface surface(painter, r.x, r.y, antialias_);
-    view_->OnPrepareDC(surface);
-    view_->OnDraw(surface);
+    DrawThrough(painter, mapping_, antialias_, *view_, &CLomView::OnDraw);
 }
 
 void CLomViewWidget::DrawOverlay(QPainter& painter) {
     if (!view_) return;
-    const DotsPerMm r = Resolution();
-    QtSurface surface(painter, r.x, r.y, antialias_);
-    view_->OnPrepareDC(surface);
-    view_->OnDrawOverlay(surface);
+    DrawThrough(painter, mapping_, antialias_, *view_, &CLomView::OnDrawOverlay);
 }
 
 void CLomViewWidget::EnsurePicture() {
+    // A window moved to a screen of another pixel ratio maps anew.
+    if (mapping_.PixelRatio() != devicePixelRatioF()) {
+        const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
+        mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
+        stale_ = true;
+        // Not from inside a paint: whoever shows the mapping (scroll bars) hears of it later.
+        QMetaObject::invokeMethod(this, &CLomViewWidget::ScreenChanged, Qt::QueuedConnection);
+    }
     const bool fits = !picture_.isNull() && picture_.size() == PixelSize() &&
                       picture_.devicePixelRatio() == devicePixelRatioF();
     if (fits && !stale_) return;
@@ -151,7 +174,16 @@ void CLomViewWidget::paintEvent(QPaintEvent* event) {
 
 void CLomViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    update();
+    mapping_.SetViewportSize(width(), height());
+    RenderLater();
+}
+
+void CLomViewWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    UpdateScreen();
+    if (QWindow* window = this->window()->windowHandle())
+        connect(window, &QWindow::screenChanged, this, &CLomViewWidget::UpdateScreen,
+                Qt::UniqueConnection);
 }
 
 void CLomViewWidget::mousePressEvent(QMouseEvent* event) {

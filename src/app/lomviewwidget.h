@@ -5,6 +5,10 @@
 // the drawing changed or the widget's size or resolution did; until the new one is ready
 // the old one is shown. Everything that moves (the overlay hook) is drawn straight onto
 // the widget in each paint, so the screen never needs painting over.
+//
+// Where the sheet lies and how large it is drawn (zoom, scroll position, the screen's true
+// resolution) is the widget's mapping; the picture is drawn on the grey desk with the
+// white sheet under it.
 #pragma once
 
 #include <QImage>
@@ -13,6 +17,7 @@
 
 #include "app/screenmetrics.h"
 #include "output/surface.h"
+#include "view/viewmapping.h"
 
 namespace lom {
 
@@ -29,7 +34,8 @@ class CLomViewWidget : public QWidget {
     void SetView(CLomView* view) { view_ = view; }
 
     // A surface of the drawing area for mapping device points; drawing on it shows
-    // nothing (the screen is drawn through the view's hooks only).
+    // nothing (the screen is drawn through the view's hooks only). It maps with the
+    // mapping as it is at each call, so it stays right through zooms and scrolls.
     std::unique_ptr<Surface> CreateSurface();
     // Renders the picture now and shows it at once.
     void RenderNow();
@@ -46,11 +52,22 @@ class CLomViewWidget : public QWidget {
     QImage Snapshot();
     // A fresh render of picture and overlay into an image of the same size, for checks.
     QImage FullRepaint();
+    // Widget pixels per millimetre at 100 %: the screen's calibrated or reported size.
     DotsPerMm Resolution() const;
+
+    ViewMapping& Mapping() { return mapping_; }
+    const ViewMapping& Mapping() const { return mapping_; }
+    // Takes the screen's resolution and pixel ratio again (another screen, a calibration).
+    void UpdateScreen();
+
+  signals:
+    // The mapping took a new screen resolution or pixel ratio.
+    void ScreenChanged();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -64,6 +81,7 @@ class CLomViewWidget : public QWidget {
     void EnsurePicture();
 
     CLomView* view_ = nullptr;
+    ViewMapping mapping_;
     QImage picture_;
     bool stale_ = true;
     bool antialias_ = true;

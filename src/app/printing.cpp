@@ -36,8 +36,11 @@ void RenderPage(QPainter& painter, CLomView& view) {
     const double dotsPerMmX = device->logicalDpiX() / kMmPerInch;
     const double dotsPerMmY = device->logicalDpiY() / kMmPerInch;
     QtSurface surface(painter, dotsPerMmX, dotsPerMmY, /*antialias=*/true);
+    // A page is true size whatever the window's zoom.
+    view.OnBeginPage();
     view.OnPrepareDC(surface);
     view.OnDraw(surface);
+    view.OnEndPage();
 }
 
 bool PrintDrawing(QPrinter& printer, CLomView& view) {

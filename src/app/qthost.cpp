@@ -94,6 +94,14 @@ void QtHost::StateChanged() {
     if (stateChanged_) stateChanged_();
 }
 
+double QtHost::WorldCmPerScreenMm() const {
+    return canvas_.Mapping().WorldCmPerScreenMm();
+}
+
+void QtHost::ShowWorldPoint(Vector2 world) {
+    if (showWorldPoint_) showWorldPoint_(world);
+}
+
 void QtHost::ShowMessage(const std::string& text) {
     Ask(parent_, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
 }

@@ -32,6 +32,12 @@ class QtHost : public Host {
     // Called whenever the view's shown state changed (the frame updates title, status,
     // cursor and menu items).
     void OnStateChanged(std::function<void()> callback) { stateChanged_ = std::move(callback); }
+    // The drawing area's zoom, and who scrolls it to a point.
+    double WorldCmPerScreenMm() const override;
+    void ShowWorldPoint(Vector2 world) override;
+    void OnShowWorldPoint(std::function<void(Vector2)> callback) {
+        showWorldPoint_ = std::move(callback);
+    }
 
     void ShowMessage(const std::string& text) override;
     void ShowExclamation(const std::string& text) override;
@@ -54,6 +60,7 @@ class QtHost : public Host {
     CLomViewWidget& canvas_;
     QElapsedTimer clock_;
     std::function<void()> stateChanged_;
+    std::function<void(Vector2)> showWorldPoint_;
 };
 
 }  // namespace lom

@@ -4,9 +4,10 @@
 
 namespace lom {
 
-void Marker::Set(Vector2 center_, int shape, int filled_, RgbColor outline, RgbColor fill) {
+void Marker::Set(Vector2 center_, int shape, int filled_, RgbColor outline, RgbColor fill,
+                 double size_) {
     center = center_;
-    size = kSize;
+    size = size_;
     shapeKind = shape;
     filled = filled_;
     color = outline;

@@ -14,11 +14,14 @@ class Marker : public ParametricCurve {
     static constexpr double kSize = 0.12;
 
     Marker() = default;
-    Marker(Vector2 center_, int shape, int filled_, RgbColor outline, RgbColor fill) {
-        Set(center_, shape, filled_, outline, fill);
+    Marker(Vector2 center_, int shape, int filled_, RgbColor outline, RgbColor fill,
+           double size_ = kSize) {
+        Set(center_, shape, filled_, outline, fill, size_);
     }
 
-    void Set(Vector2 center_, int shape, int filled_, RgbColor outline, RgbColor fill);
+    // size_: the circle's radius, the square's half side; the screen scales it with the zoom.
+    void Set(Vector2 center_, int shape, int filled_, RgbColor outline, RgbColor fill,
+             double size_ = kSize);
     Vector2 PointAt(double t) const override;
 
     double Size() const { return size; }

@@ -22,7 +22,8 @@ PointList2 ControlPolygonOf(const Curve& curve) {
     return r;
 }
 
-void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSamples samples) {
+void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSamples samples,
+                double markerSize) {
     for (const Curve& curve : curves) {
         list.AddCurve(curve, samples);
         if (!curve.showPolygon) continue;
@@ -32,7 +33,8 @@ void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSample
             list.AddPolyline(polygon);
         const int markers = RepeatsFirstPoint(curve) ? polygon.count - 1 : polygon.count;
         for (int j = 0; j < markers; ++j)
-            list.AddShape(Marker(polygon.At(j), Circle, 1, curve.color, RgbColor(White)));
+            list.AddShape(
+                Marker(polygon.At(j), Circle, 1, curve.color, RgbColor(White), markerSize));
     }
 }
 

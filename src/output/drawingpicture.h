@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "curves/curve.h"
+#include "geometry/marker.h"
 #include "output/displaylist.h"
 
 namespace lom {
@@ -13,9 +14,10 @@ namespace lom {
 // control-point list; a closed B-spline or Roeschel curve repeats point 0 at the end.
 PointList2 ControlPolygonOf(const Curve& curve);
 
-// Adds every curve of `curves`, first to last, to `list`. Streamed curves must outlive
-// the list.
+// Adds every curve of `curves`, first to last, to `list`, with control-point markers of
+// the given size (the screen keeps their size on the screen at any zoom). Streamed curves
+// must outlive the list.
 void AddDrawing(DisplayList& list, const std::vector<Curve>& curves,
-                CurveSamples samples = CurveSamples::Shared);
+                CurveSamples samples = CurveSamples::Shared, double markerSize = Marker::kSize);
 
 }  // namespace lom

@@ -23,6 +23,13 @@ inline constexpr int kSaveAs = 32791;
 inline constexpr int kExportEps = 32792;
 inline constexpr int kGrid = 32795;
 inline constexpr int kSmoothLines = 32796;  // the shell's: antialiasing of the screen
+// The shell's: zoom, position and calibration belong to the window.
+inline constexpr int kZoomIn = 32797;
+inline constexpr int kZoomOut = 32798;
+inline constexpr int kActualSize = 32799;
+inline constexpr int kFitSheet = 32800;
+inline constexpr int kFitDrawing = 32801;
+inline constexpr int kCalibrateScreen = 32802;
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;

@@ -1,7 +1,7 @@
 // What the view needs from the platform: a drawing surface of its client area, repaints,
 // message boxes, the three modal dialogs, the file dialogs and a millisecond clock.
-// The Qt shell implements it; the tests use a scripted fake. The two notifications have
-// empty defaults for hosts that show nothing of them.
+// The Qt shell implements it; the tests use a scripted fake. The notifications and the
+// zoom have defaults for hosts that show nothing of them (true size, nothing to scroll).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "curves/curvesettings.h"
+#include "geometry/vector.h"
 #include "output/surface.h"
 
 namespace lom {
@@ -46,6 +47,11 @@ class Host {
     // The state the shell shows changed: mode, status message, cursor, file name, the
     // modified flag, the Undo and Redo items.
     virtual void StateChanged() {}
+    // World centimetres one millimetre of the screen covers: 0.1 at 100 %. Pick distances
+    // and markers are screen sizes and use it.
+    virtual double WorldCmPerScreenMm() const { return 0.1; }
+    // The user must see world point p next: scroll it into view if it is out of sight.
+    virtual void ShowWorldPoint(Vector2) {}
 
     // Plain message box with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;

@@ -3,6 +3,7 @@
 #include "view/lomview.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/linesegment.h"
 #include "output/drawingpicture.h"
@@ -199,8 +200,7 @@ Surface& CLomView::Client() {
     return *clientSurface;
 }
 
-// At 100 % one world unit is a centimetre on the screen; a zoom would enter here and in
-// PickRadius only.
+// The surface maps with the window's zoom and scroll position.
 Vector2 CLomView::DeviceToWorld(int deviceX, int deviceY) {
     const LogicalPoint l = Client().DeviceToLogical(deviceX, deviceY);
     return viewport.ToWorld(l.x, l.y);
@@ -208,8 +208,14 @@ Vector2 CLomView::DeviceToWorld(int deviceX, int deviceY) {
 
 double CLomView::PickRadius() const {
     constexpr double kPickMm = 3.0;
-    constexpr double kWorldPerScreenMm = 0.1;
-    return kPickMm * kWorldPerScreenMm;
+    return kPickMm * host_.WorldCmPerScreenMm();
+}
+
+double CLomView::ScreenScale() const {
+    if (printing || onPage) return 1.0;
+    constexpr double kTrueSize = 0.1;  // world centimetres per millimetre at 100 %
+    const double scale = host_.WorldCmPerScreenMm() / kTrueSize;
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
 void CLomView::Refresh() {
@@ -498,23 +504,23 @@ void CLomView::OnPrepareDC(Surface& surface) {
 void CLomView::OnDraw(Surface& surface) {
     if (showGrid && !printing) DrawGrid(surface);
     DisplayList list;
-    FillDisplayList(list);
+    FillDisplayList(list, Marker::kSize * ScreenScale());
     viewport.RenderDisplayList(surface, list);
 }
 
-void CLomView::FillDisplayList(DisplayList& list) const {
+void CLomView::FillDisplayList(DisplayList& list, double markerSize) const {
     // The curve a drag holds is drawn by the overlay where the mouse has it.
     const bool hides =
         dragKind != NoDrag && currentCurve >= 0 && currentCurve < static_cast<int>(curves.size());
     if (!hides) {
-        AddDrawing(list, curves);
+        AddDrawing(list, curves, CurveSamples::Shared, markerSize);
         return;
     }
     std::vector<Curve> shown;
     shown.reserve(curves.size() - 1);
     for (std::size_t i = 0; i < curves.size(); ++i)
         if (static_cast<int>(i) != currentCurve) shown.push_back(curves[i]);
-    AddDrawing(list, shown);
+    AddDrawing(list, shown, CurveSamples::Shared, markerSize);
 }
 
 void CLomView::OnDrawOverlay(Surface& surface) {
@@ -582,6 +588,14 @@ void CLomView::OnEndPrinting() {
     printing = false;
 }
 
+void CLomView::OnBeginPage() {
+    onPage = true;
+}
+
+void CLomView::OnEndPage() {
+    onPage = false;
+}
+
 void CLomView::FinishDrag() {
     EndRunningDrag();
 }
@@ -603,7 +617,7 @@ void CLomView::DrawCurveIn(Surface& s, const Curve& curve, RgbColor color, bool 
 }
 
 void CLomView::DrawMarkerAt(Surface& s, Vector2 at, RgbColor outline, RgbColor fill) {
-    const Marker marker(at, Circle, 1, outline, fill);
+    const Marker marker(at, Circle, 1, outline, fill, Marker::kSize * ScreenScale());
     viewport.DrawMarker(s, marker, 1, 1);
 }
 
@@ -619,7 +633,8 @@ void CLomView::DrawControlPolygon(Surface& surface, const Curve& curve) {
     if (curve.kind == CurveKind::Bezier || curve.kind == CurveKind::BSpline)
         viewport.DrawPointList(surface, r);
     for (int i = 0; i <= n; ++i) {
-        const Marker marker(r.At(i), Circle, 1, curve.color, RgbColor(White));
+        const Marker marker(r.At(i), Circle, 1, curve.color, RgbColor(White),
+                            Marker::kSize * ScreenScale());
         viewport.DrawMarker(surface, marker, 1, 1);
     }
 }
@@ -635,7 +650,8 @@ void CLomView::DrawPointsPolygon(Surface& surface, const PointList3& points, Cur
     if (closed) r.At(n + 1) = r.At(0);
     if (kind == CurveKind::Bezier || kind == CurveKind::BSpline) viewport.DrawPointList(surface, r);
     for (int i = 0; i <= n; ++i) {
-        const Marker marker(r.At(i), Circle, 1, points.color, RgbColor(White));
+        const Marker marker(r.At(i), Circle, 1, points.color, RgbColor(White),
+                            Marker::kSize * ScreenScale());
         viewport.DrawMarker(surface, marker, 1, 1);
     }
 }
@@ -643,23 +659,26 @@ void CLomView::DrawPointsPolygon(Surface& surface, const PointList3& points, Cur
 void CLomView::DrawGrid(Surface& surface) {
     const RgbColor major(120, 120, 120);
     const RgbColor minor(220, 220, 220);
+    // Grid lines keep their screen width at any zoom.
+    const double f = ScreenScale();
+    const double thin = 0.035 * f, axis = 0.05 * f;
     LineSegment line;
     for (int i = -16; i <= 15; ++i) {
-        line.Set({-20.0, i + 0.5}, {20.0, i + 0.5}, minor, 0.035);
+        line.Set({-20.0, i + 0.5}, {20.0, i + 0.5}, minor, thin);
         viewport.DrawCurve(surface, line);
     }
     for (int i = -20; i <= 20; ++i) {
-        line.Set({i + 0.5, -16.0}, {i + 0.5, 16.0}, minor, 0.035);
+        line.Set({i + 0.5, -16.0}, {i + 0.5, 16.0}, minor, thin);
         viewport.DrawCurve(surface, line);
     }
     for (int i = -16; i <= 16; ++i) {
         line.Set({-20.0, static_cast<double>(i)}, {20.0, static_cast<double>(i)}, major,
-                 i == 0 ? 0.05 : 0.035);
+                 i == 0 ? axis : thin);
         viewport.DrawCurve(surface, line);
     }
     for (int i = -20; i <= 20; ++i) {
         line.Set({static_cast<double>(i), -16.0}, {static_cast<double>(i), 16.0}, major,
-                 i == 0 ? 0.05 : 0.035);
+                 i == 0 ? axis : thin);
         viewport.DrawCurve(surface, line);
     }
 }

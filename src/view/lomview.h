@@ -61,6 +61,10 @@ class CLomView {
     void OnDrawOverlay(Surface& surface);
     void OnBeginPrinting();
     void OnEndPrinting();
+    // Around the hooks of a page, printed or previewed: markers and grid at true size,
+    // whatever the window's zoom.
+    void OnBeginPage();
+    void OnEndPage();
     // Ends a running drag as its release would (printing does it first).
     void FinishDrag();
 
@@ -102,6 +106,9 @@ class CLomView {
     ControlPointPick FindNearestControlPoint(Vector2 p) const;
     // 3 mm on the screen, in world units.
     double PickRadius() const;
+    // What screen sizes (markers, grid lines) are scaled by: 1 at 100 % and on paper,
+    // 1 / zoom on the screen.
+    double ScreenScale() const;
 
     // Drawing helpers of the hooks and the operations.
     void PrepareSurface(Surface& surface) const;
@@ -110,8 +117,9 @@ class CLomView {
     void DrawPointsPolygon(Surface& surface, const PointList3& points, CurveKind kind,
                            CurveShape shape);
     void DrawGrid(Surface& surface);
-    // Every curve with its control polygon and markers; leaves the interaction state alone.
-    void FillDisplayList(DisplayList& list) const;
+    // Every curve with its control polygon and markers (true size unless told otherwise);
+    // leaves the interaction state alone.
+    void FillDisplayList(DisplayList& list, double markerSize = Marker::kSize) const;
 
   private:
     enum InteractionMode : int {
@@ -223,6 +231,7 @@ class CLomView {
     bool showPolygons = true;
     bool showGrid = false;
     bool printing = false;
+    bool onPage = false;
     double gridSpacing = 0.5;
     // The drag: the curve as it was (put back by Escape) and as it follows the mouse.
     std::optional<Curve> dragOriginal;

@@ -102,6 +102,8 @@ void CLomView::ContinueBezierAt(Vector2 clicked) {
     for (int i = 0; i <= n; ++i) inputPoints.At(i) = l.At(n - i);
     lastInputIndex = n;
     continuationStep = 2;
+    // The computed points may lie far off; the user sees them before going on.
+    for (int k = 1; k <= 2; ++k) host_.ShowWorldPoint(inputPoints.At(k).FromHomogeneous());
     OverlayChanged();
     if (n > 2) {
         host_.ShowMessage("Input of " + std::to_string(n - 2) + " additional points is necessary!");

@@ -44,6 +44,8 @@ struct EditorFixture : ::testing::Test {
         QTest::qWait(10);
         ASSERT_GE(Canvas().width(), PixelAt(14.5, 0).x());
         ASSERT_GE(Canvas().height(), PixelAt(0, -9.9).y());
+        ASSERT_LE(0, PixelAt(-14.5, 9.9).x());
+        ASSERT_LE(0, PixelAt(-14.5, 9.9).y());
     }
 
     CLomViewWidget& Canvas() { return frame->Canvas(); }
@@ -51,13 +53,10 @@ struct EditorFixture : ::testing::Test {
 
     // The widget pixel of world (x, y) centimetres, and the world point a pixel stands for.
     QPoint PixelAt(double x, double y) {
-        const DotsPerMm r = Canvas().Resolution();
-        return QPoint(qRound((145.0 + 10.0 * x) * r.x), qRound((99.0 - 10.0 * y) * r.y));
+        const Vector2 p = Canvas().Mapping().WorldToWidget({x, y});
+        return QPoint(qRound(p.x), qRound(p.y));
     }
-    Vector2 WorldAt(QPoint pixel) {
-        const DotsPerMm r = Canvas().Resolution();
-        return {(pixel.x() / r.x - 145.0) / 10.0, (99.0 - pixel.y() / r.y) / 10.0};
-    }
+    Vector2 WorldAt(QPoint pixel) { return Canvas().Mapping().WidgetToWorld(pixel.x(), pixel.y()); }
     // Half a pixel in centimetres, and the hundredth of a millimetre the view rounds to.
     double Tolerance() { return 0.05 / Canvas().Resolution().x + 0.001; }
 

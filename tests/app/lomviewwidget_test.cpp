@@ -51,10 +51,18 @@ struct CanvasFixture : ::testing::Test {
     }
     void TearDown() override { canvas.SetView(nullptr); }
 
-    // World (x, y) centimetres in widget pixels, from the origin pixel the surface uses.
+    // World (x, y) centimetres in widget pixels, as the area maps them.
     QPointF PointAt(double x, double y) const {
-        return QPointF(std::lround(145.0 * dpmm.x) + 10.0 * x * dpmm.x,
-                       std::lround(99.0 * dpmm.y) - 10.0 * y * dpmm.y);
+        const Vector2 p = canvas.Mapping().WorldToWidget({x, y});
+        return QPointF(p.x, p.y);
+    }
+    // The sheet's inside in image pixels, its border left out.
+    QRect InsideSheet(const QImage& image) const {
+        const qreal r = image.devicePixelRatio();
+        const QPointF a = PointAt(-14.5, 9.9) * r, b = PointAt(14.5, -9.9) * r;
+        return QRect(QPoint(int(std::ceil(a.x())) + 2, int(std::ceil(a.y())) + 2),
+                     QPoint(int(std::floor(b.x())) - 2, int(std::floor(b.y())) - 2))
+            .intersected(image.rect());
     }
     QPoint PixelAt(double x, double y) const { return PointAt(x, y).toPoint(); }
 
@@ -84,10 +92,10 @@ struct CanvasFixture : ::testing::Test {
         return darkest;
     }
 
-    static int CountPixels(const QImage& image, QRgb color) {
+    static int CountPixels(const QImage& image, QRgb color, QRect where) {
         int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            for (int x = where.left(); x <= where.right(); ++x)
                 n += (image.pixel(x, y) & 0xffffff) == (color & 0xffffff);
         return n;
     }
@@ -101,7 +109,7 @@ struct CanvasFixture : ::testing::Test {
     std::unique_ptr<Surface> surface;
 };
 
-TEST_F(CanvasFixture, WorldOriginLies145MmRightAnd99MmDown) {
+TEST_F(CanvasFixture, WorldOriginLies145MmRightOfAnd99MmBelowTheSheetsCorner) {
     const QPoint origin = PixelAt(0, 0);
     const LogicalPoint atOrigin = surface->DeviceToLogical(origin.x(), origin.y());
     const double halfPixel = 50.0 / dpmm.x + 1;  // in hundredths of a millimetre
@@ -112,6 +120,21 @@ TEST_F(CanvasFixture, WorldOriginLies145MmRightAnd99MmDown) {
     const LogicalPoint l = surface->DeviceToLogical(p.x(), p.y());
     EXPECT_NEAR(l.x, 10000, halfPixel);
     EXPECT_NEAR(l.y, 5000, halfPixel);
+
+    // On the picture: the sheet's border lies 145 mm to the left of the origin and 99 mm
+    // above it, at 100 %.
+    const QImage image = canvas.Snapshot();
+    const qreal r = image.devicePixelRatio();
+    const QPoint o = (QPointF(origin) * r).toPoint();
+    auto firstNonWhite = [&](QPoint from, QPoint step) {
+        for (QPoint q = from; image.rect().contains(q); q += step)
+            if ((image.pixel(q) & 0xffffff) != 0xffffffu) return q;
+        return QPoint(-1, -1);
+    };
+    const QPoint left = firstNonWhite(o, {-1, 0});
+    const QPoint top = firstNonWhite(o, {0, -1});
+    EXPECT_NEAR(o.x() - left.x(), 145.0 * dpmm.x * r, 1.5);
+    EXPECT_NEAR(o.y() - top.y(), 99.0 * dpmm.y * r, 1.5);
 }
 
 TEST_F(CanvasFixture, LinesLandAtTrueSizeSharpOrSmoothed) {
@@ -125,11 +148,13 @@ TEST_F(CanvasFixture, LinesLandAtTrueSizeSharpOrSmoothed) {
             EXPECT_LT(DarkestNear(image, x, 0), smooth ? 160 : 1) << x;
         for (double x : {-5.2, 5.2}) EXPECT_EQ(ColorAt(image, x, 0), 0xffffffu) << x;
         EXPECT_EQ(ColorAt(image, 0, 0.3), 0xffffffu);
-        // Without smoothing nothing but pure black and white; with it, grey edges too.
-        const int black = CountPixels(image, qRgb(0, 0, 0));
-        const int white = CountPixels(image, qRgb(255, 255, 255));
+        // Without smoothing nothing but pure black and white on the sheet; with it, grey
+        // edges too.
+        const QRect sheet = InsideSheet(image);
+        const int black = CountPixels(image, qRgb(0, 0, 0), sheet);
+        const int white = CountPixels(image, qRgb(255, 255, 255), sheet);
         EXPECT_EQ(black > 0, !smooth) << smooth;
-        EXPECT_EQ(black + white == image.width() * image.height(), !smooth) << smooth;
+        EXPECT_EQ(black + white == sheet.width() * sheet.height(), !smooth) << smooth;
     }
 }
 
@@ -159,7 +184,8 @@ TEST_F(CanvasFixture, SurfacesOfTheAreaMapButNeverDraw) {
     viewport.LineTo(*surface, {4, 3});
     viewport.ReleasePen(*surface);
     EXPECT_EQ(canvas.Snapshot(), before);
-    EXPECT_EQ(CountPixels(before, qRgb(255, 255, 255)), before.width() * before.height());
+    const QRect sheet = InsideSheet(before);
+    EXPECT_EQ(CountPixels(before, qRgb(255, 255, 255), sheet), sheet.width() * sheet.height());
 }
 
 TEST_F(CanvasFixture, ResizeRendersAfreshAndKeepsTheOrigin) {

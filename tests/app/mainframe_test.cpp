@@ -68,7 +68,9 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "Modify Curve: [ ]Settings|[ ]Drag point|[ ]Drag curve|[ ]Change weight|"
         "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
-        "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines",
+        "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|-|Zoom &In\tCtrl++|"
+        "Zoom &Out\tCtrl+-|&Actual Size\tCtrl+0|Fit S&heet|Fit &Drawing|-|"
+        "&Calibrate Screen...",
         "&Info: &About lom...",
     };
     EXPECT_EQ(MenuTree(*frame->menuBar()), expected);
@@ -226,7 +228,9 @@ TEST_F(FrameFixture, AcceleratorTableHasOnlyKeysWithACommand) {
          {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_O),
           QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_P),
           QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-          QKeySequence(Qt::CTRL | Qt::Key_Y)})
+          QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+          QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+          QKeySequence(Qt::CTRL | Qt::Key_0)})
         expected << k.toString(QKeySequence::PortableText);
     expected.sort();
     EXPECT_EQ(keys, expected);
