@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/lomapp.h"
+#include "app/lomapplication.h"
 #include "app/lommainfrm.h"
 
 namespace {
@@ -38,7 +39,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const QtMessageHandler previousHandler = qInstallMessageHandler(StartupMessageHandler);
-    QApplication application(argc, argv);
+    lom::LomApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);
     lom::CLomApp app;
     const lom::CommandLine commandLine = lom::ParseCommandLine(QApplication::arguments());

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/lomapplication.h"
+
 namespace {
 
 QtMessageHandler g_defaultHandler = nullptr;
@@ -25,7 +27,7 @@ class QtEnvironment : public ::testing::Environment {
         config_ = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
         g_defaultHandler = qInstallMessageHandler(QuietHandler);
-        app_ = std::make_unique<QApplication>(argc_, argv_);
+        app_ = std::make_unique<lom::LomApplication>(argc_, argv_);
     }
     void TearDown() override {
         app_.reset();
@@ -37,7 +39,7 @@ class QtEnvironment : public ::testing::Environment {
     char name_[16] = "app_tests";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QTemporaryDir> config_;
-    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<lom::LomApplication> app_;
 };
 
 [[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
