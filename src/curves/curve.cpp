@@ -172,8 +172,8 @@ void Curve::ComputeTaylorFromControlPoints() {
     BuildTaylorForm();
 }
 
-// Coefficients item_i / i! of the expansion, as long as every one is a normal double
-// (the old path reaches terms a factorial beyond the doubles would drop).
+// Coefficients item_i / i! of the expansion, as long as every one is a normal double;
+// beyond that (the factorials leave the doubles past 170 terms) the nested form.
 void Curve::BuildTaylorForm() {
     ClearFastForm();
     const int count = groupPoints.count;
@@ -189,7 +189,7 @@ void Curve::BuildTaylorForm() {
         const bool fits = std::isfinite(x) && std::isfinite(y) && (v.x == 0 || std::isnormal(x)) &&
                           (v.y == 0 || std::isnormal(y));
         if (!fits) {
-            ClearFastForm();
+            BuildNestedTaylorForm(last);
             return;
         }
         fast.coefficients[static_cast<std::size_t>(2 * i)] = x;
@@ -198,6 +198,23 @@ void Curve::BuildTaylorForm() {
     fast.low = knots.At(0);
     fast.degree = last;
     fast.items = count;
+    fast.kind = CurveKind::Taylor;
+}
+
+// The expansion nested as item_0 + d (item_1 + d/2 (item_2 + d/3 (...))): the items
+// themselves and the factors 1 / (i + 1), so no factorial is ever formed.
+void Curve::BuildNestedTaylorForm(int last) {
+    fast.coefficients.resize(static_cast<std::size_t>(2 * (last + 1)));
+    fast.nodes.resize(static_cast<std::size_t>(last + 1));
+    for (int i = 0; i <= last; ++i) {
+        const Vector2 v = groupPoints.At(i);
+        fast.coefficients[static_cast<std::size_t>(2 * i)] = v.x;
+        fast.coefficients[static_cast<std::size_t>(2 * i + 1)] = v.y;
+        fast.nodes[static_cast<std::size_t>(i)] = 1.0 / (i + 1);
+    }
+    fast.low = knots.At(0);
+    fast.degree = last;
+    fast.items = groupPoints.count;
     fast.kind = CurveKind::Taylor;
 }
 
@@ -270,9 +287,18 @@ Vector2 Curve::TaylorPointAt(double t) const {
         const double* c = fast.coefficients.data();
         const double d = t - fast.low;
         double x = c[2 * last], y = c[2 * last + 1];
-        for (int i = last - 1; i >= 0; --i) {
-            x = x * d + c[2 * i];
-            y = y * d + c[2 * i + 1];
+        if (fast.nodes.empty()) {
+            for (int i = last - 1; i >= 0; --i) {
+                x = x * d + c[2 * i];
+                y = y * d + c[2 * i + 1];
+            }
+        } else {
+            const double* r = fast.nodes.data();
+            for (int i = last - 1; i >= 0; --i) {
+                const double f = d * r[i];
+                x = x * f + c[2 * i];
+                y = y * f + c[2 * i + 1];
+            }
         }
         if (std::isfinite(x) && std::isfinite(y)) return {x, y};
     }

@@ -191,6 +191,7 @@ class Curve : public ParametricCurve {
     void BuildInterpolationForm();
     void BuildBezierForm();
     void BuildTaylorForm();
+    void BuildNestedTaylorForm(int last);
     void BuildHermiteForm();
     void BuildRoeschelForm();
     void BuildHermiteRoeschelForm();

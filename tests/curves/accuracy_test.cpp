@@ -389,6 +389,25 @@ TEST(AccuracyTest, TaylorAgreesWithTheExpansionKernel) {
     }
 }
 
+// Past 170 terms the factorials leave the doubles; the expansion stays linear in its length
+// and agrees with the kernel.
+TEST(AccuracyTest, LongTaylorExpansionsAgreeWithTheExpansionKernel) {
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> value(-3.0, 3.0);
+    for (int n : {171, 172, 400, 2000}) {
+        PointList2 items(n, RgbColor(Black), 0.05);
+        for (int i = 0; i < n; ++i) items.At(i) = Vector2(value(rng), value(rng));
+        const Curve c(0.5, items,
+                      CurveSettings{.kind = CurveKind::Taylor, .color = RgbColor(Black)});
+        for (double t : Parameters(c, 0.5)) {
+            PointList2 work = items;
+            Curve::EvaluateTaylor(t, 0.5, work);
+            ASSERT_LE(RelativeDifference(c.PointAt(t), work.At(n - 1)), kTolerance)
+                << n << " " << t;
+        }
+    }
+}
+
 TEST(AccuracyTest, HermiteAgreesWithConfluentNeville) {
     std::mt19937 rng(76);
     for (int trial = 0; trial < 200; ++trial) {
