@@ -96,6 +96,7 @@ void Curve::CheckSettings(bool fromControlPoints) {
 
 void Curve::Compute(const PointList3& points, const CurveSettings& settings) {
     samples_.Clear();
+    hornerOrder = 0;
     const CurveKind previousKind = kind;
     lastIndex = points.count - 1;
     controlPoints.Assign(points);
@@ -220,11 +221,9 @@ void Curve::BuildNestedTaylorForm(int last) {
 
 Vector2 Curve::PointAt(double t) const {
     // Kind 3 over consecutive knots first: the span by subtraction, then Horner on its
-    // polynomial, without a further call.
-    const int N = lastExtendedIndex;
-    if (kind == CurveKind::BSpline && hornerOrder != 0 && N == spanDataLastIndex &&
-        EffectiveOrder() == hornerOrder && extendedPoints.count == N + 1 &&
-        knots.count >= N + hornerOrder + 1) {
+    // polynomial, without a further call. hornerOrder is set only by the span data built
+    // for the curve's present points and knots, and cleared by every Compute.
+    if (kind == CurveKind::BSpline && hornerOrder != 0 && EffectiveOrder() == hornerOrder) {
         const int k = hornerOrder;
         const double* u = knots.data.data();
         double m = t - u[k - 1];
