@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/canvasarea.h"
+#include "app/canvaspicture.h"
 #include "qtsurface/qtsurface.h"
 #include "view/lomview.h"
 
@@ -58,6 +59,31 @@ CLomViewWidget::CLomViewWidget(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(64, 64);
+    picture_ = new CanvasPicture(*this);
+    connect(picture_, &CanvasPicture::Updated, this, qOverload<>(&QWidget::update));
+}
+
+void CLomViewWidget::SetView(CLomView* view) {
+    view_ = view;
+    picture_->SetView(view);
+}
+
+bool CLomViewWidget::Antialiasing() const {
+    return picture_->Antialiasing();
+}
+
+bool CLomViewWidget::PictureBusy() const {
+    return picture_->Busy();
+}
+
+void CLomViewWidget::CancelPicture() {
+    picture_->Cancel();
+}
+
+bool CLomViewWidget::WaitForPicture(int milliseconds) {
+    const bool ok = picture_->Wait(milliseconds);
+    update();
+    return ok;
 }
 
 CLomViewWidget::~CLomViewWidget() = default;
@@ -78,9 +104,7 @@ std::unique_ptr<Surface> CLomViewWidget::CreateSurface() {
 }
 
 void CLomViewWidget::SetAntialiasing(bool on) {
-    if (antialias_ == on) return;
-    antialias_ = on;
-    RenderLater();
+    picture_->SetAntialiasing(on);
 }
 
 QSize CLomViewWidget::PixelSize() const {
@@ -107,75 +131,62 @@ void DrawThrough(QPainter& painter, const ViewMapping& mapping, bool antialias, 
 }
 }  // namespace
 
-void CLomViewWidget::RenderPicture(QImage& image) {
-    if (!view_) return;
-    QPainter painter(&image);
-    DrawThrough(painter, mapping_, antialias_, *view_, &CLomView::OnDraw);
-}
-
 void CLomViewWidget::DrawOverlay(QPainter& painter) {
     if (!view_) return;
-    DrawThrough(painter, mapping_, antialias_, *view_, &CLomView::OnDrawOverlay);
+    DrawThrough(painter, mapping_, Antialiasing(), *view_, &CLomView::OnDrawOverlay);
 }
 
-void CLomViewWidget::EnsurePicture() {
-    // A window moved to a screen of another pixel ratio maps anew.
-    if (mapping_.PixelRatio() != devicePixelRatioF()) {
-        const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
-        mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
-        stale_ = true;
-        // Not from inside a paint: whoever shows the mapping (scroll bars) hears of it later.
-        QMetaObject::invokeMethod(this, &CLomViewWidget::ScreenChanged, Qt::QueuedConnection);
+void CLomViewWidget::DrawPicture(QPainter& painter, const QRect& area) {
+    const QImage& shown = picture_->Shown();
+    const qreal ratio = shown.isNull() ? 1.0 : shown.devicePixelRatio();
+    const QRectF covered(QPointF(0, 0), QSizeF(shown.size()) / ratio);
+    if (!covered.contains(QRectF(area))) {
+        painter.save();
+        painter.setClipRect(area);
+        PaintDesk(painter, mapping_, size());
+        painter.restore();
     }
-    const bool fits = !picture_.isNull() && picture_.size() == PixelSize() &&
-                      picture_.devicePixelRatio() == devicePixelRatioF();
-    if (fits && !stale_) return;
-    QImage fresh = BlankImage();
-    RenderPicture(fresh);
-    picture_ = std::move(fresh);
-    stale_ = false;
+    if (shown.isNull()) return;
+    const QRectF part = covered.intersected(QRectF(area));
+    painter.drawImage(part, shown, QRectF(part.topLeft() * ratio, part.size() * ratio));
 }
 
 void CLomViewWidget::RenderNow() {
-    stale_ = true;
-    EnsurePicture();
-    repaint();
-}
-
-void CLomViewWidget::RenderLater() {
-    stale_ = true;
+    picture_->RenderNow();
     update();
 }
 
+void CLomViewWidget::RenderLater() {
+    picture_->Changed();
+}
+
 QImage CLomViewWidget::Snapshot() {
-    EnsurePicture();
-    QImage image = picture_;
+    QImage image = BlankImage();
     QPainter painter(&image);
+    DrawPicture(painter, rect());
     DrawOverlay(painter);
     return image;
 }
 
 QImage CLomViewWidget::FullRepaint() {
     QImage image = BlankImage();
-    RenderPicture(image);
     QPainter painter(&image);
+    if (view_) DrawThrough(painter, mapping_, Antialiasing(), *view_, &CLomView::OnDraw);
     DrawOverlay(painter);
     return image;
 }
 
 void CLomViewWidget::paintEvent(QPaintEvent* event) {
-    EnsurePicture();
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_,
-                      QRectF(QPointF(event->rect().topLeft()) * picture_.devicePixelRatio(),
-                             QSizeF(event->rect().size()) * picture_.devicePixelRatio()));
+    DrawPicture(painter, event->rect());
     DrawOverlay(painter);
 }
 
 void CLomViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     mapping_.SetViewportSize(width(), height());
-    RenderLater();
+    picture_->Resized();
+    update();
 }
 
 void CLomViewWidget::showEvent(QShowEvent* event) {
@@ -224,6 +235,10 @@ void CLomViewWidget::keyPressEvent(QKeyEvent* event) {
             default:
                 break;
         }
+    }
+    if (!used && event->key() == Qt::Key_Escape && picture_->Busy()) {
+        picture_->Cancel();
+        used = true;
     }
     if (!used) QWidget::keyPressEvent(event);
 }
