@@ -76,6 +76,7 @@ bool RunLongWork(QWidget& window, const QString& label, int total,
                          [&] { control.stop.store(true); });
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (dialog.wasCanceled()) control.stop.store(true);
             if (total > 0) dialog.setValue(std::min(control.done.load(), total));
         });
         poll.start(100);

@@ -93,6 +93,33 @@ void PictureRecording::FillPolygon(const std::vector<LogicalPoint>& points, RgbC
     Bound(op);
 }
 
+void PictureRecording::PlayNear(Surface& target, const Op& op, const LogicalBox& area) const {
+    const std::span<const LogicalPoint> all =
+        std::span<const LogicalPoint>(points_).subspan(op.first, op.count);
+    if (all.size() < 2 || (area.xMin <= op.bounds.xMin && op.bounds.xMax <= area.xMax &&
+                           area.yMin <= op.bounds.yMin && op.bounds.yMax <= area.yMax)) {
+        target.Polyline(all);
+        return;
+    }
+    std::size_t runStart = 0;
+    bool inRun = false;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        const LogicalPoint a = all[i], b = all[i + 1];
+        const LogicalBox segment{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
+                                 std::max(a.y, b.y)};
+        const bool near = segment.Meets(area);
+        if (near && !inRun) {
+            runStart = i;
+            inRun = true;
+        } else if (!near && inRun) {
+            target.Polyline(all.subspan(runStart, i + 1 - runStart));
+            inRun = false;
+        }
+    }
+    if (inRun) target.Polyline(all.subspan(runStart));
+    target.MoveTo(all.back());
+}
+
 void PictureRecording::PlayOne(Surface& target, const Op& op,
                                std::vector<LogicalPoint>& scratch) const {
     switch (op.kind) {

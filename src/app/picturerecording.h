@@ -39,8 +39,8 @@ class PictureRecording : public Surface {
     void ReleasePen() override;
     void FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) override;
 
-    // Replays every call onto `target`. With `area`, polylines and fills whose points all
-    // lie outside it (grown by the pen's width) are left out: a band of a split render.
+    // Replays every call onto `target`. With `area` (a band of a split render), fills and
+    // polyline segments that lie wholly outside it, grown by the pen's width, are left out.
     // Stops early, returning false, once `stop` returns true (checked between calls).
     template <typename Stop>
     bool Play(Surface& target, const LogicalBox* area, Stop&& stop) const;
@@ -65,6 +65,9 @@ class PictureRecording : public Surface {
     Op& Add(Kind kind);
     void Bound(Op& op);
     void PlayOne(Surface& target, const Op& op, std::vector<LogicalPoint>& scratch) const;
+    // The runs of whole segments that meet `area`, each as a polyline of its own: the same
+    // segments, so the same pixels, as the whole polyline gives within the area.
+    void PlayNear(Surface& target, const Op& op, const LogicalBox& area) const;
 
     DotsPerMm resolution_;
     int originX_ = 0;
@@ -91,6 +94,10 @@ bool PictureRecording::Play(Surface& target, const LogicalBox* area, Stop&& stop
             if (!op.bounds.Meets(grown)) {
                 // Keep the current position where the polyline would have left it.
                 if (op.kind == Kind::Polyline) target.MoveTo(points_[op.first + op.count - 1]);
+                continue;
+            }
+            if (op.kind == Kind::Polyline) {
+                PlayNear(target, op, grown);
                 continue;
             }
         }

@@ -21,6 +21,9 @@ bool RenderBands(const PictureRequest& request, QImage& image, int bands,
     const PictureRecording& recording = *request.recording;
     const DotsPerMm r = recording.Resolution();
     const int height = image.height();
+    // Smoothed lines cut into bands come out a shade apart at some edges from one painter's
+    // (and, rarely, a faint pixel short): those are painted whole, on one thread.
+    if (request.antialias) bands = 1;
     bands = std::clamp(bands, 1, std::max(1, height));
     // More bands than threads, taken in turn, so that a crowded band does not hold up the rest.
     const int pieces = bands == 1 ? 1 : std::min(height, bands * 4);
