@@ -25,7 +25,8 @@ namespace {
 std::vector<Curve> Drawing(int count) {
     std::mt19937 rng(20240307);
     std::uniform_real_distribution<double> x(-12.0, 12.0), y(-8.0, 8.0), w(0.5, 2.0);
-    const int kinds[] = {Interpolation, Bezier, BSpline, Roeschel};
+    const CurveKind kinds[] = {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::BSpline,
+                               CurveKind::Roeschel};
     const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
     std::vector<Curve> out;
     for (int i = 0; i < count; ++i) {
@@ -34,8 +35,9 @@ std::vector<Curve> Drawing(int count) {
             const double weight = w(rng);
             pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
         }
-        const int shape = i % 8 < 4 ? BeginToEnd : Closed;
-        out.emplace_back(pts, kinds[i % 4], 401, Chordal, 4, shape, true, colors[i % 4], 0.05);
+        const CurveShape shape = i % 8 < 4 ? CurveShape::BeginToEnd : CurveShape::Closed;
+        out.emplace_back(pts, CurveSettings{kinds[i % 4], 401, Parametrization::Chordal, 4, shape,
+                                            true, colors[i % 4], 0.05});
     }
     return out;
 }

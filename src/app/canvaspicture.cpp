@@ -76,7 +76,8 @@ class RenderIndicator : public QWidget {
     QProgressBar* bar_ = nullptr;
 };
 
-CanvasPicture::CanvasPicture(QWidget& canvas) : QObject(&canvas), canvas_(canvas) {
+CanvasPicture::CanvasPicture(QWidget& canvas, const ViewMapping& mapping)
+    : QObject(&canvas), canvas_(canvas), mapping_(mapping) {
     connect(&renderer_, &PictureRenderer::Ready, this, [this] { TakeResult(0); });
     connect(&renderer_, &PictureRenderer::Progress, this, &CanvasPicture::ShowProgress);
     indicatorDelay_.setSingleShot(true);
@@ -111,8 +112,23 @@ void CanvasPicture::SetAntialiasing(bool on) {
 
 CanvasPicture::Key CanvasPicture::Wanted() const {
     const qreal ratio = canvas_.devicePixelRatioF();
-    return {drawing_, QSize(qCeil(canvas_.width() * ratio), qCeil(canvas_.height() * ratio)), ratio,
-            antialias_};
+    return {drawing_,
+            QSize(qCeil(canvas_.width() * ratio), qCeil(canvas_.height() * ratio)),
+            ratio,
+            antialias_,
+            mapping_.PixelsPerMmX(),
+            mapping_.PixelsPerMmY(),
+            mapping_.OriginX(),
+            mapping_.OriginY()};
+}
+
+QTransform CanvasPicture::Placement() const {
+    if (shown_.isNull() || shownKey_.pixelsPerMmX <= 0 || shownKey_.pixelsPerMmY <= 0) return {};
+    // A world point at old pixel o + w * s lies at new pixel O + w * S.
+    const double sx = mapping_.PixelsPerMmX() / shownKey_.pixelsPerMmX;
+    const double sy = mapping_.PixelsPerMmY() / shownKey_.pixelsPerMmY;
+    return QTransform(sx, 0, 0, sy, mapping_.OriginX() - shownKey_.originX * sx,
+                      mapping_.OriginY() - shownKey_.originY * sy);
 }
 
 bool CanvasPicture::Current() const {
@@ -152,7 +168,8 @@ void CanvasPicture::Cancel() {
 }
 
 bool CanvasPicture::Record() {
-    const DotsPerMm resolution = ScreenDotsPerMm(canvas_.screen());
+    // The recording holds the zoom: markers and grid lines are sized for it.
+    const DotsPerMm resolution{mapping_.PixelsPerMmX(), mapping_.PixelsPerMmY()};
     if (recording_ && recorded_ == drawing_ && recording_->Resolution().x == resolution.x &&
         recording_->Resolution().y == resolution.y)
         return true;
@@ -167,6 +184,7 @@ bool CanvasPicture::Record() {
     auto recording = std::make_shared<PictureRecording>(resolution);
     if (view_) {
         view_->OnPrepareDC(*recording);
+        recording->SetViewportOrigin(mapping_.OriginX(), mapping_.OriginY());
         view_->OnDraw(*recording);
     }
     recording_ = std::move(recording);
@@ -186,7 +204,8 @@ void CanvasPicture::Start() {
         return;
     }
     requestedKey_ = wanted;
-    requestedTicket_ = renderer_.Start({recording_, wanted.pixels, wanted.ratio, wanted.antialias});
+    requestedTicket_ =
+        renderer_.Start({recording_, wanted.pixels, wanted.ratio, wanted.antialias, mapping_});
     if (!indicatorDelay_.isActive() && !(indicator_ && indicator_->isVisible()))
         indicatorDelay_.start(kIndicatorDelayMs);
 }

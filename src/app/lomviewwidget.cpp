@@ -59,7 +59,7 @@ CLomViewWidget::CLomViewWidget(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(64, 64);
-    picture_ = new CanvasPicture(*this);
+    picture_ = new CanvasPicture(*this, mapping_);
     connect(picture_, &CanvasPicture::Updated, this, qOverload<>(&QWidget::update));
 }
 
@@ -95,7 +95,7 @@ DotsPerMm CLomViewWidget::Resolution() const {
 void CLomViewWidget::UpdateScreen() {
     const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
     mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
-    RenderLater();
+    MappingChanged();
     emit ScreenChanged();
 }
 
@@ -139,16 +139,27 @@ void CLomViewWidget::DrawOverlay(QPainter& painter) {
 void CLomViewWidget::DrawPicture(QPainter& painter, const QRect& area) {
     const QImage& shown = picture_->Shown();
     const qreal ratio = shown.isNull() ? 1.0 : shown.devicePixelRatio();
-    const QRectF covered(QPointF(0, 0), QSizeF(shown.size()) / ratio);
-    if (!covered.contains(QRectF(area))) {
+    const QRectF image(QPointF(0, 0), QSizeF(shown.size()) / ratio);
+    // After a scroll or zoom the old picture is moved and scaled to where its world points
+    // now lie, until the new one is ready.
+    const QTransform placement = picture_->Placement();
+    const QRectF covered = placement.mapRect(image);
+    if (shown.isNull() || !covered.contains(QRectF(area))) {
         painter.save();
         painter.setClipRect(area);
         PaintDesk(painter, mapping_, size());
         painter.restore();
     }
     if (shown.isNull()) return;
-    const QRectF part = covered.intersected(QRectF(area));
-    painter.drawImage(part, shown, QRectF(part.topLeft() * ratio, part.size() * ratio));
+    if (placement.isIdentity()) {
+        const QRectF part = covered.intersected(QRectF(area));
+        painter.drawImage(part, shown, QRectF(part.topLeft() * ratio, part.size() * ratio));
+        return;
+    }
+    painter.save();
+    painter.setClipRect(area);
+    painter.drawImage(covered, shown);
+    painter.restore();
 }
 
 void CLomViewWidget::RenderNow() {
@@ -176,7 +187,21 @@ QImage CLomViewWidget::FullRepaint() {
     return image;
 }
 
+void CLomViewWidget::MappingChanged() {
+    picture_->Resized();
+    update();
+}
+
 void CLomViewWidget::paintEvent(QPaintEvent* event) {
+    // A window moved to a screen of another pixel ratio maps anew.
+    if (mapping_.PixelRatio() != devicePixelRatioF()) {
+        const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
+        mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
+        // Not from inside a paint: whoever shows the mapping (scroll bars) hears of it later.
+        QMetaObject::invokeMethod(this, &CLomViewWidget::ScreenChanged, Qt::QueuedConnection);
+    }
+    // Zoom and scroll change the mapping without a word to the picture: it sees it here.
+    if (!picture_->Current()) picture_->Resized();
     QPainter painter(this);
     DrawPicture(painter, event->rect());
     DrawOverlay(painter);

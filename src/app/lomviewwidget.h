@@ -43,6 +43,8 @@ class CLomViewWidget : public QWidget {
     void RenderNow();
     // Renders the picture at the next turn of the event loop.
     void RenderLater();
+    // The mapping zoomed or scrolled: renders the same drawing at the next turn.
+    void MappingChanged();
     // Draws the frame again with the cached picture (the overlay changed).
     void UpdateOverlay() { update(); }
 

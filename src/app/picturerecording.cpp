@@ -45,9 +45,11 @@ LogicalPoint PictureRecording::DeviceToLogical(int deviceX, int deviceY) const {
             static_cast<int>(std::lround((originY_ - deviceY) * 100.0 / resolution_.y))};
 }
 
-LogicalBox PictureRecording::DeviceBox(double left, double top, double right, double bottom) const {
-    const auto x = [&](double d) { return (d - originX_) * 100.0 / resolution_.x; };
-    const auto y = [&](double d) { return (originY_ - d) * 100.0 / resolution_.y; };
+LogicalBox PictureRecording::DeviceBox(double left, double top, double right, double bottom,
+                                       std::optional<DeviceOrigin> origin) const {
+    const DeviceOrigin o = origin.value_or(DeviceOrigin{originX_, originY_});
+    const auto x = [&](double d) { return (d - o.x) * 100.0 / resolution_.x; };
+    const auto y = [&](double d) { return (o.y - d) * 100.0 / resolution_.y; };
     return {static_cast<int>(std::floor(x(left))), static_cast<int>(std::ceil(x(right))),
             static_cast<int>(std::floor(y(bottom))), static_cast<int>(std::ceil(y(top)))};
 }
@@ -120,14 +122,17 @@ void PictureRecording::PlayNear(Surface& target, const Op& op, const LogicalBox&
     target.MoveTo(all.back());
 }
 
-void PictureRecording::PlayOne(Surface& target, const Op& op,
-                               std::vector<LogicalPoint>& scratch) const {
+void PictureRecording::PlayOne(Surface& target, const Op& op, std::vector<LogicalPoint>& scratch,
+                               const std::optional<DeviceOrigin>& origin) const {
     switch (op.kind) {
         case Kind::Mapping:
             target.SetMappingMode(op.a);
             break;
         case Kind::Origin:
-            target.SetViewportOrigin(op.a, op.b);
+            if (origin)
+                target.SetViewportOrigin(origin->x, origin->y);
+            else
+                target.SetViewportOrigin(op.a, op.b);
             break;
         case Kind::Move:
             target.MoveTo({op.a, op.b});

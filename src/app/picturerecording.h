@@ -1,10 +1,13 @@
 // The picture's surface calls kept for later: the view's draw hook runs once on the GUI
 // thread into a recording, and any thread may play it onto a real surface as often as it
-// likes (every resize, every band of a split render). Logical units only, so the recording
-// stays good for every size of the drawing area; only the resolution is fixed.
+// likes (every resize or scroll, every band of a split render). Logical units only, so the
+// recording stays good for every size and scroll position of the drawing area; only the
+// resolution (and with it the zoom) is fixed. The player may put another origin in place of
+// the recorded one: where the mapping has world (0, 0) at play time.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/screenmetrics.h"
@@ -22,6 +25,12 @@ struct LogicalBox {
     bool Meets(const LogicalBox& other) const {
         return xMin <= other.xMax && other.xMin <= xMax && yMin <= other.yMax && other.yMin <= yMax;
     }
+};
+
+// A viewport origin in device units of the surface (widget pixels).
+struct DeviceOrigin {
+    int x = 0;
+    int y = 0;
 };
 
 class PictureRecording : public Surface {
@@ -42,12 +51,15 @@ class PictureRecording : public Surface {
     // Replays every call onto `target`. With `area` (a band of a split render), fills and
     // polyline segments that lie wholly outside it, grown by the pen's width, are left out.
     // Stops early, returning false, once `stop` returns true (checked between calls).
+    // With `origin`, every recorded viewport origin is played as that one.
     template <typename Stop>
-    bool Play(Surface& target, const LogicalBox* area, Stop&& stop) const;
+    bool Play(Surface& target, const LogicalBox* area, Stop&& stop,
+              std::optional<DeviceOrigin> origin = std::nullopt) const;
 
     DotsPerMm Resolution() const { return resolution_; }
-    // The logical box a device rectangle covers, with the recorded origin.
-    LogicalBox DeviceBox(double left, double top, double right, double bottom) const;
+    // The logical box a device rectangle covers, with the recorded origin or `origin`.
+    LogicalBox DeviceBox(double left, double top, double right, double bottom,
+                         std::optional<DeviceOrigin> origin = std::nullopt) const;
     std::size_t PointCount() const { return points_.size(); }
 
   private:
@@ -64,7 +76,8 @@ class PictureRecording : public Surface {
 
     Op& Add(Kind kind);
     void Bound(Op& op);
-    void PlayOne(Surface& target, const Op& op, std::vector<LogicalPoint>& scratch) const;
+    void PlayOne(Surface& target, const Op& op, std::vector<LogicalPoint>& scratch,
+                 const std::optional<DeviceOrigin>& origin) const;
     // The runs of whole segments that meet `area`, each as a polyline of its own: the same
     // segments, so the same pixels, as the whole polyline gives within the area.
     void PlayNear(Surface& target, const Op& op, const LogicalBox& area) const;
@@ -77,7 +90,8 @@ class PictureRecording : public Surface {
 };
 
 template <typename Stop>
-bool PictureRecording::Play(Surface& target, const LogicalBox* area, Stop&& stop) const {
+bool PictureRecording::Play(Surface& target, const LogicalBox* area, Stop&& stop,
+                            std::optional<DeviceOrigin> origin) const {
     std::vector<LogicalPoint> scratch;
     int penWidth = 0;
     for (std::size_t i = 0; i < ops_.size(); ++i) {
@@ -101,7 +115,7 @@ bool PictureRecording::Play(Surface& target, const LogicalBox* area, Stop&& stop
                 continue;
             }
         }
-        PlayOne(target, op, scratch);
+        PlayOne(target, op, scratch, origin);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "app/canvasarea.h"
 #include "qtsurface/qtsurface.h"
 
 namespace lom {
@@ -19,6 +20,9 @@ constexpr double kBandMargin = 8.0;
 bool RenderBands(const PictureRequest& request, QImage& image, int bands,
                  const std::function<bool()>& stop, const std::function<void(int, int)>& progress) {
     const PictureRecording& recording = *request.recording;
+    std::optional<DeviceOrigin> origin;
+    if (request.mapping)
+        origin = DeviceOrigin{request.mapping->OriginX(), request.mapping->OriginY()};
     const DotsPerMm r = recording.Resolution();
     const int height = image.height();
     // Smoothed lines cut into bands come out a shade apart at some edges from one painter's
@@ -51,12 +55,15 @@ bool RenderBands(const PictureRequest& request, QImage& image, int bands,
             const double ratio = request.ratio;
             const LogicalBox area = recording.DeviceBox(-kBandMargin, top / ratio - kBandMargin,
                                                         image.width() / ratio + kBandMargin,
-                                                        bottom / ratio + kBandMargin);
-            const bool played = recording.Play(surface, pieces == 1 ? nullptr : &area, [&] {
-                if (stopped.load()) return true;
-                if (stop()) stopped.store(true);
-                return stopped.load();
-            });
+                                                        bottom / ratio + kBandMargin, origin);
+            const bool played = recording.Play(
+                surface, pieces == 1 ? nullptr : &area,
+                [&] {
+                    if (stopped.load()) return true;
+                    if (stop()) stopped.store(true);
+                    return stopped.load();
+                },
+                origin);
             if (!played) {
                 stopped.store(true);
                 return;
@@ -137,6 +144,12 @@ void PictureRenderer::Run() {
         QImage image(request.pixels, QImage::Format_RGB32);
         image.setDevicePixelRatio(request.ratio);
         image.fill(Qt::white);
+        if (request.mapping) {
+            QPainter desk(&image);
+            PaintDesk(desk, *request.mapping,
+                      QSize(qCeil(request.pixels.width() / request.ratio),
+                            qCeil(request.pixels.height() / request.ratio)));
+        }
         const std::uint64_t ticket = request.ticket;
         const bool whole = RenderBands(
             request, image, bands_, [&] { return wanted_.load() != ticket; },

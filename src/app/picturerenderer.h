@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/picturerecording.h"
+#include "view/viewmapping.h"
 
 namespace lom {
 
@@ -28,6 +29,10 @@ struct PictureRequest {
     QSize pixels;       // device pixels of the image
     qreal ratio = 1.0;  // its device pixel ratio
     bool antialias = true;
+    // Where the sheet lies: the image gets the desk and the sheet under the picture, and the
+    // mapping's origin replaces the recorded one. Without it, a white image and the
+    // recorded origin.
+    std::optional<ViewMapping> mapping;
     std::uint64_t ticket = 0;  // set by Start
 };
 
@@ -36,8 +41,8 @@ struct PictureResult {
     std::uint64_t ticket = 0;
 };
 
-// Paints `request` into `image` (white, of the request's size and ratio) in `bands` bands
-// on as many threads; false when `stop` said so before the end.
+// Paints `request` into `image` (its background painted, of the request's size and ratio) in
+// `bands` bands on as many threads; false when `stop` said so before the end.
 bool RenderBands(const PictureRequest& request, QImage& image, int bands,
                  const std::function<bool()>& stop,
                  const std::function<void(int done, int total)>& progress = {});

@@ -129,7 +129,7 @@ TEST_F(CanvasFixture, WorldOriginLies145MmRightOfAnd99MmBelowTheSheetsCorner) {
 
     // On the picture: the sheet's border lies 145 mm to the left of the origin and 99 mm
     // above it, at 100 %.
-    const QImage image = canvas.Snapshot();
+    const QImage image = Shown();
     const qreal r = image.devicePixelRatio();
     const QPoint o = (QPointF(origin) * r).toPoint();
     auto firstNonWhite = [&](QPoint from, QPoint step) {

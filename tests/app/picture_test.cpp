@@ -30,8 +30,9 @@ std::vector<Curve> HeavyDrawing() {
     for (int i = 0; i < 6000; ++i) {
         PointList3 pts(5, RgbColor(Black), 0.05);
         for (int j = 0; j < 5; ++j) pts.At(j) = {1.0, x(rng), y(rng)};
-        out.emplace_back(pts, Bezier, 1000, Uniform, 4, BeginToEnd, true,
-                         RgbColor(0, 0, (i * 37) % 256), 0.3);
+        out.emplace_back(
+            pts, CurveSettings{CurveKind::Bezier, 1000, Parametrization::Uniform, 4,
+                               CurveShape::BeginToEnd, true, RgbColor(0, 0, (i * 37) % 256), 0.3});
     }
     return out;
 }
@@ -102,6 +103,47 @@ TEST_F(PictureFixture, ADrawingReplacedDuringTheRenderNeverShowsTheOldOne) {
     EXPECT_EQ(canvas->Snapshot(), canvas->FullRepaint());
 }
 
+TEST_F(PictureFixture, AfterAZoomOrScrollTheOldPictureMovesUntilTheNewOneIsShown) {
+    const QString upright =
+        test::WriteDrawing(dir, "upright.lom", {test::StraightBezier({3, -4}, {3, 4}, false)});
+    ASSERT_TRUE(Open(upright));
+    ViewMapping& mapping = canvas->Mapping();
+    const auto darkest = [&](const QImage& image, Vector2 device) {
+        int d = 255;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                d = std::min(d, qGray(image.pixel(int(std::floor(device.x)) + dx,
+                                                  int(std::floor(device.y)) + dy)));
+        return d;
+    };
+    struct Step {
+        const char* name;
+        double zoom;  // 0: scroll instead
+        int dx, dy;
+    };
+    for (const Step& step :
+         {Step{"zoom in", 2.0, 0, 0}, Step{"scroll", 0.0, 40, -30}, Step{"zoom out", 0.5, 0, 0}}) {
+        ASSERT_TRUE(canvas->WaitForPicture()) << step.name;
+        std::vector<Vector2> before;
+        for (double y : {-3.0, 0.0, 3.0}) before.push_back(mapping.WorldToDevice({3, y}));
+        if (step.zoom > 0)
+            mapping.SetZoom(step.zoom);
+        else
+            mapping.ScrollBy(step.dx, step.dy);
+        canvas->MappingChanged();
+        // No new picture yet: the old one shows the line where the mapping now has it.
+        const QImage moved = canvas->Snapshot();
+        for (int i = 0; i < 3; ++i) {
+            const Vector2 now = mapping.WorldToDevice({3, -3.0 + 3.0 * i});
+            ASSERT_GT(std::hypot(now.x - before[i].x, now.y - before[i].y), 10) << step.name;
+            EXPECT_LT(darkest(moved, now), 160) << step.name << " " << i;
+            EXPECT_GT(darkest(moved, before[i]), 160) << step.name << " " << i;
+        }
+        ASSERT_TRUE(canvas->WaitForPicture()) << step.name;
+        EXPECT_EQ(canvas->Snapshot(), canvas->FullRepaint()) << step.name;
+    }
+}
+
 TEST(PictureRenderer, OnlyTheNewestRequestGivesAResult) {
     auto big = std::make_shared<PictureRecording>(DotsPerMm{4, 4});
     PrepareSurface(*big);
@@ -113,8 +155,8 @@ TEST(PictureRenderer, OnlyTheNewestRequestGivesAResult) {
     PrepareSurface(*small);
 
     PictureRenderer renderer;
-    const std::uint64_t first = renderer.Start({big, QSize(1000, 700), 1.0, true});
-    const std::uint64_t second = renderer.Start({small, QSize(1000, 700), 1.0, true});
+    const std::uint64_t first = renderer.Start({big, QSize(1000, 700), 1.0, true, std::nullopt});
+    const std::uint64_t second = renderer.Start({small, QSize(1000, 700), 1.0, true, std::nullopt});
     std::optional<PictureResult> result = renderer.TakeResult(30000);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->ticket, second);
@@ -134,7 +176,7 @@ TEST(PictureRenderer, BandsPaintWhatOnePainterPaints) {
     PrepareSurface(*recording);
     Viewport().RenderDisplayList(*recording, list);
     for (qreal ratio : {1.0, 2.0}) {
-        const PictureRequest request{recording, QSize(1100, 760), ratio, false};
+        const PictureRequest request{recording, QSize(1100, 760), ratio, false, std::nullopt};
         QImage images[2];
         for (int i : {0, 1}) {
             images[i] = QImage(request.pixels, QImage::Format_RGB32);
