@@ -106,7 +106,7 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     canvas_->setObjectName(QStringLiteral("drawingArea"));
     area_ = new CanvasArea(*canvas_, canvas_->Mapping(), this);
     setCentralWidget(area_);
-    area_->SetChanged([this] { canvas_->RenderLater(); });
+    area_->SetChanged([this] { canvas_->MappingChanged(); });
     connect(canvas_, &CLomViewWidget::ScreenChanged, area_, &CanvasArea::MappingChanged);
     connect(area_, &CanvasArea::ViewChanged, this, &LOmCMainFrame::UpdateZoomField);
     connect(area_, &CanvasArea::CursorMoved, this, &LOmCMainFrame::ShowCursorPosition);

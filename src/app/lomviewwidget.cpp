@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/canvasarea.h"
+#include "app/canvaspicture.h"
 #include "qtsurface/qtsurface.h"
 #include "view/lomview.h"
 
@@ -58,6 +59,31 @@ CLomViewWidget::CLomViewWidget(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(64, 64);
+    picture_ = new CanvasPicture(*this, mapping_);
+    connect(picture_, &CanvasPicture::Updated, this, qOverload<>(&QWidget::update));
+}
+
+void CLomViewWidget::SetView(CLomView* view) {
+    view_ = view;
+    picture_->SetView(view);
+}
+
+bool CLomViewWidget::Antialiasing() const {
+    return picture_->Antialiasing();
+}
+
+bool CLomViewWidget::PictureBusy() const {
+    return picture_->Busy();
+}
+
+void CLomViewWidget::CancelPicture() {
+    picture_->Cancel();
+}
+
+bool CLomViewWidget::WaitForPicture(int milliseconds) {
+    const bool ok = picture_->Wait(milliseconds);
+    update();
+    return ok;
 }
 
 CLomViewWidget::~CLomViewWidget() = default;
@@ -69,7 +95,7 @@ DotsPerMm CLomViewWidget::Resolution() const {
 void CLomViewWidget::UpdateScreen() {
     const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
     mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
-    RenderLater();
+    MappingChanged();
     emit ScreenChanged();
 }
 
@@ -78,9 +104,7 @@ std::unique_ptr<Surface> CLomViewWidget::CreateSurface() {
 }
 
 void CLomViewWidget::SetAntialiasing(bool on) {
-    if (antialias_ == on) return;
-    antialias_ = on;
-    RenderLater();
+    picture_->SetAntialiasing(on);
 }
 
 QSize CLomViewWidget::PixelSize() const {
@@ -107,75 +131,87 @@ void DrawThrough(QPainter& painter, const ViewMapping& mapping, bool antialias, 
 }
 }  // namespace
 
-void CLomViewWidget::RenderPicture(QImage& image) {
-    if (!view_) return;
-    QPainter painter(&image);
-    DrawThrough(painter, mapping_, antialias_, *view_, &CLomView::OnDraw);
-}
-
 void CLomViewWidget::DrawOverlay(QPainter& painter) {
     if (!view_) return;
-    DrawThrough(painter, mapping_, antialias_, *view_, &CLomView::OnDrawOverlay);
+    DrawThrough(painter, mapping_, Antialiasing(), *view_, &CLomView::OnDrawOverlay);
 }
 
-void CLomViewWidget::EnsurePicture() {
-    // A window moved to a screen of another pixel ratio maps anew.
-    if (mapping_.PixelRatio() != devicePixelRatioF()) {
-        const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
-        mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
-        stale_ = true;
-        // Not from inside a paint: whoever shows the mapping (scroll bars) hears of it later.
-        QMetaObject::invokeMethod(this, &CLomViewWidget::ScreenChanged, Qt::QueuedConnection);
+void CLomViewWidget::DrawPicture(QPainter& painter, const QRect& area) {
+    const QImage& shown = picture_->Shown();
+    const qreal ratio = shown.isNull() ? 1.0 : shown.devicePixelRatio();
+    const QRectF image(QPointF(0, 0), QSizeF(shown.size()) / ratio);
+    // After a scroll or zoom the old picture is moved and scaled to where its world points
+    // now lie, until the new one is ready.
+    const QTransform placement = picture_->Placement();
+    const QRectF covered = placement.mapRect(image);
+    if (shown.isNull() || !covered.contains(QRectF(area))) {
+        painter.save();
+        painter.setClipRect(area);
+        PaintDesk(painter, mapping_, size());
+        painter.restore();
     }
-    const bool fits = !picture_.isNull() && picture_.size() == PixelSize() &&
-                      picture_.devicePixelRatio() == devicePixelRatioF();
-    if (fits && !stale_) return;
-    QImage fresh = BlankImage();
-    RenderPicture(fresh);
-    picture_ = std::move(fresh);
-    stale_ = false;
+    if (shown.isNull()) return;
+    if (placement.isIdentity()) {
+        const QRectF part = covered.intersected(QRectF(area));
+        painter.drawImage(part, shown, QRectF(part.topLeft() * ratio, part.size() * ratio));
+        return;
+    }
+    painter.save();
+    painter.setClipRect(area);
+    painter.drawImage(covered, shown);
+    painter.restore();
 }
 
 void CLomViewWidget::RenderNow() {
-    stale_ = true;
-    EnsurePicture();
-    repaint();
-}
-
-void CLomViewWidget::RenderLater() {
-    stale_ = true;
+    picture_->RenderNow();
     update();
 }
 
+void CLomViewWidget::RenderLater() {
+    picture_->Changed();
+}
+
 QImage CLomViewWidget::Snapshot() {
-    EnsurePicture();
-    QImage image = picture_;
+    QImage image = BlankImage();
     QPainter painter(&image);
+    DrawPicture(painter, rect());
     DrawOverlay(painter);
     return image;
 }
 
 QImage CLomViewWidget::FullRepaint() {
     QImage image = BlankImage();
-    RenderPicture(image);
     QPainter painter(&image);
+    if (view_) DrawThrough(painter, mapping_, Antialiasing(), *view_, &CLomView::OnDraw);
     DrawOverlay(painter);
     return image;
 }
 
+void CLomViewWidget::MappingChanged() {
+    picture_->Resized();
+    update();
+}
+
 void CLomViewWidget::paintEvent(QPaintEvent* event) {
-    EnsurePicture();
+    // A window moved to a screen of another pixel ratio maps anew.
+    if (mapping_.PixelRatio() != devicePixelRatioF()) {
+        const DotsPerMm d = ScreenDevicePixelsPerMm(screen());
+        mapping_.SetScreen(d.x, d.y, devicePixelRatioF());
+        // Not from inside a paint: whoever shows the mapping (scroll bars) hears of it later.
+        QMetaObject::invokeMethod(this, &CLomViewWidget::ScreenChanged, Qt::QueuedConnection);
+    }
+    // Zoom and scroll change the mapping without a word to the picture: it sees it here.
+    if (!picture_->Current()) picture_->Resized();
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_,
-                      QRectF(QPointF(event->rect().topLeft()) * picture_.devicePixelRatio(),
-                             QSizeF(event->rect().size()) * picture_.devicePixelRatio()));
+    DrawPicture(painter, event->rect());
     DrawOverlay(painter);
 }
 
 void CLomViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     mapping_.SetViewportSize(width(), height());
-    RenderLater();
+    picture_->Resized();
+    update();
 }
 
 void CLomViewWidget::showEvent(QShowEvent* event) {
@@ -224,6 +260,10 @@ void CLomViewWidget::keyPressEvent(QKeyEvent* event) {
             default:
                 break;
         }
+    }
+    if (!used && event->key() == Qt::Key_Escape && picture_->Busy()) {
+        picture_->Cancel();
+        used = true;
     }
     if (!used) QWidget::keyPressEvent(event);
 }

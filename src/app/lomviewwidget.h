@@ -2,9 +2,10 @@
 // view's overlay over it on every frame, and feeds the view its mouse events and keys.
 //
 // The picture (the view's draw hook) is rendered into an image only when the view says
-// the drawing changed or the widget's size or resolution did; until the new one is ready
-// the old one is shown. Everything that moves (the overlay hook) is drawn straight onto
-// the widget in each paint, so the screen never needs painting over.
+// the drawing changed or the widget's size, resolution or mapping did, off the GUI thread
+// (see canvaspicture.h); until the new one is ready the old one is shown. Everything that
+// moves (the overlay hook) is drawn straight onto the widget in each paint, so the screen
+// never needs painting over.
 //
 // Where the sheet lies and how large it is drawn (zoom, scroll position, the screen's true
 // resolution) is the widget's mapping; the picture is drawn on the grey desk with the
@@ -22,6 +23,7 @@
 namespace lom {
 
 class CLomView;
+class CanvasPicture;
 
 class CLomViewWidget : public QWidget {
     Q_OBJECT
@@ -31,24 +33,33 @@ class CLomViewWidget : public QWidget {
     ~CLomViewWidget() override;
 
     // The view whose hooks paint the picture and who gets the mouse events; not owned.
-    void SetView(CLomView* view) { view_ = view; }
+    void SetView(CLomView* view);
 
     // A surface of the drawing area for mapping device points; drawing on it shows
     // nothing (the screen is drawn through the view's hooks only). It maps with the
     // mapping as it is at each call, so it stays right through zooms and scrolls.
     std::unique_ptr<Surface> CreateSurface();
-    // Renders the picture now and shows it at once.
+    // Starts rendering the picture now; a quick one is shown at once.
     void RenderNow();
-    // Renders the picture at the next paint.
+    // Renders the picture at the next turn of the event loop.
     void RenderLater();
+    // The mapping zoomed or scrolled: renders the same drawing at the next turn.
+    void MappingChanged();
     // Draws the frame again with the cached picture (the overlay changed).
     void UpdateOverlay() { update(); }
 
     // Smoothed (antialiased) lines on the screen.
     void SetAntialiasing(bool on);
-    bool Antialiasing() const { return antialias_; }
+    bool Antialiasing() const;
 
-    // What the screen shows now: the picture with the overlay over it.
+    // A render or sampling runs; CancelPicture stops it (Esc does too) and keeps the old one.
+    bool PictureBusy() const;
+    void CancelPicture();
+    // Waits until the picture of the drawing as it is now is shown; false after
+    // `milliseconds` or a cancel. For tests and the screenshot.
+    bool WaitForPicture(int milliseconds = 60000);
+
+    // What the screen shows now: the picture (as it is, perhaps older) with the overlay.
     QImage Snapshot();
     // A fresh render of picture and overlay into an image of the same size, for checks.
     QImage FullRepaint();
@@ -76,15 +87,13 @@ class CLomViewWidget : public QWidget {
   private:
     QSize PixelSize() const;
     QImage BlankImage() const;
-    void RenderPicture(QImage& image);
     void DrawOverlay(QPainter& painter);
-    void EnsurePicture();
+    // The shown picture at the widget's size: the desk where it does not reach.
+    void DrawPicture(QPainter& painter, const QRect& area);
 
     CLomView* view_ = nullptr;
     ViewMapping mapping_;
-    QImage picture_;
-    bool stale_ = true;
-    bool antialias_ = true;
+    CanvasPicture* picture_ = nullptr;  // a child
 };
 
 }  // namespace lom

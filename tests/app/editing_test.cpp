@@ -49,6 +49,11 @@ struct EditorFixture : ::testing::Test {
     }
 
     CLomViewWidget& Canvas() { return frame->Canvas(); }
+    // The screen once the picture of the drawing as it is now has been rendered.
+    QImage Shown() {
+        EXPECT_TRUE(Canvas().WaitForPicture());
+        return Canvas().Snapshot();
+    }
     CLomView& View() { return frame->View(); }
 
     // The widget pixel of world (x, y) centimetres, and the world point a pixel stands for.
@@ -117,7 +122,7 @@ TEST_F(EditorFixture, ClickedBezierHasItsControlPointsWhereTheClicksWere) {
         EXPECT_DOUBLE_EQ(curve.controlPoints.At(i).x, 1.0) << "weight of point " << i;
     }
     // On screen: the curve starts at the first click and the polygon edges join the clicks.
-    const QImage picture = Canvas().Snapshot();
+    const QImage picture = Shown();
     EXPECT_TRUE(BlackNear(picture, (pixels[0] + pixels[1]) / 2));
     EXPECT_TRUE(BlackNear(picture, (pixels[2] + pixels[3]) / 2));
     EXPECT_FALSE(BlackNear(picture, PixelAt(0, -6)));
@@ -129,7 +134,7 @@ TEST_F(EditorFixture, AcceleratorsWithoutAHandlerChangeNothing) {
     const QPoint first = PixelAt(-4, 0), second = PixelAt(0, 3), third = PixelAt(4, 0);
     Click(first);
     Click(second);
-    const QImage before = Canvas().Snapshot();
+    const QImage before = Shown();
 
     // No dialog or box may come up while the keys are pressed.
     bool modalSeen = false;
@@ -152,7 +157,7 @@ TEST_F(EditorFixture, AcceleratorsWithoutAHandlerChangeNothing) {
     QTest::qWait(20);
     watch.stop();
     EXPECT_FALSE(modalSeen);
-    EXPECT_EQ(Canvas().Snapshot(), before);
+    EXPECT_EQ(Shown(), before);
     EXPECT_TRUE(View().Curves().empty());
 
     // The input carries on where it was: the third point joins the first two.
@@ -264,7 +269,7 @@ TEST_F(EditorFixture, TheScreenIsAlwaysTheDrawing) {
     EnterBezier({{-6, 1}, {6, 1.5}});
     auto same = [&](const char* step) {
         QTest::qWait(5);
-        EXPECT_EQ(Canvas().Snapshot(), Canvas().FullRepaint()) << step;
+        EXPECT_EQ(Shown(), Canvas().FullRepaint()) << step;
     };
     same("entered");
     ModalDriver duplicate;
@@ -281,7 +286,7 @@ TEST_F(EditorFixture, TheScreenIsAlwaysTheDrawing) {
     ASSERT_EQ(View().Curves().size(), 2u);
     same("deleted");
     // The curve left after Duplicate and Delete is on screen.
-    EXPECT_TRUE(BlackNear(Canvas().Snapshot(), PixelAt(0, 1)));
+    EXPECT_TRUE(BlackNear(Shown(), PixelAt(0, 1)));
     frame->Action(cmd::kDragCurve)->trigger();
     QTest::mousePress(&Canvas(), Qt::LeftButton, {}, PixelAt(0, 1));
     for (double x : {0.5, 1.3, 2.2, 3.0}) {
@@ -378,7 +383,7 @@ TEST_F(CommandLineFixture, DrawingNamedOnTheCommandLineIsShown) {
     ASSERT_EQ(View().Curves().size(), 1u);
     EXPECT_EQ(QString::fromStdString(View().FileName()), commandLine.file);
     EXPECT_FALSE(View().IsModified());
-    const QImage picture = Canvas().Snapshot();
+    const QImage picture = Shown();
     for (double x : {-4.0, 0.0, 4.0}) EXPECT_TRUE(IsBlack(picture, PixelAt(x, 1))) << x;
     EXPECT_FALSE(IsBlack(picture, PixelAt(0, 2)));
     EXPECT_EQ(frame->windowHandle()->title(), "line.lom - lom");

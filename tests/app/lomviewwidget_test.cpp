@@ -66,6 +66,12 @@ struct CanvasFixture : ::testing::Test {
     }
     QPoint PixelAt(double x, double y) const { return PointAt(x, y).toPoint(); }
 
+    // The screen once the picture of the drawing as it is now has been rendered.
+    QImage Shown() {
+        EXPECT_TRUE(canvas.WaitForPicture());
+        return canvas.Snapshot();
+    }
+
     // Opens a drawing of one black line from `from` to `to`, without its polygon.
     void OpenLine(Vector2 from, Vector2 to) {
         const QString path =
@@ -123,7 +129,7 @@ TEST_F(CanvasFixture, WorldOriginLies145MmRightOfAnd99MmBelowTheSheetsCorner) {
 
     // On the picture: the sheet's border lies 145 mm to the left of the origin and 99 mm
     // above it, at 100 %.
-    const QImage image = canvas.Snapshot();
+    const QImage image = Shown();
     const qreal r = image.devicePixelRatio();
     const QPoint o = (QPointF(origin) * r).toPoint();
     auto firstNonWhite = [&](QPoint from, QPoint step) {
@@ -141,7 +147,7 @@ TEST_F(CanvasFixture, LinesLandAtTrueSizeSharpOrSmoothed) {
     OpenLine({-5, 0}, {5, 0});
     for (bool smooth : {false, true}) {
         canvas.SetAntialiasing(smooth);
-        const QImage image = canvas.Snapshot();
+        const QImage image = Shown();
         // One image pixel per device pixel: sharp on high-density screens.
         EXPECT_EQ(image.size(), canvas.size() * canvas.devicePixelRatioF());
         for (double x : {-4.9, -2.0, 0.0, 3.0, 4.9})
@@ -161,29 +167,29 @@ TEST_F(CanvasFixture, LinesLandAtTrueSizeSharpOrSmoothed) {
 TEST_F(CanvasFixture, TheOverlayComesAndGoesWithoutTrace) {
     canvas.SetAntialiasing(false);
     OpenLine({-5, 0}, {5, 0});
-    const QImage before = canvas.Snapshot();
+    const QImage before = Shown();
     // Point entry over the line: its markers and rubber band are overlay only.
     view.OnCommand(cmd::kNewBezier);
     const QPoint a = PixelAt(-1, 0), b = PixelAt(1, 2);
     view.OnLeftButtonDown(a.x(), a.y());
     view.OnLeftButtonDown(b.x(), b.y());
     view.OnMouseMove(PixelAt(3, 3).x(), PixelAt(3, 3).y());
-    const QImage during = canvas.Snapshot();
+    const QImage during = Shown();
     EXPECT_NE(during, before);
     EXPECT_EQ(during, canvas.FullRepaint());
     EXPECT_TRUE(view.OnKey(ViewKey::Escape));
-    EXPECT_EQ(canvas.Snapshot(), before);
+    EXPECT_EQ(Shown(), before);
     EXPECT_TRUE(view.Curves().size() == 1u);
 }
 
 TEST_F(CanvasFixture, SurfacesOfTheAreaMapButNeverDraw) {
-    const QImage before = canvas.Snapshot();
+    const QImage before = Shown();
     Viewport viewport;
     viewport.SelectPen(*surface, RgbColor(0, 0, 0), 0.05);
     viewport.MoveTo(*surface, {-3, -2});
     viewport.LineTo(*surface, {4, 3});
     viewport.ReleasePen(*surface);
-    EXPECT_EQ(canvas.Snapshot(), before);
+    EXPECT_EQ(Shown(), before);
     const QRect sheet = InsideSheet(before);
     EXPECT_EQ(CountPixels(before, qRgb(255, 255, 255), sheet), sheet.width() * sheet.height());
 }
@@ -192,7 +198,7 @@ TEST_F(CanvasFixture, ResizeRendersAfreshAndKeepsTheOrigin) {
     OpenLine({-5, 0}, {5, 0});
     canvas.resize(900, 700);
     QTest::qWait(10);
-    const QImage image = canvas.Snapshot();
+    const QImage image = Shown();
     EXPECT_EQ(image.size(), QSize(900, 700) * image.devicePixelRatio());
     EXPECT_LT(DarkestNear(image, 4.9, 0), 160);
     EXPECT_EQ(image, canvas.FullRepaint());

@@ -155,6 +155,7 @@ TEST_F(PrintFixture, PrintingFromThePreviewPutsNoGridOnPaper) {
 TEST_F(PrintFixture, PrintingLeavesTheScreenAsItWas) {
     frame->OnCommand(cmd::kPrintDirect);
     // The grid is still on for the screen after the job.
+    ASSERT_TRUE(frame->Canvas().WaitForPicture());
     const QImage picture = frame->Canvas().Snapshot();
     int grey = 0;
     for (int y = 0; y < picture.height(); ++y)

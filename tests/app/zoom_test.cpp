@@ -64,6 +64,11 @@ struct ZoomFixture : ::testing::Test {
     }
 
     CLomViewWidget& Canvas() { return frame->Canvas(); }
+    // The screen once the picture for the mapping as it is now has been rendered.
+    QImage Shown() {
+        EXPECT_TRUE(Canvas().WaitForPicture());
+        return Canvas().Snapshot();
+    }
     CLomView& View() { return frame->View(); }
     const ViewMapping& Mapping() { return Canvas().Mapping(); }
 
@@ -101,14 +106,14 @@ struct ZoomFixture : ::testing::Test {
 TEST_F(ZoomFixture, TenCentimetresAt100PercentAreTenCentimetresOfTheGlass) {
     Start({HairLine({-5, 0}, {5, 0}, false)});
     ASSERT_DOUBLE_EQ(Mapping().Zoom(), 1.0);
-    const QImage image = Canvas().Snapshot();
+    const QImage image = Shown();
     const auto [first, last] = DarkRun(image, {0, 0});
     ASSERT_GE(first, 0);
     const double expected = 100.0 * PhysicalDevicePixelsPerMm(*Canvas().screen());
     EXPECT_NEAR(last - first, expected, 1.0) << "device pixel ratio " << image.devicePixelRatio();
     // The same line at 250 % is 2.5 times as long.
     frame->Area().ZoomTo(2.5);
-    const auto [first2, last2] = DarkRun(Canvas().Snapshot(), {0, 0});
+    const auto [first2, last2] = DarkRun(Shown(), {0, 0});
     EXPECT_NEAR(last2 - first2, 2.5 * expected, 1.0);
 }
 
@@ -136,7 +141,7 @@ TEST_F(ZoomFixture, ClicksLandWhereTheyAreAtEveryZoom) {
         const Vector2 w = Mapping().WidgetToWorld(a.x(), a.y());
         EXPECT_NEAR(p0.x, w.x, pixelCm + 0.001) << zoom;
         EXPECT_NEAR(p0.y, w.y, pixelCm + 0.001) << zoom;
-        const QImage image = Canvas().Snapshot();
+        const QImage image = Shown();
         const Vector2 mid = Mapping().WorldToDevice({(p0.x + p1.x) / 2, (p0.y + p1.y) / 2});
         int darkest = 255;
         for (int dy = -1; dy <= 1; ++dy)
@@ -187,7 +192,7 @@ TEST_F(ZoomFixture, MarkersKeepTheirSizeOnTheScreen) {
     Start({HairLine({-1, 0}, {1, 0}, true)});
     // From the marker's centre straight up to its outline, in image pixels.
     auto radius = [&] {
-        const QImage image = Canvas().Snapshot();
+        const QImage image = Shown();
         const Vector2 c = Mapping().WorldToDevice({1, 0});
         for (int r = 2; r < 200; ++r)
             if (qGray(image.pixel(int(c.x), int(c.y) - r)) < 200) return r;
@@ -283,7 +288,7 @@ TEST_F(ZoomFixture, CalibrationIsUsedAtOneHundredPercentAndResetForgetsIt) {
     const double reported = PhysicalDevicePixelsPerMm(*Canvas().screen());
     const double ratio = Canvas().devicePixelRatioF();
     auto lineLength = [&] {
-        const auto [first, last] = DarkRun(Canvas().Snapshot(), {0, 0});
+        const auto [first, last] = DarkRun(Shown(), {0, 0});
         return last - first;
     };
     EXPECT_NEAR(lineLength(), 100 * reported, 1.0);

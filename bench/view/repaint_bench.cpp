@@ -1,0 +1,122 @@
+// The drawing area on a drawing of 10000 curves (the four entered kinds, 401 samples,
+// control polygons on), offscreen, with the curves already sampled:
+//  - OnePainter: the picture rendered the old way, one QPainter on the GUI thread; the
+//    peer of the two below.
+//  - NewPicture: the drawing changed; time until the widget shows the new picture
+//    (recording on the GUI thread, render on the worker threads).
+//  - ResizeEvent: the GUI thread's time for one resize event and the posted work it
+//    starts, without waiting for the picture.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <random>
+
+#include "app/lomviewwidget.h"
+#include "app/qthost.h"
+#include "io/drawingfile.h"
+#include "qtsurface/qtsurface.h"
+#include "view/lomview.h"
+
+namespace lom {
+namespace {
+
+std::vector<Curve> Drawing(int count) {
+    std::mt19937 rng(20240307);
+    std::uniform_real_distribution<double> x(-12.0, 12.0), y(-8.0, 8.0), w(0.5, 2.0);
+    const CurveKind kinds[] = {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::BSpline,
+                               CurveKind::Roeschel};
+    const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
+    std::vector<Curve> out;
+    for (int i = 0; i < count; ++i) {
+        PointList3 pts(5, RgbColor(Black), 0.05);
+        for (int j = 0; j < 5; ++j) {
+            const double weight = w(rng);
+            pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
+        }
+        const CurveShape shape = i % 8 < 4 ? CurveShape::BeginToEnd : CurveShape::Closed;
+        out.emplace_back(pts, CurveSettings{kinds[i % 4], 401, Parametrization::Chordal, 4, shape,
+                                            true, colors[i % 4], 0.05});
+    }
+    return out;
+}
+
+// One shown drawing area with a view on a drawing of 10000 curves.
+struct Editor {
+    Editor() {
+        canvas.SetView(&view);
+        canvas.resize(1200, 800);
+        canvas.show();
+        const std::string path = dir.filePath("big.lom").toStdString();
+        if (!WriteDrawingFile(path, Drawing(10000)).ok || !view.OpenDrawingPath(path)) std::abort();
+        canvas.WaitForPicture();
+    }
+    ~Editor() { canvas.SetView(nullptr); }
+
+    QTemporaryDir dir;
+    QWidget window;
+    CLomViewWidget canvas;
+    QtHost host{window, canvas};
+    CLomView view{host};
+};
+
+Editor& Shared() {
+    static Editor editor;
+    return editor;
+}
+
+// Argument: 1 for smoothed lines (painted in one band), 0 for sharp ones.
+void BM_OnePainter(benchmark::State& state) {
+    Editor& e = Shared();
+    const bool smooth = state.range(0) != 0;
+    const DotsPerMm r = e.canvas.Resolution();
+    for (auto _ : state) {
+        QImage image(e.canvas.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtSurface surface(painter, r.x, r.y, smooth);
+        e.view.OnPrepareDC(surface);
+        e.view.OnDraw(surface);
+        surface.Flush();
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_NewPicture(benchmark::State& state) {
+    Editor& e = Shared();
+    e.canvas.SetAntialiasing(state.range(0) != 0);
+    e.canvas.WaitForPicture();
+    for (auto _ : state) {
+        e.canvas.RenderNow();
+        if (!e.canvas.WaitForPicture()) state.SkipWithError("no picture");
+    }
+}
+
+void BM_ResizeEvent(benchmark::State& state) {
+    Editor& e = Shared();
+    int i = 0;
+    for (auto _ : state) {
+        e.canvas.resize(++i % 2 ? QSize(1100, 760) : QSize(1200, 800));
+        QCoreApplication::processEvents();
+    }
+    e.canvas.WaitForPicture();
+}
+
+}  // namespace
+}  // namespace lom
+
+BENCHMARK(lom::BM_OnePainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(lom::BM_NewPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(lom::BM_ResizeEvent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
