@@ -1,0 +1,106 @@
+// What is computed about one curve, drawn at true size (world cm) into a display list:
+// the curvature comb, the osculating circle, the construction of a curve point, and the
+// three parametrizations of an interpolating curve. Everything is drawn in lighter shades
+// of the curve's colour, so that the curve itself stays the darkest line.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "curves/curve.h"
+#include "output/displaylist.h"
+
+namespace lom {
+
+// Each channel moved `amount` (0 to 1) of the way to white.
+RgbColor Lighter(RgbColor color, double amount);
+
+// ---- Curvature comb --------------------------------------------------------------------
+
+// A fitted comb's longest tooth, in cm.
+inline constexpr double kCombFitLength = 2.0;
+inline constexpr int kDefaultCombTeeth = 100;
+inline constexpr int kMaxCombTeeth = 100000;
+
+struct CombSettings {
+    // Teeth at this many parameters spread evenly over [tStart, tEnd] (2 to kMaxCombTeeth).
+    int teeth = kDefaultCombTeeth;
+    // Tooth length in cm per unit of curvature (1/cm); empty: fitted, so that the longest
+    // tooth is kCombFitLength.
+    std::optional<double> scale;
+};
+
+struct CombTooth {
+    double t = 0.0;
+    Vector2 base;  // the curve point
+    // base - scale * curvature * normal: on the side away from the centre of curvature.
+    // Equal to base where the curve is degenerate.
+    Vector2 tip;
+    bool regular = true;  // false where the curvature is undefined
+};
+
+struct Comb {
+    double scale = 0.0;  // the one used (0 for a fitted comb of a straight curve)
+    std::vector<CombTooth> teeth;
+};
+
+Comb CurvatureComb(const Curve& curve, const CombSettings& settings = {});
+
+// One line per regular tooth, then the line through the tips, broken where a tooth is
+// missing.
+void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings = {});
+
+// ---- Osculating circle -----------------------------------------------------------------
+
+// Circles larger than this (cm) are not drawn: on the sheet they are straight lines.
+inline constexpr double kMaxCircleRadius = 1000.0;
+
+struct OsculatingCircle {
+    Vector2 point;   // the curve point
+    Vector2 centre;  // the centre of curvature
+    double radius = 0.0;
+};
+
+// Empty where the curve is degenerate or straight (|curvature| <= kFlatCurvature).
+std::optional<OsculatingCircle> OsculatingCircleAt(const Curve& curve, double t);
+
+// The circle, the radius to the curve point and a marker at the centre; nothing (and
+// false) where there is no circle or it is larger than kMaxCircleRadius.
+bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t);
+
+// ---- Construction ----------------------------------------------------------------------
+
+// Half the length of the tangent drawn through C(t), in cm.
+inline constexpr double kTangentHalfLength = 1.5;
+
+// The scheme's levels at t, each in its own shade (from the points taking part down to the
+// curve point), a B-spline's whole control polygon faint with the span's part emphasised,
+// the local interpolants of kinds 4 and 7 faint over their windows, the Taylor sums of
+// kinds 5 and 6, and C(t) with its tangent.
+void AddConstruction(DisplayList& list, const Curve& curve, double t);
+
+// The shade of level `level` of `levels` (0 the darkest).
+RgbColor LevelColor(RgbColor color, int level, int levels);
+
+// ---- Parametrizations ------------------------------------------------------------------
+
+// The colours of the uniform, chordal and centripetal curves.
+RgbColor ParametrizationColor(int parametrization);
+
+// The curve with each of the three parametrizations, through the same points, in the
+// three colours; kinds 1 and 4 only (false for the others, nothing added).
+bool AddParametrizations(DisplayList& list, const Curve& curve);
+
+// ---- All of it -------------------------------------------------------------------------
+
+struct AnalysisOverlay {
+    std::optional<CombSettings> comb;
+    std::optional<double> osculatingAt;
+    std::optional<double> constructionAt;
+    bool parametrizations = false;
+};
+
+// Adds what `overlay` asks for; nothing at all for an empty overlay.
+void AddAnalysis(DisplayList& list, const Curve& curve, const AnalysisOverlay& overlay);
+
+}  // namespace lom
