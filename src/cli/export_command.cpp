@@ -13,6 +13,7 @@
 #include "cli/subcommands.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
+#include "output/analysispicture.h"
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
 #include "output/svgwriter.h"
@@ -49,6 +50,7 @@ bool ParseDpi(const std::string& text, int& dpi) {
 bool RunExport(CommandContext& context) {
     std::vector<std::string> positional;
     std::optional<std::string> dpiText;
+    bool comb = false;
     for (std::size_t i = 0; i < context.args.size(); ++i) {
         const std::string& a = context.args[i];
         if (a == "--dpi") {
@@ -59,6 +61,8 @@ bool RunExport(CommandContext& context) {
             dpiText = context.args[++i];
         } else if (a.rfind("--dpi=", 0) == 0) {
             dpiText = a.substr(6);
+        } else if (a == "--comb") {
+            comb = true;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             context.error = "unknown option " + a;
             return false;
@@ -100,6 +104,9 @@ bool RunExport(CommandContext& context) {
     // Sampled as it is written: a drawing of many long curves is never held sampled.
     DisplayList list;
     AddDrawing(list, curves, CurveSamples::Streamed);
+    if (comb) {
+        for (const Curve& curve : curves) AddComb(list, curve);
+    }
 
     WriteResult result;
     if (ext == ".eps") {

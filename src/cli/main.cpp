@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/analysiscommands.h"
 #include "cli/messages.h"
 #include "cli/subcommands.h"
 #include "files/quotedpath.h"
@@ -35,8 +36,20 @@ constexpr std::array kSubcommands = {
                2, lom::cli::RunBuild},
     Subcommand{"export", "FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png [--dpi N]",
                "the picture the editor exports or prints, by the extension; PDF true size on A4, "
-               "PNG at N dpi (default 150)",
-               2, 4, lom::cli::RunExport},
+               "PNG at N dpi (default 150); --comb adds the curvature combs",
+               2, 5, lom::cli::RunExport},
+    Subcommand{"analyze", "FILE.lom [--curve N] [--samples N]",
+               "JSON of points, derivatives, curvature and arc length of the curves, and how "
+               "their ends join",
+               1, 5, lom::cli::RunAnalyze},
+    Subcommand{"construct", "FILE.lom --curve N --t T",
+               "JSON of the construction of one curve point: the scheme's levels, weights, "
+               "blending functions and local pieces",
+               3, 5, lom::cli::RunConstruct},
+    Subcommand{"convert", "FILE.lom OUT.lom --to bezier [--curve N]",
+               "write the drawing with every curve (or curve N) replaced by its exact Bezier "
+               "pieces",
+               3, 6, lom::cli::RunConvert},
 };
 
 void PrintHelp(std::ostream& out) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "curves/curve.h"
+#include "geometry/parametriccurve.h"
 
 namespace lom {
 
@@ -19,6 +20,9 @@ struct ParameterMarks {
 };
 
 ParameterMarks ParameterMarksOf(const Curve& curve);
+
+// The parameters at which the display list samples the curve (SampleCurve), in order.
+std::vector<double> SampleParameters(const ParametricCurve& curve);
 
 struct CurvatureSample {
     double t = 0.0;

@@ -117,6 +117,22 @@ TEST(ParameterMarksTest, KnotsWhereThePiecesChangeAndTheDatasNodes) {
     }
 }
 
+TEST(SampleParametersTest, TheSamplesAreThePointsAtTheseParameters) {
+    std::mt19937 rng(5);
+    for (const test::KindShape ks : test::AllKindsAndShapes()) {
+        Curve curve = test::RandomCurve(rng, ks.kind, ks.shape);
+        curve.sampleCount = 57;
+        SCOPED_TRACE(test::Describe(curve));
+        const std::vector<double> t = SampleParameters(curve);
+        std::vector<Vector2> samples;
+        SampleCurve(curve, samples);
+        ASSERT_EQ(t.size(), samples.size());
+        EXPECT_EQ(t.front(), curve.tStart);
+        EXPECT_EQ(t.back(), curve.tEnd);
+        for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(curve.PointAt(t[i]), samples[i]);
+    }
+}
+
 TEST(BasisPlotTest, OneRowPerControlPointSummingToOne) {
     std::mt19937 rng(11);
     for (const test::KindShape ks : test::AllKindsAndShapes()) {

@@ -1,0 +1,204 @@
+// lomtool analyze, construct and convert.
+#include "cli/analysiscommands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "analysis/conversion.h"
+#include "cli/analysisjson.h"
+#include "drawingjson/json.h"
+#include "files/quotedpath.h"
+#include "io/drawingfile.h"
+#include "io/drawinglimits.h"
+
+namespace lom::cli {
+
+namespace {
+
+OptionSpec* Find(std::vector<OptionSpec>& options, const std::string& name) {
+    for (OptionSpec& o : options) {
+        if (o.name == name) return &o;
+    }
+    return nullptr;
+}
+
+bool WholeNumber(const std::string& text, long long& value) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, value);
+    return r.ec == std::errc() && r.ptr == end && !text.empty();
+}
+
+bool Number(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, value);
+    return r.ec == std::errc() && r.ptr == end && !text.empty() && std::isfinite(value);
+}
+
+// A whole number from lo to hi for `option`, or a one-line error.
+bool RangedNumber(const OptionSpec& option, long long lo, long long hi, int& out,
+                  std::string& error) {
+    long long v = 0;
+    if (!WholeNumber(*option.value, v) || v < lo || v > hi) {
+        error = option.name + " must be a whole number from " + std::to_string(lo) + " to " +
+                std::to_string(hi) + ", not " + QuotedPath(*option.value);
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool CurveIndex(const OptionSpec& option, const std::string& path, std::size_t count, int& out,
+                std::string& error) {
+    if (count == 0) {
+        error = QuotedPath(path) + ": there are no curves";
+        return false;
+    }
+    return RangedNumber(option, 0, static_cast<long long>(count) - 1, out, error);
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, std::vector<OptionSpec>& options,
+                  std::vector<std::string>& positional, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
+            positional.push_back(a);
+            continue;
+        }
+        const std::size_t equals = a.find('=');
+        const std::string name = a.substr(0, equals);
+        OptionSpec* option = Find(options, name);
+        if (option == nullptr) {
+            error = "unknown option " + QuotedPath(name);
+            return false;
+        }
+        if (option->value) {
+            error = name + " is given twice";
+            return false;
+        }
+        if (option->flag) {
+            if (equals != std::string::npos) {
+                error = name + " takes no value";
+                return false;
+            }
+            option->value = "";
+        } else if (equals != std::string::npos) {
+            option->value = a.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            option->value = args[++i];
+        } else {
+            error = name + " needs a value";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RunAnalyze(CommandContext& context) {
+    std::vector<OptionSpec> options = {{"--curve", false, std::nullopt},
+                                       {"--samples", false, std::nullopt}};
+    std::vector<std::string> positional;
+    if (!ParseOptions(context.args, options, positional, context.error)) return false;
+    if (positional.size() != 1) {
+        context.error = "usage: lomtool analyze FILE.lom [--curve N] [--samples N]";
+        return false;
+    }
+    std::vector<Curve> curves;
+    if (!LoadDrawingFile(positional[0], curves, context.error)) return false;
+    AnalyzeOptions analyze;
+    if (options[0].value) {
+        int index = 0;
+        if (!CurveIndex(options[0], positional[0], curves.size(), index, context.error))
+            return false;
+        analyze.curve = index;
+    }
+    if (options[1].value) {
+        int samples = 0;
+        if (!RangedNumber(options[1], 1, kMaxSampleCount, samples, context.error)) return false;
+        analyze.samples = samples;
+    }
+    // A failed stream is reported by the caller.
+    WriteAnalyzeJson(context.out, curves, analyze);
+    return true;
+}
+
+bool RunConstruct(CommandContext& context) {
+    std::vector<OptionSpec> options = {{"--curve", false, std::nullopt},
+                                       {"--t", false, std::nullopt}};
+    std::vector<std::string> positional;
+    if (!ParseOptions(context.args, options, positional, context.error)) return false;
+    if (positional.size() != 1 || !options[0].value || !options[1].value) {
+        context.error = "usage: lomtool construct FILE.lom --curve N --t T";
+        return false;
+    }
+    std::vector<Curve> curves;
+    if (!LoadDrawingFile(positional[0], curves, context.error)) return false;
+    int index = 0;
+    if (!CurveIndex(options[0], positional[0], curves.size(), index, context.error)) return false;
+    const Curve& curve = curves[static_cast<std::size_t>(index)];
+    double t = 0.0;
+    const double lo = std::min(curve.tStart, curve.tEnd);
+    const double hi = std::max(curve.tStart, curve.tEnd);
+    if (!Number(*options[1].value, t) || t < lo || t > hi) {
+        context.error = "--t must be a number from " + json::FormatDouble(lo) + " to " +
+                        json::FormatDouble(hi) + " (the range of curve " + std::to_string(index) +
+                        "), not " + QuotedPath(*options[1].value);
+        return false;
+    }
+    WriteConstructJson(context.out, curve, index, t);
+    return true;
+}
+
+bool RunConvert(CommandContext& context) {
+    std::vector<OptionSpec> options = {{"--to", false, std::nullopt},
+                                       {"--curve", false, std::nullopt}};
+    std::vector<std::string> positional;
+    if (!ParseOptions(context.args, options, positional, context.error)) return false;
+    if (positional.size() != 2 || !options[0].value) {
+        context.error = "usage: lomtool convert FILE.lom OUT.lom --to bezier [--curve N]";
+        return false;
+    }
+    if (*options[0].value != "bezier") {
+        context.error = "--to knows only bezier, not " + QuotedPath(*options[0].value);
+        return false;
+    }
+    const std::string& input = positional[0];
+    const std::string& output = positional[1];
+    std::vector<Curve> curves;
+    if (!LoadDrawingFile(input, curves, context.error)) return false;
+    std::optional<int> only;
+    if (options[1].value) {
+        int index = 0;
+        if (!CurveIndex(options[1], input, curves.size(), index, context.error)) return false;
+        only = index;
+    }
+    std::vector<Curve> converted;
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (only && static_cast<std::size_t>(*only) != i) {
+            converted.emplace_back().Assign(curves[i]);
+            continue;
+        }
+        PiecesResult pieces = ToBezierPieces(curves[i]);
+        if (!pieces.ok) {
+            context.error = "curve " + std::to_string(i) + ": " + pieces.error;
+            return false;
+        }
+        for (BezierPiece& piece : pieces.pieces) converted.emplace_back().Assign(piece.curve);
+    }
+    std::string tooLarge = CheckDrawingLimits(converted);
+    if (tooLarge.empty()) tooLarge = FileSizeLimitError(SerializeDrawing(converted).size());
+    if (!tooLarge.empty()) {
+        context.error = "cannot convert " + QuotedPath(input) + ": " + tooLarge;
+        return false;
+    }
+    const DrawingWriteResult written = WriteDrawingFile(output, converted);
+    if (!written.ok) {
+        context.error = written.error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lom::cli
