@@ -1,0 +1,68 @@
+// A dock that sets the parameter t of the selected curve: a slider over the curve's range, a
+// number field, and Play, which runs t through the range in an adjustable time, once or in
+// a loop.
+#pragma once
+
+#include <QDockWidget>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+namespace lom {
+
+class ParameterDock : public QDockWidget {
+    Q_OBJECT
+
+  public:
+    // Slider positions over the range.
+    static constexpr int kSteps = 1000;
+    // Time between two steps of Play.
+    static constexpr int kTickMs = 40;
+
+    explicit ParameterDock(QWidget* parent = nullptr);
+
+    // The range of the selected curve (tEnd may be below tStart); t is held inside it.
+    void SetRange(double tStart, double tEnd);
+    // Sets t without reporting it.
+    void SetParameter(double t);
+    double Parameter() const { return t_; }
+
+    // Seconds Play takes for the whole range.
+    void SetPassSeconds(double seconds);
+    double PassSeconds() const;
+    void SetLooping(bool loop);
+    bool Looping() const;
+
+    void SetPlaying(bool play);
+    bool Playing() const;
+    // One step of Play, as its timer makes it.
+    void Step();
+
+    QSlider* Slider() const { return slider_; }
+    QDoubleSpinBox* Field() const { return field_; }
+    QPushButton* PlayButton() const { return play_; }
+
+  signals:
+    void parameterChanged(double t);
+
+  private:
+    // Sets t, moves the slider and the field, and reports it when `report`.
+    void Move(double t, bool report);
+    double Fraction() const;
+
+    double tStart_ = 0.0;
+    double tEnd_ = 1.0;
+    double t_ = 0.0;
+    bool updating_ = false;
+    QSlider* slider_ = nullptr;
+    QDoubleSpinBox* field_ = nullptr;
+    QPushButton* play_ = nullptr;
+    QDoubleSpinBox* pass_ = nullptr;
+    QCheckBox* loop_ = nullptr;
+    QTimer* timer_ = nullptr;
+};
+
+}  // namespace lom
