@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/analysis_fixtures.h"
@@ -111,12 +112,12 @@ TEST(CombTest, DisplayListHasOneLinePerToothAndTheTipLineBreaksAtACusp) {
         std::size_t teeth = 0;
         for (const PolylineItem& item : items) {
             if (item.width == 0.0) {
-                EXPECT_EQ(item.points.size(), 2u);
+                EXPECT_EQ(item.Points().size(), 2u);
                 EXPECT_EQ(item.color, Lighter(RgbColor(Blue), 0.6));
                 ++teeth;
             } else {
                 EXPECT_EQ(item.color, Lighter(RgbColor(Blue), 0.35));
-                runs.insert(runs.begin(), item.points.size());  // read back newest first
+                runs.insert(runs.begin(), item.Points().size());  // read back newest first
             }
         }
         EXPECT_EQ(teeth, c.toothLines);
@@ -151,7 +152,7 @@ TEST(OsculatingCircleTest, CentreAndRadiusMatchTheCurvature) {
         const std::vector<PolylineItem> items = Polylines(list);
         ASSERT_EQ(items.size(), 2u);
         // The circle was added first, so it is read back last.
-        for (const Vector2& p : items[1].points) {
+        for (const Vector2& p : items[1].Points()) {
             EXPECT_NEAR((p - c.centre).Length(), c.radius, 1e-9);
         }
         ASSERT_EQ(list.ShapeCount(), 1u);
@@ -188,18 +189,18 @@ TEST(ConstructionPictureTest, BezierLevelsEndInTheCurvePointWithItsTangent) {
     for (int l = 0; l < 3; ++l) {
         const PolylineItem& level = lines[static_cast<std::size_t>(3 - l)];
         EXPECT_EQ(level.color, LevelColor(curve.color, l, 4));
-        ASSERT_EQ(level.points.size(), static_cast<std::size_t>(4 - l));
-        for (std::size_t i = 0; i < level.points.size(); ++i) {
-            EXPECT_TRUE(Close(level.points[i], c.levels[static_cast<std::size_t>(l)][i].point, 0));
+        ASSERT_EQ(level.Points().size(), static_cast<std::size_t>(4 - l));
+        for (std::size_t i = 0; i < level.Points().size(); ++i) {
+            EXPECT_TRUE(Close(level.Points()[i], c.levels[static_cast<std::size_t>(l)][i].point, 0));
         }
     }
     EXPECT_NE(LevelColor(curve.color, 0, 4), LevelColor(curve.color, 2, 4));
     // Newest first: the tangent and the curve point were added last.
     const CurveGeometry g = GeometryAt(curve, t);
     const PolylineItem& tangent = lines[0];
-    ASSERT_EQ(tangent.points.size(), 2u);
-    EXPECT_TRUE(Close(0.5 * (tangent.points[0] + tangent.points[1]), curve.PointAt(t), 1e-12));
-    const Vector2 along = tangent.points[1] - tangent.points[0];
+    ASSERT_EQ(tangent.Points().size(), 2u);
+    EXPECT_TRUE(Close(0.5 * (tangent.Points()[0] + tangent.Points()[1]), curve.PointAt(t), 1e-12));
+    const Vector2 along = tangent.Points()[1] - tangent.Points()[0];
     EXPECT_NEAR(along.Length(), 2 * kTangentHalfLength, 1e-12);
     EXPECT_NEAR(along.x * g.first.y - along.y * g.first.x, 0.0, 1e-9);
     EXPECT_EQ(shapes[0].fillColor, curve.color);
@@ -215,15 +216,15 @@ TEST(ConstructionPictureTest, BSplineEmphasisesTheSpansPartOfThePolygon) {
     ASSERT_FALSE(lines.empty());
     // Added first: the whole polygon, faint; then the emphasised span of k points.
     const PolylineItem& polygon = lines.back();
-    EXPECT_EQ(polygon.points.size(), static_cast<std::size_t>(curve.extendedPoints.count));
+    EXPECT_EQ(polygon.Points().size(), static_cast<std::size_t>(curve.extendedPoints.count));
     const PolylineItem& span = lines[lines.size() - 2];
     EXPECT_EQ(span.width, 0.05);
-    ASSERT_EQ(span.points.size(), static_cast<std::size_t>(curve.order));
+    ASSERT_EQ(span.Points().size(), static_cast<std::size_t>(curve.order));
     const Construction c = ConstructionAt(curve, t);
     ASSERT_TRUE(c.span);
-    for (std::size_t h = 0; h < span.points.size(); ++h) {
+    for (std::size_t h = 0; h < span.Points().size(); ++h) {
         const int i = *c.span - curve.order + 1 + static_cast<int>(h);
-        EXPECT_TRUE(Close(span.points[h], curve.extendedPoints.At(i).FromHomogeneous(), 1e-15));
+        EXPECT_TRUE(Close(span.Points()[h], curve.extendedPoints.At(i).FromHomogeneous(), 1e-15));
     }
 }
 
@@ -243,8 +244,8 @@ TEST(ConstructionPictureTest, RoeschelInterpolantsRunThroughTheirWindowsPoints) 
         const LocalPiece& piece = c.pieces[i];
         const PolylineItem& line = lines[lines.size() - 1 - i];
         EXPECT_EQ(line.color, Lighter(curve.color, 0.8));
-        EXPECT_TRUE(Close(line.points.front(), piece.data.front().point, 1e-9));
-        EXPECT_TRUE(Close(line.points.back(), piece.data.back().point, 1e-9));
+        EXPECT_TRUE(Close(line.Points().front(), piece.data.front().point, 1e-9));
+        EXPECT_TRUE(Close(line.Points().back(), piece.data.back().point, 1e-9));
     }
 }
 
@@ -277,10 +278,10 @@ TEST(ParametrizationsTest, ThreeCurvesThroughTheSamePoints) {
             const Curve same = Controlled(points, kind, 2, BeginToEnd, p);
             std::vector<Vector2> expected;
             SampleCurve(same, expected);
-            EXPECT_EQ(line.points, expected);
+            EXPECT_TRUE(std::ranges::equal(line.Points(), expected));
         }
-        EXPECT_NE(lines[0].points, lines[1].points);
-        EXPECT_NE(lines[1].points, lines[2].points);
+        EXPECT_FALSE(std::ranges::equal(lines[0].Points(), lines[1].Points()));
+        EXPECT_FALSE(std::ranges::equal(lines[1].Points(), lines[2].Points()));
     }
     DisplayList list;
     EXPECT_FALSE(AddParametrizations(list, BezierOf({{0, 0}, {1, 1}})));
