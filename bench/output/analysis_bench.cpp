@@ -1,0 +1,120 @@
+// What the editor redraws for the selected curve when it changes, against a full repaint
+// of a drawing of 1000 curves (401 samples each, control polygons on) in the same run:
+//  - CombAndPlot: the curvature comb of the curve (400 teeth) built and drawn through the
+//    Qt surface, and its curvature plot (400 samples, arc lengths included) computed and
+//    painted into a plot-sized image. The target is a tenth of FullRepaint.
+//  - FullRepaint: white image, the display list of the whole drawing, drawn through the
+//    Qt surface (the curves keep their samples, as they do between edits).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <random>
+
+#include "app/curvatureplotwidget.h"
+#include "output/analysispicture.h"
+#include "output/analysisplots.h"
+#include "output/drawingpicture.h"
+#include "output/viewport.h"
+#include "qtsurface/qtsurface.h"
+
+namespace lom {
+namespace {
+
+constexpr double kDotsPerMm = 4.0;  // a 100 dpi screen
+constexpr int kWidth = 1160;        // 290 mm
+constexpr int kHeight = 792;        // 198 mm
+constexpr int kSelectedSamples = 400;
+
+const std::vector<Curve>& Drawing() {
+    static const std::vector<Curve> curves = [] {
+        std::mt19937 rng(20240307);
+        std::uniform_real_distribution<double> x(-7.0, 7.0), y(-4.0, 4.0), w(0.5, 2.0);
+        const int kinds[] = {Interpolation, Bezier, BSpline, Roeschel};
+        const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
+        std::vector<Curve> out;
+        for (int i = 0; i < 1000; ++i) {
+            PointList3 pts(5, RgbColor(Black), 0.05);
+            for (int j = 0; j < 5; ++j) {
+                const double weight = w(rng);
+                pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
+            }
+            const int kind = kinds[i % 4];
+            const int shape = i % 8 < 4 ? BeginToEnd : Closed;
+            out.emplace_back(pts, kind, 401, Chordal, 4, shape, true, colors[i % 4], 0.05);
+        }
+        return out;
+    }();
+    return curves;
+}
+
+// The selected curve: a B-spline of the drawing's kind and size, drawn with 400 samples.
+const Curve& Selected() {
+    static const Curve curve = [] {
+        Curve c;
+        c.Assign(Drawing()[2]);
+        c.sampleCount = kSelectedSamples;
+        return c;
+    }();
+    return curve;
+}
+
+void Render(QImage& image, const DisplayList& list) {
+    QPainter painter(&image);
+    QtSurface surface(painter, kDotsPerMm, kDotsPerMm, false);
+    PrepareSurface(surface);
+    Viewport viewport;
+    viewport.RenderDisplayList(surface, list);
+    surface.Flush();
+}
+
+void BM_CombAndPlot(benchmark::State& state) {
+    QImage overlay(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage plotImage(420, 220, QImage::Format_RGB32);
+    CurvaturePlotStyle style;
+    style.marker = 0.5 * (Selected().tStart + Selected().tEnd);
+    for (auto _ : state) {
+        overlay.fill(Qt::transparent);
+        DisplayList list;
+        AddComb(list, Selected(), {kSelectedSamples, std::nullopt});
+        Render(overlay, list);
+        const CurvaturePlot plot = CurvaturePlotOf(Selected(), kSelectedSamples);
+        QPainter painter(&plotImage);
+        PaintCurvaturePlot(painter, QRectF(plotImage.rect()), plot, style);
+        painter.end();
+        benchmark::DoNotOptimize(overlay.constBits());
+        benchmark::DoNotOptimize(plotImage.constBits());
+    }
+}
+
+void BM_FullRepaint(benchmark::State& state) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    {
+        DisplayList warm;
+        AddDrawing(warm, Drawing());
+    }
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        DisplayList list;
+        AddDrawing(list, Drawing());
+        Render(image, list);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+BENCHMARK(BM_CombAndPlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lom
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
