@@ -31,7 +31,8 @@ const std::vector<Curve>& Drawing() {
     static const std::vector<Curve> curves = [] {
         std::mt19937 rng(20240307);
         std::uniform_real_distribution<double> x(-7.0, 7.0), y(-4.0, 4.0), w(0.5, 2.0);
-        const int kinds[] = {Interpolation, Bezier, BSpline, Roeschel};
+        const CurveKind kinds[] = {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::BSpline,
+                                   CurveKind::Roeschel};
         const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
         std::vector<Curve> out;
         for (int i = 0; i < 1000; ++i) {
@@ -40,9 +41,10 @@ const std::vector<Curve>& Drawing() {
                 const double weight = w(rng);
                 pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
             }
-            const int kind = kinds[i % 4];
-            const int shape = i % 8 < 4 ? BeginToEnd : Closed;
-            out.emplace_back(pts, kind, 401, Chordal, 4, shape, true, colors[i % 4], 0.05);
+            const CurveKind kind = kinds[i % 4];
+            const CurveShape shape = i % 8 < 4 ? CurveShape::BeginToEnd : CurveShape::Closed;
+            out.emplace_back(pts, CurveSettings{kind, 401, Parametrization::Chordal, 4, shape, true,
+                                                colors[i % 4], 0.05});
         }
         return out;
     }();

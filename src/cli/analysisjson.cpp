@@ -42,8 +42,8 @@ const char* GradeName(Continuity c) {
 
 bool WriteCurve(json::Writer& writer, const Curve& c, int index, std::optional<int> samples) {
     std::string& buffer = writer.Buffer();
-    buffer += "{\"index\": " + std::to_string(index) + ", \"kind\": " + std::to_string(c.kind) +
-              ", \"tStart\": ";
+    buffer += "{\"index\": " + std::to_string(index) +
+              ", \"kind\": " + std::to_string(static_cast<int>(c.kind)) + ", \"tStart\": ";
     AppendDouble(buffer, c.tStart);
     buffer += ", \"tEnd\": ";
     AppendDouble(buffer, c.tEnd);
@@ -100,7 +100,7 @@ void AppendNumbers(std::string& out, const std::vector<double>& values) {
     out += "]";
 }
 
-void AppendPiece(std::string& out, int kind, const LocalPiece& p) {
+void AppendPiece(std::string& out, CurveKind kind, const LocalPiece& p) {
     out += "{\"index\": " + std::to_string(p.index) + ", \"nodes\": ";
     AppendNumbers(out, p.nodes);
     out += ", \"data\": [";
@@ -109,7 +109,7 @@ void AppendPiece(std::string& out, int kind, const LocalPiece& p) {
         AppendPoint(out, p.data[i].point);
     }
     out += "]";
-    if (kind == Roeschel) {
+    if (kind == CurveKind::Roeschel) {
         out += ", \"weights\": [";
         for (std::size_t i = 0; i < p.data.size(); ++i) {
             if (i > 0) out += ", ";
@@ -190,8 +190,8 @@ bool WriteConstructJson(std::ostream& out, const Curve& curve, int index, double
     const Construction c = ConstructionAt(curve, t);
     json::Writer writer(out);
     std::string& buffer = writer.Buffer();
-    buffer += "{\"curve\": " + std::to_string(index) + ", \"kind\": " + std::to_string(curve.kind) +
-              ", \"t\": ";
+    buffer += "{\"curve\": " + std::to_string(index) +
+              ", \"kind\": " + std::to_string(static_cast<int>(curve.kind)) + ", \"t\": ";
     AppendDouble(buffer, t);
     buffer += ", \"point\": ";
     AppendPoint(buffer, c.point);
@@ -199,13 +199,13 @@ bool WriteConstructJson(std::ostream& out, const Curve& curve, int index, double
     buffer += ",\n\"levels\": ";
     AppendLevels(buffer, c.levels, false);
     // The polynomial kinds 5 to 7 have weight 1 throughout.
-    if (curve.kind >= Interpolation && curve.kind <= Roeschel) {
+    if (curve.kind >= CurveKind::Interpolation && curve.kind <= CurveKind::Roeschel) {
         buffer += ",\n\"weights\": ";
         AppendLevels(buffer, c.levels, true);
     }
     buffer += ",\n\"basis\": ";
     AppendNumbers(buffer, BasisAt(curve, t));
-    if (curve.kind >= Roeschel) {
+    if (curve.kind >= CurveKind::Roeschel) {
         buffer += ",\n\"pieces\": [";
         for (std::size_t i = 0; i < c.pieces.size(); ++i) {
             buffer += i == 0 ? "\n" : ",\n";

@@ -145,8 +145,8 @@ std::vector<Vector2> Positions(const std::vector<ConstructionPoint>& level) {
 // The whole control polygon of a B-spline, as evaluated: its extended points.
 std::vector<Vector2> ExtendedPolygon(const Curve& curve) {
     std::vector<Vector2> out;
-    out.reserve(curve.extendedPoints.points.size());
-    for (const Vector3& h : curve.extendedPoints.points) out.push_back(h.FromHomogeneous());
+    out.reserve(curve.ExtendedPoints().points.size());
+    for (const Vector3& h : curve.ExtendedPoints().points) out.push_back(h.FromHomogeneous());
     return out;
 }
 
@@ -155,8 +155,8 @@ std::vector<Vector2> Interpolant(const Curve& curve, const LocalPiece& piece) {
     std::vector<Vector2> out;
     if (piece.nodes.size() < 2) return out;
     const forms::Newton<Vector3> p =
-        curve.kind == Roeschel
-            ? forms::Lagrange(forms::RoeschelWindow(curve, piece.index), curve.extendedPoints)
+        curve.kind == CurveKind::Roeschel
+            ? forms::Lagrange(forms::RoeschelWindow(curve, piece.index), curve.ExtendedPoints())
             : forms::WindowPolynomial(curve, piece.index);
     const auto [lo, hi] = std::minmax_element(piece.nodes.begin(), piece.nodes.end());
     out.reserve(kInterpolantSamples + 1);
@@ -172,7 +172,7 @@ void AddLevels(DisplayList& list, const Curve& curve, const Construction& c) {
     for (int l = 0; l < levels; ++l) {
         const std::vector<ConstructionPoint>& level = c.levels[static_cast<std::size_t>(l)];
         const RgbColor shade = LevelColor(curve.color, l, levels);
-        const bool emphasised = l == 0 && curve.kind == BSpline;
+        const bool emphasised = l == 0 && curve.kind == CurveKind::BSpline;
         if (level.size() >= 2)
             AddLine(list, Positions(level), shade, emphasised ? kEmphasis : kLine);
         // The last level is the curve point, marked on its own below.
@@ -185,11 +185,12 @@ void AddPieces(DisplayList& list, const Curve& curve, const Construction& c) {
     const RgbColor faint = Lighter(curve.color, 0.8);
     const RgbColor sums = Lighter(curve.color, 0.45);
     for (const LocalPiece& piece : c.pieces) {
-        if (curve.kind == Roeschel || curve.kind == HermiteRoeschel) {
+        if (curve.kind == CurveKind::Roeschel || curve.kind == CurveKind::HermiteRoeschel) {
             std::vector<Vector2> line = Interpolant(curve, piece);
             if (line.size() >= 2) AddLine(list, std::move(line), faint, kLine);
         } else if (!piece.values.empty()) {
-            // Kinds 5 and 6: the Taylor sums of degree 0, 1, ... lead to the piece's value.
+            // Kinds 5 and 6: the Taylor sums of degree 0, 1, ... lead to the piece's
+            // value.
             if (piece.values.size() >= 2) AddLine(list, piece.values, sums, kLine);
             for (const Vector2& v : piece.values) AddDot(list, v, Triangle, sums, sums);
         }
@@ -200,7 +201,7 @@ void AddPieces(DisplayList& list, const Curve& curve, const Construction& c) {
 
 void AddConstruction(DisplayList& list, const Curve& curve, double t) {
     const Construction c = ConstructionAt(curve, t);
-    if (curve.kind == BSpline) {
+    if (curve.kind == CurveKind::BSpline) {
         std::vector<Vector2> polygon = ExtendedPolygon(curve);
         if (polygon.size() >= 2)
             AddLine(list, std::move(polygon), Lighter(curve.color, 0.8), kThin);
@@ -217,11 +218,11 @@ void AddConstruction(DisplayList& list, const Curve& curve, double t) {
 
 // ---- Parametrizations ------------------------------------------------------------------
 
-RgbColor ParametrizationColor(int parametrization) {
+RgbColor ParametrizationColor(Parametrization parametrization) {
     switch (parametrization) {
-        case Uniform:
+        case Parametrization::Uniform:
             return {220, 60, 50};
-        case Chordal:
+        case Parametrization::Chordal:
             return {30, 150, 60};
         default:
             return {40, 90, 220};
@@ -229,12 +230,16 @@ RgbColor ParametrizationColor(int parametrization) {
 }
 
 bool AddParametrizations(DisplayList& list, const Curve& curve) {
-    if (curve.kind != Interpolation && curve.kind != Roeschel) return false;
-    for (const int p : {Uniform, Chordal, Centripetal}) {
+    if (curve.kind != CurveKind::Interpolation && curve.kind != CurveKind::Roeschel) return false;
+    for (const Parametrization p :
+         {Parametrization::Uniform, Parametrization::Chordal, Parametrization::Centripetal}) {
+        CurveSettings settings = curve.Settings();
+        settings.parametrization = p;
+        settings.showPolygon = false;
+        settings.color = ParametrizationColor(p);
         Curve other;
         other.Assign(curve);
-        other.Compute(curve.controlPoints, curve.kind, curve.sampleCount, p, curve.order,
-                      curve.shape, false, ParametrizationColor(p), curve.lineWidth);
+        other.Compute(curve.controlPoints, settings);
         list.AddCurve(other);
     }
     return true;

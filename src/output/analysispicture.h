@@ -85,7 +85,7 @@ RgbColor LevelColor(RgbColor color, int level, int levels);
 // ---- Parametrizations ------------------------------------------------------------------
 
 // The colours of the uniform, chordal and centripetal curves.
-RgbColor ParametrizationColor(int parametrization);
+RgbColor ParametrizationColor(Parametrization parametrization);
 
 // The curve with each of the three parametrizations, through the same points, in the
 // three colours; kinds 1 and 4 only (false for the others, nothing added).

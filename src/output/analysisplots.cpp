@@ -39,7 +39,8 @@ std::vector<double> Within(std::vector<double> values, double lo, double hi, boo
 
 ParameterMarks ParameterMarksOf(const Curve& curve) {
     ParameterMarks marks;
-    if (curve.kind == BSpline || curve.kind == Roeschel || curve.kind == HermiteRoeschel) {
+    if (curve.kind == CurveKind::BSpline || curve.kind == CurveKind::Roeschel ||
+        curve.kind == CurveKind::HermiteRoeschel) {
         std::vector<double> knots;
         for (const forms::Span& s : forms::Spans(curve)) {
             knots.push_back(s.a);
@@ -49,21 +50,21 @@ ParameterMarks ParameterMarksOf(const Curve& curve) {
     }
     std::vector<double> nodes;
     switch (curve.kind) {
-        case Interpolation:
+        case CurveKind::Interpolation:
             nodes = forms::InterpolationNodes(curve).nodes;
             break;
-        case Roeschel:
-            nodes = curve.knots.data;
+        case CurveKind::Roeschel:
+            nodes = curve.Knots().data;
             break;
-        case Taylor:
-            if (curve.knots.count > 0) nodes.push_back(curve.knots.At(0));
+        case CurveKind::Taylor:
+            if (curve.Knots().count > 0) nodes.push_back(curve.Knots().At(0));
             break;
-        case Hermite:
+        case CurveKind::Hermite:
             nodes = curve.nodes.data;
             break;
-        case HermiteRoeschel: {
+        case CurveKind::HermiteRoeschel: {
             // Group i belongs to the parameter i; a closed curve comes back to group 0.
-            const int groups = curve.groupSizes.count + (curve.shape == Closed ? 1 : 0);
+            const int groups = curve.groupSizes.count + (curve.shape == CurveShape::Closed ? 1 : 0);
             for (int i = 0; i < groups; ++i) nodes.push_back(i);
             break;
         }

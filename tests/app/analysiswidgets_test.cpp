@@ -25,7 +25,7 @@ Curve BezierOf(std::initializer_list<Vector2> pts, RgbColor color = RgbColor(Blu
     PointList3 list(static_cast<int>(pts.size()), RgbColor(Black), 0.05);
     int i = 0;
     for (const Vector2& p : pts) list.At(i++) = p.ToHomogeneous();
-    return Curve(list, Bezier, 401, Uniform, 4, BeginToEnd, true, color, 0.05);
+    return Curve(list, CurveSettings{.kind = CurveKind::Bezier, .color = color});
 }
 
 // Fast at the start, slow at the end: parameter and arc length differ.
@@ -170,10 +170,9 @@ TEST_F(CurvaturePlotTest, PaintsTheGraphWhereTheCurvatureIs) {
 TEST_F(CurvaturePlotTest, MarksKnotsAndNodes) {
     PointList3 pts(6, RgbColor(Black), 0.05);
     for (int i = 0; i < 6; ++i) pts.At(i) = Vector3(1, i, (i % 2) * 2.0);
-    plot.SetCurve(Curve(pts, BSpline, 401, Uniform, 3, BeginToEnd, true, RgbColor(Red), 0.05));
+    plot.SetCurve(Curve(pts, CurveSettings{.kind = CurveKind::BSpline, .order = 3}));
     EXPECT_EQ(plot.Plot().marks.knots, (std::vector<double>{1, 2, 3}));
-    plot.SetCurve(
-        Curve(pts, Interpolation, 401, Uniform, 3, BeginToEnd, true, RgbColor(Red), 0.05));
+    plot.SetCurve(Curve(pts, CurveSettings{.kind = CurveKind::Interpolation}));
     EXPECT_EQ(plot.Plot().marks.nodes.size(), 6u);
     plot.Clear();
     EXPECT_FALSE(plot.HasCurve());

@@ -28,12 +28,13 @@ struct WeightedPoint {
     double x, y, w = 1.0;
 };
 
-Curve Controlled(std::initializer_list<WeightedPoint> pts, int kind, int order = 4,
-                 int shape = BeginToEnd, int samples = 401) {
+Curve Controlled(std::initializer_list<WeightedPoint> pts, CurveKind kind, int order = 4,
+                 CurveShape shape = CurveShape::BeginToEnd, int samples = 401) {
     PointList3 list(static_cast<int>(pts.size()), RgbColor(Black), 0.05);
     int i = 0;
     for (const WeightedPoint& p : pts) list.At(i++) = Vector3(p.w, p.w * p.x, p.w * p.y);
-    return Curve(list, kind, samples, Uniform, order, shape, true, RgbColor(Blue), 0.05);
+    return Curve(list, CurveSettings{kind, samples, Parametrization::Uniform, order, shape, true,
+                                     RgbColor(Blue), 0.05});
 }
 
 const double kHalfRoot = std::sqrt(0.5);
@@ -43,10 +44,10 @@ const double kHalfRoot = std::sqrt(0.5);
 // corner where 3 leaves the end of 1 (G0).
 std::vector<Curve> Joined() {
     std::vector<Curve> c;
-    c.push_back(Controlled({{1, 0}, {1, 1, kHalfRoot}, {0, 1}}, Bezier));
-    c.push_back(Controlled({{0, 1}, {-1, 1, kHalfRoot}, {-1, 0}}, Bezier));
-    c.push_back(Controlled({{1, -1}, {1, -0.5}, {1, 0}}, Bezier));
-    c.push_back(Controlled({{-1, 0}, {-2, -1}}, Bezier));
+    c.push_back(Controlled({{1, 0}, {1, 1, kHalfRoot}, {0, 1}}, CurveKind::Bezier));
+    c.push_back(Controlled({{0, 1}, {-1, 1, kHalfRoot}, {-1, 0}}, CurveKind::Bezier));
+    c.push_back(Controlled({{1, -1}, {1, -0.5}, {1, 0}}, CurveKind::Bezier));
+    c.push_back(Controlled({{-1, 0}, {-2, -1}}, CurveKind::Bezier));
     return c;
 }
 
@@ -105,8 +106,8 @@ class AnalysisCommands : public ::testing::Test {
 
 TEST_F(AnalysisCommands, AnalyzeReportsTheDrawnSamplesWithDerivativesAndCurvature) {
     std::vector<Curve> curves = Joined();
-    curves.push_back(
-        Controlled({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}}, BSpline, 3, BeginToEnd, 37));
+    curves.push_back(Controlled({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}}, CurveKind::BSpline, 3,
+                                CurveShape::BeginToEnd, 37));
     const std::string path = Drawing("a.lom", curves);
     const json doc = ToolJson({"analyze", path});
     const json sample = ToolJson({"sample", path});
@@ -114,7 +115,7 @@ TEST_F(AnalysisCommands, AnalyzeReportsTheDrawnSamplesWithDerivativesAndCurvatur
     for (std::size_t i = 0; i < curves.size(); ++i) {
         SCOPED_TRACE(i);
         const json& c = doc["curves"][i];
-        EXPECT_EQ(c.at("kind"), curves[i].kind);
+        EXPECT_EQ(c.at("kind"), static_cast<int>(curves[i].kind));
         EXPECT_EQ(c.at("tStart").get<double>(), curves[i].tStart);
         EXPECT_EQ(c.at("tEnd").get<double>(), curves[i].tEnd);
         // The same points as sample prints, at the parameters the samples are taken at.
@@ -161,7 +162,7 @@ TEST_F(AnalysisCommands, AnalyzeReportsTheDrawnSamplesWithDerivativesAndCurvatur
 TEST_F(AnalysisCommands, AnalyzeOneCurveAtEvenStepsWithNullAtACusp) {
     std::vector<Curve> curves = Joined();
     // A cubic with a cusp at t = 1/2.
-    curves.push_back(Controlled({{0, 0}, {2, 2}, {0, 2}, {2, 0}}, Bezier));
+    curves.push_back(Controlled({{0, 0}, {2, 2}, {0, 2}, {2, 0}}, CurveKind::Bezier));
     const std::string path = Drawing("b.lom", curves);
     json doc = ToolJson({"analyze", path, "--curve", "4", "--samples", "5"});
     ASSERT_EQ(doc.at("curves").size(), 1u);
@@ -182,9 +183,9 @@ TEST_F(AnalysisCommands, AnalyzeOneCurveAtEvenStepsWithNullAtACusp) {
 
 TEST_F(AnalysisCommands, ConstructGivesLevelsWeightsAndBasisDownToThePoint) {
     const std::vector<Curve> curves = {
-        Controlled({{0, 0}, {1, 3}, {4, 3, 2}, {5, 0}}, Bezier),
-        Controlled({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}, {7, 2}}, BSpline, 3),
-        Controlled({{0, 0}, {1, 2}, {3, 1}, {4, -1}, {6, 0}, {7, 2}}, Roeschel, 3),
+        Controlled({{0, 0}, {1, 3}, {4, 3, 2}, {5, 0}}, CurveKind::Bezier),
+        Controlled({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}, {7, 2}}, CurveKind::BSpline, 3),
+        Controlled({{0, 0}, {1, 2}, {3, 1}, {4, -1}, {6, 0}, {7, 2}}, CurveKind::Roeschel, 3),
     };
     const std::string path = Drawing("c.lom", curves);
     const struct {
@@ -200,7 +201,7 @@ TEST_F(AnalysisCommands, ConstructGivesLevelsWeightsAndBasisDownToThePoint) {
         const json doc =
             ToolJson({"construct", path, "--curve", std::to_string(c.curve), "--t", t});
         EXPECT_EQ(doc.at("curve"), c.curve);
-        EXPECT_EQ(doc.at("kind"), curve.kind);
+        EXPECT_EQ(doc.at("kind"), static_cast<int>(curve.kind));
         const Vector2 point = curve.PointAt(c.t);
         EXPECT_EQ(Point(doc.at("point")), point);
         const json& levels = doc.at("levels");
@@ -228,7 +229,7 @@ TEST_F(AnalysisCommands, ConstructGivesLevelsWeightsAndBasisDownToThePoint) {
         EXPECT_NEAR(total, 1.0, 1e-12);
         EXPECT_NEAR(sum.x, point.x, 1e-12);
         EXPECT_NEAR(sum.y, point.y, 1e-12);
-        if (curve.kind == Roeschel) {
+        if (curve.kind == CurveKind::Roeschel) {
             // The windows' points at t, blended by their weights, give the point.
             const json& pieces = doc.at("pieces");
             ASSERT_EQ(pieces.size(), 3u);
@@ -246,7 +247,7 @@ TEST_F(AnalysisCommands, ConstructGivesLevelsWeightsAndBasisDownToThePoint) {
 TEST_F(AnalysisCommands, ConstructOfATaylorCurveListsItsSums) {
     PointList2 items(3, RgbColor(Black), 0.05);
     items.points = {{1, 0}, {0, 1}, {-1, 0}};  // cos, sin about t0 = 0 to second order
-    const Curve taylor(0.0, items, 401, true, RgbColor(Red), 0.05);
+    const Curve taylor(0.0, items, CurveSettings{.kind = CurveKind::Taylor});
     const std::string path = Drawing("t.lom", {taylor});
     const json doc = ToolJson({"construct", path, "--curve", "0", "--t", "0.5"});
     EXPECT_FALSE(doc.contains("weights"));
@@ -261,9 +262,10 @@ TEST_F(AnalysisCommands, ConstructOfATaylorCurveListsItsSums) {
 
 TEST_F(AnalysisCommands, ConvertReplacesCurvesByTheirBezierPieces) {
     const std::vector<Curve> curves = {
-        Controlled({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}, {7, 2}}, BSpline, 4, Closed),
-        Controlled({{0, 0}, {1, 2}, {3, 1}}, Interpolation),
-        Controlled({{0, 0}, {1, 2}, {3, 1}, {4, -1}, {6, 0}}, Roeschel, 2),
+        Controlled({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}, {7, 2}}, CurveKind::BSpline, 4,
+                   CurveShape::Closed),
+        Controlled({{0, 0}, {1, 2}, {3, 1}}, CurveKind::Interpolation),
+        Controlled({{0, 0}, {1, 2}, {3, 1}, {4, -1}, {6, 0}}, CurveKind::Roeschel, 2),
     };
     const std::string path = Drawing("d.lom", curves);
     const std::string out = File("out.lom");
@@ -279,7 +281,7 @@ TEST_F(AnalysisCommands, ConvertReplacesCurvesByTheirBezierPieces) {
     ASSERT_GE(read.curves.size(), 8u);
     for (int i = 0; i < spans; ++i) {
         const Curve& piece = read.curves[static_cast<std::size_t>(i)];
-        EXPECT_EQ(piece.kind, Bezier);
+        EXPECT_EQ(piece.kind, CurveKind::Bezier);
         EXPECT_EQ(piece.controlPoints.count, 4);
         for (const double s : {0.0, 0.3, 1.0}) {
             const Vector2 a = piece.PointAt(s), b = bspline.PointAt(bspline.tStart + i + s);
@@ -300,7 +302,7 @@ TEST_F(AnalysisCommands, ConvertReplacesCurvesByTheirBezierPieces) {
     read = ReadDrawingFile(out);
     ASSERT_EQ(read.curves.size(), 3u);
     EXPECT_EQ(SerializeDrawing({read.curves[0]}), SerializeDrawing({curves[0]}));
-    EXPECT_EQ(read.curves[1].kind, Bezier);
+    EXPECT_EQ(read.curves[1].kind, CurveKind::Bezier);
     EXPECT_EQ(SerializeDrawing({read.curves[2]}), SerializeDrawing({curves[2]}));
 }
 
@@ -310,11 +312,12 @@ TEST_F(AnalysisCommands, ConvertRefusesWhatTheDrawingLimitsForbidAndWritesNothin
     // drawing may have.
     std::vector<Curve> curves;
     for (int i = 0; i < 199; ++i) {
-        curves.push_back(Controlled({{0, 0}, {1, 1}}, Bezier, 4, BeginToEnd, 100000));
+        curves.push_back(
+            Controlled({{0, 0}, {1, 1}}, CurveKind::Bezier, 4, CurveShape::BeginToEnd, 100000));
     }
     PointList3 many(50004, RgbColor(Black), 0.05);
     for (int i = 0; i < many.count; ++i) many.At(i) = Vector3(1, i * 1e-3, (i % 7) * 1e-3);
-    curves.emplace_back(many, BSpline, 2, Uniform, 4, BeginToEnd, false, RgbColor(Black), 0.05);
+    curves.emplace_back(many, CurveSettings{.kind = CurveKind::BSpline, .sampleCount = 2});
     const std::string path = Drawing("big.lom", curves);
     const std::string out = File("out.lom");
     Run r = Tool({"convert", path, out, "--to", "bezier"});
@@ -346,8 +349,8 @@ TEST_F(AnalysisCommands, MistakesAreOneLineErrors) {
     sizes.data = {1, 1};
     PointList2 items(2, RgbColor(Black), 0.05);
     items.points = {{0, 0}, {1, 1}};
-    const std::string close =
-        Drawing("close.lom", {Curve(items, nodes, sizes, 401, true, RgbColor(Black), 0.05)});
+    const std::string close = Drawing(
+        "close.lom", {Curve(items, nodes, sizes, CurveSettings{.kind = CurveKind::Hermite})});
     const std::string out = File("never.lom");
     const std::string q = "\"";
     const struct {

@@ -40,7 +40,8 @@ Vector2 CentreOf(const ShapeItem& shape) {
 }
 
 Curve Wiggly() {
-    return Controlled(Homogeneous({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}, {7, 2}}), BSpline);
+    return Controlled(Homogeneous({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}, {7, 2}}),
+                      CurveKind::BSpline);
 }
 
 TEST(CombTest, TeethFollowTheCurvatureAndFitMakesTheLongestTwoCentimetres) {
@@ -191,7 +192,8 @@ TEST(ConstructionPictureTest, BezierLevelsEndInTheCurvePointWithItsTangent) {
         EXPECT_EQ(level.color, LevelColor(curve.color, l, 4));
         ASSERT_EQ(level.Points().size(), static_cast<std::size_t>(4 - l));
         for (std::size_t i = 0; i < level.Points().size(); ++i) {
-            EXPECT_TRUE(Close(level.Points()[i], c.levels[static_cast<std::size_t>(l)][i].point, 0));
+            EXPECT_TRUE(
+                Close(level.Points()[i], c.levels[static_cast<std::size_t>(l)][i].point, 0));
         }
     }
     EXPECT_NE(LevelColor(curve.color, 0, 4), LevelColor(curve.color, 2, 4));
@@ -216,7 +218,7 @@ TEST(ConstructionPictureTest, BSplineEmphasisesTheSpansPartOfThePolygon) {
     ASSERT_FALSE(lines.empty());
     // Added first: the whole polygon, faint; then the emphasised span of k points.
     const PolylineItem& polygon = lines.back();
-    EXPECT_EQ(polygon.Points().size(), static_cast<std::size_t>(curve.extendedPoints.count));
+    EXPECT_EQ(polygon.Points().size(), static_cast<std::size_t>(curve.ExtendedPoints().count));
     const PolylineItem& span = lines[lines.size() - 2];
     EXPECT_EQ(span.width, 0.05);
     ASSERT_EQ(span.Points().size(), static_cast<std::size_t>(curve.order));
@@ -224,14 +226,14 @@ TEST(ConstructionPictureTest, BSplineEmphasisesTheSpansPartOfThePolygon) {
     ASSERT_TRUE(c.span);
     for (std::size_t h = 0; h < span.Points().size(); ++h) {
         const int i = *c.span - curve.order + 1 + static_cast<int>(h);
-        EXPECT_TRUE(Close(span.Points()[h], curve.extendedPoints.At(i).FromHomogeneous(), 1e-15));
+        EXPECT_TRUE(Close(span.Points()[h], curve.ExtendedPoints().At(i).FromHomogeneous(), 1e-15));
     }
 }
 
 TEST(ConstructionPictureTest, RoeschelInterpolantsRunThroughTheirWindowsPoints) {
     const Curve curve =
         Controlled(Homogeneous({{0, 0}, {1, 2}, {2, 2, 2}, {4, 1}, {5, -1}, {7, 0}, {8, 2}}),
-                   Roeschel, 3, BeginToEnd, Chordal);
+                   CurveKind::Roeschel, 3, CurveShape::BeginToEnd, Parametrization::Chordal);
     const double t = 0.4 * curve.tStart + 0.6 * curve.tEnd;
     const Construction c = ConstructionAt(curve, t);
     ASSERT_EQ(c.pieces.size(), 3u);
@@ -265,17 +267,18 @@ TEST(ConstructionPictureTest, EveryKindDrawsItsPointAtTheCurve) {
 TEST(ParametrizationsTest, ThreeCurvesThroughTheSamePoints) {
     // Unevenly spaced points, so that the three parametrizations differ.
     const PointList3 points = Homogeneous({{0, 0}, {0.5, 0.2}, {4, 3}, {5, 3.5}});
-    for (const int kind : {Interpolation, Roeschel}) {
-        SCOPED_TRACE(kind);
+    for (const CurveKind kind : {CurveKind::Interpolation, CurveKind::Roeschel}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         const Curve curve = Controlled(points, kind, 2);
         DisplayList list;
         ASSERT_TRUE(AddParametrizations(list, curve));
         const std::vector<PolylineItem> lines = Polylines(list);
         ASSERT_EQ(lines.size(), 3u);
-        for (const int p : {Uniform, Chordal, Centripetal}) {
-            const PolylineItem& line = lines[static_cast<std::size_t>(2 - p)];
+        for (const Parametrization p :
+             {Parametrization::Uniform, Parametrization::Chordal, Parametrization::Centripetal}) {
+            const PolylineItem& line = lines[static_cast<std::size_t>(2 - static_cast<int>(p))];
             EXPECT_EQ(line.color, ParametrizationColor(p));
-            const Curve same = Controlled(points, kind, 2, BeginToEnd, p);
+            const Curve same = Controlled(points, kind, 2, CurveShape::BeginToEnd, p);
             std::vector<Vector2> expected;
             SampleCurve(same, expected);
             EXPECT_TRUE(std::ranges::equal(line.Points(), expected));

@@ -40,8 +40,8 @@ TEST(CurvaturePlotTest, CircleHasConstantCurvatureAndItsArcLength) {
 }
 
 TEST(CurvaturePlotTest, SamplesAgreeWithGeometryAndArcLength) {
-    const Curve curve =
-        Controlled(Homogeneous({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}, {7, 2}}), BSpline, 4);
+    const Curve curve = Controlled(
+        Homogeneous({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}, {7, 2}}), CurveKind::BSpline, 4);
     const CurvaturePlot plot = CurvaturePlotOf(curve, 40);
     for (const CurvatureSample& s : plot.samples) {
         const std::optional<double> k = GeometryAt(curve, s.t).curvature;
@@ -78,15 +78,24 @@ TEST(ParameterMarksTest, KnotsWhereThePiecesChangeAndTheDatasNodes) {
         std::vector<double> nodes;
     };
     Case cases[] = {
-        {"clamped b-spline", Controlled(six, BSpline, 3, BeginToEnd), {1, 2, 3}, {}},
-        {"closed b-spline", Controlled(six, BSpline, 3, Closed), {3, 4, 5, 6, 7}, {}},
+        {"clamped b-spline",
+         Controlled(six, CurveKind::BSpline, 3, CurveShape::BeginToEnd),
+         {1, 2, 3},
+         {}},
+        {"closed b-spline",
+         Controlled(six, CurveKind::BSpline, 3, CurveShape::Closed),
+         {3, 4, 5, 6, 7},
+         {}},
         // The range stops just short of the first and last node it holds.
-        {"roeschel", Controlled(six, Roeschel, 3, BeginToEnd), {3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}},
-        {"bezier", Controlled(six, Bezier), {}, {}},
+        {"roeschel",
+         Controlled(six, CurveKind::Roeschel, 3, CurveShape::BeginToEnd),
+         {3, 4, 5, 6},
+         {2, 3, 4, 5, 6, 7}},
+        {"bezier", Controlled(six, CurveKind::Bezier), {}, {}},
         // Chords 5, 1, 3.
         {"chordal interpolation",
-         Controlled(Homogeneous({{0, 0}, {3, 4}, {3, 5}, {6, 5}}), Interpolation, 4, BeginToEnd,
-                    Chordal),
+         Controlled(Homogeneous({{0, 0}, {3, 4}, {3, 5}, {6, 5}}), CurveKind::Interpolation, 4,
+                    CurveShape::BeginToEnd, Parametrization::Chordal),
          {},
          {0, 1, 1.2, 1.8}},
         // From the first node to the last: 3 down to 1, leaving 0.5 out.
@@ -95,7 +104,8 @@ TEST(ParameterMarksTest, KnotsWhereThePiecesChangeAndTheDatasNodes) {
          {},
          {1, 3}},
         {"closed hermite roeschel",
-         test::HermiteRoeschelOf({{0, 0}, {1, 0}, {2, 1}, {3, 0}, {1, 1}}, {2, 1, 2}, 2, Closed),
+         test::HermiteRoeschelOf({{0, 0}, {1, 0}, {2, 1}, {3, 0}, {1, 1}}, {2, 1, 2}, 2,
+                                 CurveShape::Closed),
          {1, 2},
          {0, 1, 2, 3}},
         {"taylor", test::TaylorOf(0.25, {{0, 0}, {1, 0}}), {}, {0.25}},
@@ -136,7 +146,7 @@ TEST(SampleParametersTest, TheSamplesAreThePointsAtTheseParameters) {
 TEST(BasisPlotTest, OneRowPerControlPointSummingToOne) {
     std::mt19937 rng(11);
     for (const test::KindShape ks : test::AllKindsAndShapes()) {
-        if (ks.kind > Roeschel) continue;  // the point kinds' functions do not sum to 1
+        if (ks.kind > CurveKind::Roeschel) continue;  // the point kinds' functions do not sum to 1
         const Curve curve = test::RandomCurve(rng, ks.kind, ks.shape);
         SCOPED_TRACE(test::Describe(curve));
         const BasisPlot plot = BasisPlotOf(curve, 33);
