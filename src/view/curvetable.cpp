@@ -1,0 +1,408 @@
+#include "view/curvetable.h"
+
+#include <cmath>
+
+#include "io/drawingfile.h"
+#include "view/exactnumber.h"
+
+namespace lom {
+
+namespace {
+
+// Weights closer to 0 put the point out of reach (see GuardedWeight).
+constexpr double kMinWeight = 1e-7;
+
+const char* const kRangeMessage = "Enter a number from -1000000 to 1000000.";
+const char* const kWeightMessage =
+    "Enter a weight from -1000000 to 1000000, not closer to 0 than 0.0000001.";
+
+bool HasGroupData(int kind) {
+    return kind == Taylor || kind == Hermite || kind == HermiteRoeschel;
+}
+
+// The stored data of a curve, from a fresh copy as RecordFromCurve wants it.
+DrawingRecord RecordOf(const Curve& curve) {
+    Curve copy;
+    copy.Assign(curve);
+    return RecordFromCurve(copy);
+}
+
+struct GroupSpan {
+    int first = 0;
+    int size = 0;
+};
+
+// A Taylor curve is one group of all its points.
+std::vector<GroupSpan> GroupsOf(const DrawingRecord& r) {
+    std::vector<GroupSpan> groups;
+    if (r.kind == Taylor) {
+        groups.push_back({0, static_cast<int>(r.groupPoints.size())});
+        return groups;
+    }
+    int first = 0;
+    for (const std::int32_t size : r.groupSizes) {
+        groups.push_back({first, size});
+        first += size;
+    }
+    return groups;
+}
+
+std::string Joined(const std::vector<double>& values) {
+    std::string text;
+    for (const double v : values) {
+        if (!text.empty()) text += ' ';
+        text += ExactText(v);
+    }
+    return text;
+}
+
+std::string ShapeName(int shape) {
+    switch (shape) {
+        case Ordinary:
+            return "ordinary";
+        case BeginToEnd:
+            return "begin to end";
+        case Closed:
+            return "closed";
+        default:
+            return std::to_string(shape);
+    }
+}
+
+std::string ParametrizationName(int parametrization) {
+    switch (parametrization) {
+        case Uniform:
+            return "uniform";
+        case Chordal:
+            return "chordal";
+        case Centripetal:
+            return "centripetal";
+        default:
+            return std::to_string(parametrization);
+    }
+}
+
+void AddSettings(const Curve& c, CurveTable& table) {
+    auto add = [&](std::string name, std::string value) {
+        table.settings.emplace_back(std::move(name), std::move(value));
+    };
+    add("Kind", std::to_string(c.kind) + " " + CurveKindName(c.kind));
+    if (c.kind == BSpline || c.kind == Roeschel || c.kind == HermiteRoeschel) {
+        add("Order", std::to_string(c.order));
+        add("Shape", ShapeName(c.shape));
+    }
+    if (c.kind == Interpolation || c.kind == Roeschel)
+        add("Parametrization", ParametrizationName(c.parametrization));
+    add("Samples", std::to_string(c.sampleCount));
+    add("Colour", std::to_string(c.color.red) + " " + std::to_string(c.color.green) + " " +
+                      std::to_string(c.color.blue));
+    add("Line width", ExactText(c.lineWidth) + " cm");
+    add("Control polygon", c.showPolygon ? "shown" : "hidden");
+}
+
+TableRow DerivedRow(std::string label, std::string text) {
+    TableRow row;
+    row.role = RowRole::Derived;
+    row.label = std::move(label);
+    row.cells = {TableCell{std::move(text), false}, TableCell{}, TableCell{}};
+    return row;
+}
+
+TableEdit Refused(std::string message) {
+    TableEdit edit;
+    edit.error = std::move(message);
+    return edit;
+}
+
+TableEdit Made(const DrawingRecord& record, int row) {
+    TableEdit edit;
+    edit.curve = CurveFromRecord(record);
+    edit.row = row;
+    return edit;
+}
+
+bool InRange(double v) {
+    return std::fabs(v) <= kMaxTypedValue;
+}
+
+bool InRange(Vector2 v) {
+    return InRange(v.x) && InRange(v.y);
+}
+
+// Index of the row that shows `point` (control point or group item) in a table of `curve`.
+int RowOfPoint(const Curve& curve, int point) {
+    const CurveTable table = MakeCurveTable(curve);
+    for (std::size_t i = 0; i < table.rows.size(); ++i)
+        if (table.rows[i].role != RowRole::Derived && table.rows[i].point == point)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string TooFewMessage(int kind) {
+    const std::string name = CurveKindName(kind);
+    if (kind == Taylor) return "A Taylor curve needs its point; delete derivatives instead.";
+    if (kind == Hermite) return "A Hermite curve needs at least one group.";
+    if (kind == HermiteRoeschel) return "A Hermite Roeschel curve needs at least 2 groups.";
+    const std::string article = kind == Interpolation ? "An " : "A ";
+    return article + name + " curve needs at least " + std::to_string(MinimumPoints(kind)) +
+           " control points.";
+}
+
+// The value for an item inserted after `here`: halfway to the next one, or one step
+// beyond `here` (the last step, else `unit`) when there is no next one.
+template <typename T>
+T Between(const T* previous, T here, const T* next, T unit) {
+    if (next) return 0.5 * (here + *next);
+    if (previous) return here + (here - *previous);
+    return here + unit;
+}
+
+TableEdit InsertControlPoint(DrawingRecord r, int point) {
+    std::vector<Vector2> at;
+    for (const Vector3& q : r.controlPoints) at.push_back(q.FromHomogeneous());
+    const std::size_t i = static_cast<std::size_t>(point);
+    const Vector2 p = Between(i > 0 ? &at[i - 1] : nullptr, at[i],
+                              i + 1 < at.size() ? &at[i + 1] : nullptr, Vector2(1.0, 0.0));
+    if (!InRange(p)) return Refused("The new point would lie beyond 1000000 cm.");
+    r.controlPoints.insert(r.controlPoints.begin() + point + 1, p.ToHomogeneous());
+    Curve made = CurveFromRecord(r);
+    TableEdit edit;
+    edit.row = RowOfPoint(made, point + 1);
+    edit.curve = std::move(made);
+    return edit;
+}
+
+TableEdit InsertGroup(DrawingRecord r, int group) {
+    if (r.kind == Taylor)
+        return Refused("A Taylor curve has one point only; insert derivatives instead.");
+    const std::vector<GroupSpan> groups = GroupsOf(r);
+    std::vector<Vector2> at;
+    for (const GroupSpan& span : groups)
+        at.push_back(r.groupPoints[static_cast<std::size_t>(span.first)]);
+    const std::size_t g = static_cast<std::size_t>(group);
+    const bool hasPrevious = g > 0;
+    const bool hasNext = g + 1 < at.size();
+    const Vector2 p = Between(hasPrevious ? &at[g - 1] : nullptr, at[g],
+                              hasNext ? &at[g + 1] : nullptr, Vector2(1.0, 0.0));
+    if (!InRange(p)) return Refused("The new point would lie beyond 1000000 cm.");
+    if (r.kind == Hermite) {
+        const std::vector<double>& n = r.nodes;
+        const double t =
+            Between(hasPrevious ? &n[g - 1] : nullptr, n[g], hasNext ? &n[g + 1] : nullptr, 1.0);
+        if (!InRange(t)) return Refused("The new node would lie beyond 1000000.");
+        for (const double other : n)
+            if (other == t) return Refused("There is no room for another node here.");
+        r.nodes.insert(r.nodes.begin() + group + 1, t);
+    }
+    const GroupSpan here = groups[static_cast<std::size_t>(group)];
+    const int newPoint = here.first + here.size;
+    r.groupPoints.insert(r.groupPoints.begin() + newPoint, p);
+    r.groupSizes.insert(r.groupSizes.begin() + group + 1, 1);
+    Curve made = CurveFromRecord(r);
+    TableEdit edit;
+    edit.row = RowOfPoint(made, newPoint);
+    edit.curve = std::move(made);
+    return edit;
+}
+
+TableEdit InsertDerivative(DrawingRecord r, int group) {
+    const std::vector<GroupSpan> groups = GroupsOf(r);
+    const GroupSpan here = groups[static_cast<std::size_t>(group)];
+    const int newPoint = here.first + here.size;
+    r.groupPoints.insert(r.groupPoints.begin() + newPoint, Vector2());
+    if (r.kind != Taylor) ++r.groupSizes[static_cast<std::size_t>(group)];
+    Curve made = CurveFromRecord(r);
+    TableEdit edit;
+    edit.row = RowOfPoint(made, newPoint);
+    edit.curve = std::move(made);
+    return edit;
+}
+
+}  // namespace
+
+std::string CurveKindName(int kind) {
+    switch (kind) {
+        case Interpolation:
+            return "Interpolation";
+        case Bezier:
+            return "Bezier";
+        case BSpline:
+            return "B-spline";
+        case Roeschel:
+            return "Roeschel";
+        case Taylor:
+            return "Taylor";
+        case Hermite:
+            return "Hermite";
+        case HermiteRoeschel:
+            return "Hermite Roeschel";
+        default:
+            return "unknown";
+    }
+}
+
+int MinimumPoints(int kind) {
+    switch (kind) {
+        case Taylor:
+        case Hermite:
+            return 1;
+        default:
+            // Point entry makes no curve of fewer than two points, and a Hermite Roeschel
+            // curve blends at least two groups.
+            return 2;
+    }
+}
+
+CurveTable MakeCurveTable(const Curve& curve) {
+    CurveTable table;
+    table.kind = curve.kind;
+    AddSettings(curve, table);
+    const DrawingRecord r = RecordOf(curve);
+    if (!HasGroupData(r.kind)) {
+        table.columns = {"x (cm)", "y (cm)", "weight"};
+        for (std::size_t i = 0; i < r.controlPoints.size(); ++i) {
+            const Vector3 p = r.controlPoints[i];
+            const Vector2 u = p.FromHomogeneous();
+            TableRow row;
+            row.role = RowRole::ControlPoint;
+            row.label = "P" + std::to_string(i);
+            row.point = static_cast<int>(i);
+            row.cells = {{ExactText(u.x), true}, {ExactText(u.y), true}, {ExactText(p.x), true}};
+            table.rows.push_back(std::move(row));
+        }
+    } else {
+        table.columns = {"x (cm)", "y (cm)", "t"};
+        const std::vector<GroupSpan> groups = GroupsOf(r);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            for (int j = 0; j < groups[g].size; ++j) {
+                const int point = groups[g].first + j;
+                const Vector2 v = r.groupPoints[static_cast<std::size_t>(point)];
+                TableRow row;
+                row.role = RowRole::GroupItem;
+                row.label = "G" + std::to_string(g) + (j == 0 ? "" : " d" + std::to_string(j));
+                row.point = point;
+                row.group = static_cast<int>(g);
+                row.item = j;
+                TableCell parameter;
+                if (j == 0 && r.kind == Taylor) parameter = {ExactText(r.t0), true};
+                if (j == 0 && r.kind == Hermite) parameter = {ExactText(r.nodes[g]), true};
+                if (j == 0 && r.kind == HermiteRoeschel) parameter = {std::to_string(g), false};
+                row.cells = {{ExactText(v.x), true}, {ExactText(v.y), true}, parameter};
+                table.rows.push_back(std::move(row));
+            }
+        }
+    }
+    if (curve.kind == Interpolation || curve.kind == Roeschel)
+        table.rows.push_back(DerivedRow("parameters", Joined(curve.knots.data)));
+    if (curve.kind == BSpline) table.rows.push_back(DerivedRow("knots", Joined(curve.knots.data)));
+    table.rows.push_back(
+        DerivedRow("range", ExactText(curve.tStart) + " to " + ExactText(curve.tEnd)));
+    return table;
+}
+
+TableEdit EditCell(const Curve& curve, int row, int column, std::string_view text) {
+    const CurveTable table = MakeCurveTable(curve);
+    if (row < 0 || row >= static_cast<int>(table.rows.size()) || column < 0 ||
+        column >= static_cast<int>(table.columns.size()))
+        return Refused("There is no such value.");
+    const TableRow& target = table.rows[static_cast<std::size_t>(row)];
+    if (!target.cells[static_cast<std::size_t>(column)].editable)
+        return Refused("This value follows from the others and cannot be edited.");
+    const std::optional<double> value = ReadDecimal(text);
+    if (!value) return Refused(QuoteTyped(text) + " is not a number.");
+    const double v = *value;
+
+    DrawingRecord r = RecordOf(curve);
+    if (target.role == RowRole::ControlPoint) {
+        Vector3& p = r.controlPoints[static_cast<std::size_t>(target.point)];
+        const Vector3 before = p;
+        if (column == 2) {
+            if (!(std::fabs(v) <= kMaxTypedValue && std::fabs(v) >= kMinWeight))
+                return Refused(kWeightMessage);
+            const Vector2 u = p.FromHomogeneous();
+            p = {v, v * u.x, v * u.y};
+        } else {
+            if (!InRange(v)) return Refused(kRangeMessage);
+            (column == 0 ? p.y : p.z) = p.x * v;
+        }
+        if (p == before) return {};
+        return Made(r, row);
+    }
+
+    if (!InRange(v)) return Refused(kRangeMessage);
+    if (column == 2) {
+        if (r.kind == Taylor) {
+            if (r.t0 == v) return {};
+            r.t0 = v;
+        } else {
+            double& node = r.nodes[static_cast<std::size_t>(target.group)];
+            if (node == v) return {};
+            for (std::size_t g = 0; g < r.nodes.size(); ++g) {
+                if (static_cast<int>(g) != target.group && r.nodes[g] == v)
+                    return Refused("Group " + std::to_string(g) +
+                                   " has this node already; the nodes must differ.");
+            }
+            node = v;
+        }
+        return Made(r, row);
+    }
+    Vector2& p = r.groupPoints[static_cast<std::size_t>(target.point)];
+    double& coordinate = column == 0 ? p.x : p.y;
+    if (coordinate == v) return {};
+    coordinate = v;
+    return Made(r, row);
+}
+
+TableEdit InsertRow(const Curve& curve, int row, InsertWhat what) {
+    const CurveTable table = MakeCurveTable(curve);
+    if (row < 0 || row >= static_cast<int>(table.rows.size()) ||
+        table.rows[static_cast<std::size_t>(row)].role == RowRole::Derived)
+        return Refused("Choose the row of a point first.");
+    const TableRow& target = table.rows[static_cast<std::size_t>(row)];
+    DrawingRecord r = RecordOf(curve);
+    if (target.role == RowRole::ControlPoint) {
+        if (what == InsertWhat::Derivative)
+            return Refused("Only Taylor, Hermite and Hermite Roeschel curves have derivatives.");
+        return InsertControlPoint(std::move(r), target.point);
+    }
+    if (what == InsertWhat::Derivative) return InsertDerivative(std::move(r), target.group);
+    return InsertGroup(std::move(r), target.group);
+}
+
+TableEdit DeleteRow(const Curve& curve, int row) {
+    const CurveTable table = MakeCurveTable(curve);
+    if (row < 0 || row >= static_cast<int>(table.rows.size()) ||
+        table.rows[static_cast<std::size_t>(row)].role == RowRole::Derived)
+        return Refused("Only the rows of points can be deleted.");
+    const TableRow& target = table.rows[static_cast<std::size_t>(row)];
+    DrawingRecord r = RecordOf(curve);
+    int next = target.point;  // the point that takes the deleted one's place
+    if (target.role == RowRole::ControlPoint) {
+        if (static_cast<int>(r.controlPoints.size()) <= MinimumPoints(r.kind))
+            return Refused(TooFewMessage(r.kind));
+        r.controlPoints.erase(r.controlPoints.begin() + target.point);
+        if (next >= static_cast<int>(r.controlPoints.size())) --next;
+    } else if (target.item > 0) {
+        r.groupPoints.erase(r.groupPoints.begin() + target.point);
+        if (r.kind != Taylor) --r.groupSizes[static_cast<std::size_t>(target.group)];
+        if (next >= static_cast<int>(r.groupPoints.size())) --next;
+    } else {
+        const std::vector<GroupSpan> groups = GroupsOf(r);
+        if (r.kind == Taylor || static_cast<int>(groups.size()) <= MinimumPoints(r.kind))
+            return Refused(TooFewMessage(r.kind));
+        const GroupSpan span = groups[static_cast<std::size_t>(target.group)];
+        r.groupPoints.erase(r.groupPoints.begin() + span.first,
+                            r.groupPoints.begin() + span.first + span.size);
+        r.groupSizes.erase(r.groupSizes.begin() + target.group);
+        if (r.kind == Hermite) r.nodes.erase(r.nodes.begin() + target.group);
+        if (next >= static_cast<int>(r.groupPoints.size()))
+            next = static_cast<int>(r.groupPoints.size()) - 1;
+    }
+    Curve made = CurveFromRecord(r);
+    TableEdit edit;
+    edit.row = RowOfPoint(made, next);
+    edit.curve = std::move(made);
+    return edit;
+}
+
+}  // namespace lom
