@@ -1,0 +1,72 @@
+// The curve data panel: the selected curve's kind and settings, and its data as a table
+// of exact numbers (view/curvetable.h) whose cells can be edited and whose rows can be
+// inserted and deleted. The panel only proposes curves: its owner applies them to the
+// drawing and shows the curve again, as it does after every change.
+#pragma once
+
+#include <QDockWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "curves/curve.h"
+#include "view/curvetable.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace lom {
+
+class CurveTableModel;
+
+class CurveDataPanel : public QDockWidget {
+    Q_OBJECT
+
+  public:
+    // Takes the curve an edit made for drawing index `index`; returns "" when the drawing
+    // took it, else why not (shown in the panel; the drawing stays as it was).
+    using EditHandler = std::function<std::string(int index, const Curve& curve)>;
+
+    explicit CurveDataPanel(QWidget* parent = nullptr);
+    ~CurveDataPanel() override;
+
+    void SetEditHandler(EditHandler handler) { handler_ = std::move(handler); }
+
+    // Shows `curve`, the curve at drawing index `index`, or nothing when it is null. The
+    // same index shown again keeps the current row and column.
+    void ShowCurve(const Curve* curve, int index);
+    int ShownIndex() const { return index_; }
+
+    // The buttons' operations on the current row; false when nothing changed (the reason
+    // is in Message()).
+    bool InsertPoint();
+    bool InsertDerivative();
+    bool DeleteRow();
+
+    QTableView& Table() { return *table_; }
+    // The last refusal, "" after a change went through.
+    QString Message() const;
+
+  private:
+    friend class CurveTableModel;
+
+    // An edited cell; false (and a message) when the value was refused.
+    bool Commit(int row, int column, const QString& text);
+    bool Apply(const TableEdit& edit);
+    void ShowMessage(const std::string& text);
+    void UpdateButtons();
+
+    EditHandler handler_;
+    CurveTableModel* model_ = nullptr;
+    QTableView* table_ = nullptr;
+    QLabel* settings_ = nullptr;
+    QLabel* message_ = nullptr;
+    QPushButton* insertPoint_ = nullptr;
+    QPushButton* insertDerivative_ = nullptr;
+    QPushButton* deleteRow_ = nullptr;
+    std::optional<Curve> curve_;
+    int index_ = -1;
+};
+
+}  // namespace lom
