@@ -1,0 +1,33 @@
+// The clipboard forms of curves: the JSON of `lomtool dump` (a drawing of the copied
+// curves) as text, beside an SVG picture for other programs; and the curves of such JSON
+// read back. Pasting accepts exactly what `lomtool build` accepts.
+#pragma once
+
+#include <QMimeData>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "curves/curve.h"
+
+namespace lom {
+
+inline constexpr char kSvgMimeType[] = "image/svg+xml";
+
+std::string CurvesJson(const std::vector<Curve>& curves);
+// The curves as on the sheet, in a picture fitted around them with half a centimetre to
+// spare; the whole sheet when they have no extent.
+std::string CurvesSvg(const std::vector<Curve>& curves);
+// Both forms, ready for the clipboard.
+std::unique_ptr<QMimeData> CurvesMimeData(const std::vector<Curve>& curves);
+
+struct ClipboardCurves {
+    std::vector<Curve> curves;
+    std::string error;  // why nothing can be pasted; empty when `curves` holds the paste
+};
+
+// The curves of the JSON `text`. A fault names its line and column as lomtool does.
+ClipboardCurves CurvesFromJson(std::string_view text);
+
+}  // namespace lom
