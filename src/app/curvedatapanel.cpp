@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -159,6 +160,7 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
     layout->addWidget(message_);
     setWidget(content);
 
+    table_->installEventFilter(this);
     connect(insertPoint_, &QPushButton::clicked, this, [this] { InsertPoint(); });
     connect(insertDerivative_, &QPushButton::clicked, this, [this] { InsertDerivative(); });
     connect(deleteRow_, &QPushButton::clicked, this, [this] { DeleteRow(); });
@@ -168,6 +170,27 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
 }
 
 CurveDataPanel::~CurveDataPanel() = default;
+
+bool CurveDataPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool rowKey = key->modifiers() == Qt::NoModifier &&
+                            (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert);
+        // While a cell is edited its editor has the keys, not the table.
+        if (rowKey) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                if (key->key() == Qt::Key_Delete)
+                    DeleteRow();
+                else
+                    InsertPoint();
+            }
+            return true;
+        }
+    }
+    return QDockWidget::eventFilter(watched, event);
+}
 
 QString CurveDataPanel::Message() const {
     return message_->text();

@@ -48,6 +48,10 @@ class CurveDataPanel : public QDockWidget {
     // The last refusal, "" after a change went through.
     QString Message() const;
 
+  protected:
+    // Delete and Insert in the table act on its rows, before any shortcut of the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     friend class CurveTableModel;
 

@@ -196,6 +196,12 @@ TEST_F(PanelFixture, ButtonsInsertAndDeleteRows) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(panel.Message().toStdString(),
               "An Interpolation curve needs at least 2 control points.");
+    // The keys do the same in the table.
+    QTest::keyClick(&panel.Table(), Qt::Key_Insert);
+    ASSERT_EQ(drawing[0].controlPoints.count, 3);
+    QTest::keyClick(&panel.Table(), Qt::Key_Delete);
+    EXPECT_EQ(drawing[0].controlPoints.count, 2);
+    EXPECT_EQ(calls, 4);
     // The derived rows cannot be deleted: the button says so by being off.
     panel.Table().setCurrentIndex(panel.Table().model()->index(2, 0));
     EXPECT_FALSE(Enabled("deleteRowButton"));
