@@ -38,11 +38,16 @@ inline constexpr int kPrintSetup = 57606;
 inline constexpr int kPrint = 57607;
 inline constexpr int kPrintDirect = 57608;
 inline constexpr int kPrintPreview = 57609;
+inline constexpr int kEditClear = 57632;  // Delete: removes the selected curve
+inline constexpr int kEditCopy = 57634;
+inline constexpr int kEditCut = 57635;
+inline constexpr int kEditPaste = 57637;
 inline constexpr int kEditUndo = 57643;
 inline constexpr int kEditRedo = 57644;
 inline constexpr int kAppAbout = 57664;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
+inline constexpr int kViewCurveData = 59394;  // the shell's: the curve data panel
 
 }  // namespace lom::cmd

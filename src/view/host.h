@@ -1,14 +1,17 @@
 // What the view needs from the platform: a drawing surface of its client area, repaints,
-// message boxes, the three modal dialogs, the file dialogs and a millisecond clock.
-// The Qt shell implements it; the tests use a scripted fake. The notifications and the
-// zoom have defaults for hosts that show nothing of them (true size, nothing to scroll).
+// message boxes, the three modal dialogs, the file dialogs, the clipboard and a
+// millisecond clock. The Qt shell implements it; the tests use a scripted fake. The
+// notifications, the zoom and the clipboard have defaults for hosts that show nothing of
+// them (true size, nothing to scroll, no clipboard).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "curves/curve.h"
 #include "curves/curvesettings.h"
 #include "geometry/vector.h"
 #include "output/surface.h"
@@ -30,6 +33,12 @@ struct FileDialogSpec {
 };
 
 enum class SaveChoice { Save, Discard, Cancel };
+
+// What the clipboard offers to paste: curves, or why there are none.
+struct ClipboardCurves {
+    std::vector<Curve> curves;
+    std::string error;  // empty when `curves` holds the paste
+};
 
 class Host {
   public:
@@ -73,6 +82,10 @@ class Host {
     // File dialogs: the chosen full path, nullopt when not confirmed.
     virtual std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) = 0;
     virtual std::optional<std::string> RunOpenFileDialog(const FileDialogSpec& dialog) = 0;
+
+    // The clipboard: Copy and Cut put curves on it, Paste takes them from it.
+    virtual void PutCurvesOnClipboard(const std::vector<Curve>& curves) { (void)curves; }
+    virtual ClipboardCurves CurvesFromClipboard() { return {{}, "There is no clipboard."}; }
 
     virtual std::int64_t Milliseconds() = 0;
 };

@@ -89,6 +89,10 @@ bool CLomView::OnCommand(int command) {
         case cmd::kExportEps:
         case cmd::kEditUndo:
         case cmd::kEditRedo:
+        case cmd::kEditCut:
+        case cmd::kEditCopy:
+        case cmd::kEditPaste:
+        case cmd::kEditClear:
             break;
         default:
             return false;
@@ -159,6 +163,18 @@ bool CLomView::OnCommand(int command) {
         case cmd::kEditRedo:
             OnRedo();
             break;
+        case cmd::kEditCut:
+            OnCut();
+            break;
+        case cmd::kEditCopy:
+            OnCopy();
+            break;
+        case cmd::kEditPaste:
+            OnPaste();
+            break;
+        case cmd::kEditClear:
+            OnDeleteSelection();
+            break;
         default:
             break;
     }
@@ -175,6 +191,8 @@ bool CLomView::IsCommandChecked(int command) const {
 bool CLomView::IsCommandEnabled(int command) const {
     if (command == cmd::kEditUndo) return history.CanUndo();
     if (command == cmd::kEditRedo) return history.CanRedo();
+    if (command == cmd::kEditCut || command == cmd::kEditCopy || command == cmd::kEditClear)
+        return SelectedCurve() != nullptr;
     return true;
 }
 
@@ -301,9 +319,15 @@ void CLomView::RepeatLastCommand() {
 
 void CLomView::OnLeftButtonDown(int deviceX, int deviceY) {
     EndRunningDrag();
-    if (mode == Idle) return;
     statusMessage.clear();
     const Vector2 w = DeviceToWorld(deviceX, deviceY);
+    if (mode == Idle) {
+        // The surface was needed for mapping the click only; an idle view holds none.
+        ReleaseSurface();
+        SelectAt(w);
+        StateChanged();
+        return;
+    }
     mouseWorld = w;
     if (mode > 0) {
         AddInputPointAt(w);
@@ -382,7 +406,16 @@ bool CLomView::OnKey(ViewKey key) {
             } else if (mode != Idle) {
                 CancelMode();
                 used = true;
+            } else if (selected >= 0) {
+                Select(-1);
+                used = true;
             }
+            break;
+        case ViewKey::NextCurve:
+            used = StepSelection(1);
+            break;
+        case ViewKey::PreviousCurve:
+            used = StepSelection(-1);
             break;
         case ViewKey::Enter:
             if (mode > 0) {
@@ -422,6 +455,10 @@ void CLomView::CancelMode() {
 
 void CLomView::AddInputPointAt(Vector2 w) {
     SnapToGrid(w);
+    AppendInputPoint(w);
+}
+
+void CLomView::AppendInputPoint(Vector2 w) {
     const int i = lastInputIndex + 1;
     inputPoints.points.resize(static_cast<std::size_t>(i));
     inputPoints.points.push_back(w.ToHomogeneous());
@@ -525,6 +562,7 @@ void CLomView::FillDisplayList(DisplayList& list, double markerSize) const {
 
 void CLomView::OnDrawOverlay(Surface& surface) {
     Surface& s = surface;
+    DrawSelection(s);
     if (highlight.curve >= 0 && highlight.curve < static_cast<int>(curves.size()))
         DrawCurveIn(s, curves[static_cast<std::size_t>(highlight.curve)], RgbColor(Yellow), true);
 

@@ -25,7 +25,7 @@
 namespace lom {
 
 // Keys the view reacts to; the shell maps its own key codes onto these.
-enum class ViewKey { Escape, Enter, Backspace };
+enum class ViewKey { Escape, Enter, Backspace, NextCurve, PreviousCurve };
 
 // The mouse cursor the shell should show over the drawing area.
 enum class ViewCursor { Arrow, Cross, PointingHand, Dragging };
@@ -49,8 +49,10 @@ class CLomView {
     void OnRightButtonDown(int deviceX, int deviceY);
     void OnMouseMove(int deviceX, int deviceY);
     void OnLeftButtonUp(int deviceX, int deviceY);
-    // Escape cancels point entry, a pick mode or a running drag; Enter finishes point
-    // entry; Backspace takes back the last entered point. False when the key did nothing.
+    // Escape cancels point entry, a pick mode or a running drag, or else clears the
+    // selection; Enter finishes point entry; Backspace takes back the last entered point;
+    // NextCurve and PreviousCurve (Tab, Shift+Tab) step the selection through the curves
+    // when no command runs. False when the key did nothing.
     bool OnKey(ViewKey key);
 
     // Paint and print hooks: for every picture, page and preview page the host calls
@@ -92,6 +94,23 @@ class CLomView {
     // What the last event has to tell the user ("" for nothing).
     const std::string& StatusMessage() const { return statusMessage; }
     ViewCursor Cursor() const { return cursor; }
+
+    // The selection: the curve a left click picked when no command ran, or Tab stepped
+    // to (-1 for none). It belongs to the window, not to the drawing or its history.
+    int Selection() const { return selected; }
+    void Select(int index);
+    // The selected curve as the screen shows it (where a drag has it); null for none.
+    const Curve* SelectedCurve() const;
+    // Grows with every change of the drawing and every step of a drag, so that a watcher
+    // of the selected curve knows when to look again.
+    std::uint64_t ChangeCount() const { return revision + dragSteps; }
+
+    // Replaces curve `index` with `curve` as one step of the history; "" when done, else
+    // why not (the drawing stays as it was).
+    std::string ReplaceCurveData(int index, const Curve& curve);
+    // Adds a point during point entry exactly at `w`, without snapping; false when no
+    // point entry runs.
+    bool AddTypedPoint(Vector2 w);
 
     // Picking, in world coordinates: the curves (or control points) within the pick
     // radius of p, nearest first; ties keep the drawing's order.
@@ -166,6 +185,7 @@ class CLomView {
     void OnUndo();
     void OnRedo();
     void AddInputPointAt(Vector2 w);
+    void AppendInputPoint(Vector2 w);
     void FinishInput();
     void CancelMode();
     void RebuildLiveCurve();
@@ -192,6 +212,19 @@ class CLomView {
     void CompleteContinuationIfDone();
     void EndContinuation();
     void ReplaceDrawing(std::vector<Curve> drawing);
+
+    // Selection and the clipboard (lomview_data.cpp).
+    void SelectAt(Vector2 w);
+    bool StepSelection(int step);
+    // Keeps the selection on its curve while Undo or Redo of `step` inserts and erases.
+    void FollowSelection(const HistoryStep& step, bool undone);
+    void DrawSelection(Surface& s);
+    void OnCopy();
+    void OnCut();
+    void OnPaste();
+    void OnDeleteSelection();
+    // Removes the selected curve as one step named `stepName`.
+    void RemoveSelected(const std::string& stepName);
     void UpdateCursorAt(Vector2 w);
 
     // Records a step and tells the shell; the drawing has already changed.
@@ -250,6 +283,8 @@ class CLomView {
     mutable PickIndex pickIndex;
     mutable std::uint64_t pickIndexRevision = 0;
     mutable std::size_t pickIndexCount = 0;
+    std::uint64_t dragSteps = 0;
+    int selected = -1;
     std::string statusMessage;
     ViewCursor cursor = ViewCursor::Arrow;
     bool askFileName = true;

@@ -233,6 +233,7 @@ void CLomView::StartCurveDragAt(Vector2 w) {
 
 void CLomView::DragTo(Vector2 w) {
     if (!dragOriginal) return;
+    ++dragSteps;
     const Curve& original = *dragOriginal;
     if (dragKind == PointDrag) {
         SnapToGrid(w);
@@ -384,6 +385,10 @@ void CLomView::DeleteCurveAt(Vector2 w) {
             currentCurve = -1;
         else if (currentCurve > index)
             --currentCurve;
+        if (selected == index)
+            selected = -1;
+        else if (selected > index)
+            --selected;
         Record(std::move(step));
     }
     ReleaseSurface();
@@ -394,6 +399,7 @@ void CLomView::DeleteCurveAt(Vector2 w) {
 void CLomView::ReplaceDrawing(std::vector<Curve> drawing) {
     curves = std::move(drawing);
     currentCurve = -1;
+    selected = -1;
     highlight = {};
     ++revision;
 }
@@ -411,6 +417,7 @@ void CLomView::OnNewDrawing() {
         step.changes.push_back({static_cast<int>(i), std::move(curves[i]), std::nullopt});
     curves.clear();
     currentCurve = -1;
+    selected = -1;
     highlight = {};
     history.Record(std::move(step));
     ++revision;
@@ -426,6 +433,7 @@ void CLomView::OnUndo() {
     if (!step) return;
     if (step->polygonsBefore) showPolygons = *step->polygonsBefore;
     currentCurve = -1;
+    FollowSelection(*step, true);
     ++revision;
     Refresh();
 }
@@ -435,6 +443,7 @@ void CLomView::OnRedo() {
     if (!step) return;
     if (step->polygonsAfter) showPolygons = *step->polygonsAfter;
     currentCurve = -1;
+    FollowSelection(*step, false);
     ++revision;
     Refresh();
 }

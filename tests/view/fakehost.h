@@ -145,6 +145,13 @@ class FakeHost : public Host {
         return Next(openFiles, std::optional<std::string>(), "open file dialog");
     }
 
+    // A clipboard of curves; `clipboardError` stands for text that is no drawing.
+    void PutCurvesOnClipboard(const std::vector<Curve>& curves) override { clipboard = curves; }
+    ClipboardCurves CurvesFromClipboard() override {
+        if (!clipboardError.empty()) return {{}, clipboardError};
+        return {clipboard, clipboard.empty() ? "The clipboard holds no curves." : ""};
+    }
+
     std::int64_t Milliseconds() override { return now; }
 
     // Messages of one kind, in order.
@@ -169,6 +176,9 @@ class FakeHost : public Host {
     std::deque<std::optional<double>> parameters;
     std::deque<std::optional<std::string>> saveFiles;
     std::deque<std::optional<std::string>> openFiles;
+
+    std::vector<Curve> clipboard;
+    std::string clipboardError;
 
     std::vector<HostMessage> messages;
     std::vector<SettingsDialogValues> settingsShown;
