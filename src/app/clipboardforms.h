@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curves/curve.h"
+#include "view/host.h"
 
 namespace lom {
 
@@ -21,11 +22,6 @@ std::string CurvesJson(const std::vector<Curve>& curves);
 std::string CurvesSvg(const std::vector<Curve>& curves);
 // Both forms, ready for the clipboard.
 std::unique_ptr<QMimeData> CurvesMimeData(const std::vector<Curve>& curves);
-
-struct ClipboardCurves {
-    std::vector<Curve> curves;
-    std::string error;  // why nothing can be pasted; empty when `curves` holds the paste
-};
 
 // The curves of the JSON `text`. A fault names its line and column as lomtool does.
 ClipboardCurves CurvesFromJson(std::string_view text);

@@ -25,6 +25,11 @@ constexpr std::array kFileItems{
 constexpr std::array kEditItems{
     MenuItem{cmd::kEditUndo, "Undo"},
     MenuItem{cmd::kEditRedo, "Redo"},
+    MenuItem{0, ""},
+    MenuItem{cmd::kEditCut, "Cu&t\tCtrl+X"},
+    MenuItem{cmd::kEditCopy, "&Copy\tCtrl+C"},
+    MenuItem{cmd::kEditPaste, "&Paste\tCtrl+V"},
+    MenuItem{cmd::kEditClear, "&Delete\tDel"},
 };
 
 constexpr std::array kNewCurveItems{
@@ -54,6 +59,7 @@ constexpr std::array kViewItems{
     MenuItem{cmd::kViewToolbar, "&Toolbar"},
     MenuItem{cmd::kViewStatusBar, "&Status Bar"},
     MenuItem{cmd::kSmoothLines, "Smooth lines"},
+    MenuItem{cmd::kViewCurveData, "Curve Data"},
     MenuItem{0, ""},
     MenuItem{cmd::kZoomIn, "Zoom &In\tCtrl++"},
     MenuItem{cmd::kZoomOut, "Zoom &Out\tCtrl+-"},
@@ -76,12 +82,15 @@ constexpr std::array kMenu{
 };
 
 constexpr std::array kAccelerators{
-    Accelerator{"Ctrl+N", cmd::kFileNew},    Accelerator{"Ctrl+O", cmd::kFileOpen},
-    Accelerator{"Ctrl+S", cmd::kFileSave},   Accelerator{"Ctrl+P", cmd::kPrint},
-    Accelerator{"Ctrl+Z", cmd::kEditUndo},   Accelerator{"Ctrl+Shift+Z", cmd::kEditRedo},
-    Accelerator{"Ctrl+Y", cmd::kEditRedo},   Accelerator{"Ctrl++", cmd::kZoomIn},
-    Accelerator{"Ctrl+=", cmd::kZoomIn},     Accelerator{"Ctrl+-", cmd::kZoomOut},
-    Accelerator{"Ctrl+0", cmd::kActualSize},
+    Accelerator{"Ctrl+N", cmd::kFileNew},      Accelerator{"Ctrl+O", cmd::kFileOpen},
+    Accelerator{"Ctrl+S", cmd::kFileSave},     Accelerator{"Ctrl+P", cmd::kPrint},
+    Accelerator{"Ctrl+Z", cmd::kEditUndo},     Accelerator{"Ctrl+Shift+Z", cmd::kEditRedo},
+    Accelerator{"Ctrl+Y", cmd::kEditRedo},     Accelerator{"Ctrl++", cmd::kZoomIn},
+    Accelerator{"Ctrl+=", cmd::kZoomIn},       Accelerator{"Ctrl+-", cmd::kZoomOut},
+    Accelerator{"Ctrl+0", cmd::kActualSize},   Accelerator{"Ctrl+X", cmd::kEditCut},
+    Accelerator{"Shift+Del", cmd::kEditCut},   Accelerator{"Ctrl+C", cmd::kEditCopy},
+    Accelerator{"Ctrl+Ins", cmd::kEditCopy},   Accelerator{"Ctrl+V", cmd::kEditPaste},
+    Accelerator{"Shift+Ins", cmd::kEditPaste}, Accelerator{"Del", cmd::kEditClear},
 };
 
 constexpr std::array kToolbar{
@@ -157,6 +166,11 @@ constexpr std::array kPrompts{
     Prompt{cmd::kFitDrawing, "Show all curves\nFit Drawing"},
     Prompt{cmd::kCalibrateScreen,
            "Match the screen's scale to a ruler or a bank card\nCalibrate Screen"},
+    Prompt{cmd::kEditCut, "Move the selected curve to the clipboard"},
+    Prompt{cmd::kEditCopy, "Copy the selected curve to the clipboard"},
+    Prompt{cmd::kEditPaste, "Insert the curves on the clipboard"},
+    Prompt{cmd::kEditClear, "Delete the selected curve"},
+    Prompt{cmd::kViewCurveData, "Show or hide the data of the selected curve"},
 };
 
 }  // namespace
@@ -182,7 +196,7 @@ std::string_view CommandPrompt(int command) {
 bool IsCheckableCommand(int command) {
     return command == cmd::kControlPolygons || command == cmd::kGrid ||
            command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
-           command == cmd::kSmoothLines || IsModeCommand(command);
+           command == cmd::kSmoothLines || command == cmd::kViewCurveData || IsModeCommand(command);
 }
 
 bool IsModeCommand(int command) {

@@ -1,7 +1,7 @@
 #include "app/curvedatapanel.h"
 
 #include <QAbstractTableModel>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -136,20 +136,21 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     layout->addWidget(table_, 1);
 
-    auto* buttons = new QHBoxLayout;
+    // Two rows of buttons keep the panel narrow beside the drawing.
+    auto* buttons = new QGridLayout;
     insertPoint_ = new QPushButton(QStringLiteral("Insert point"), content);
     insertPoint_->setObjectName(QStringLiteral("insertPointButton"));
-    insertPoint_->setToolTip(QStringLiteral("A new point after the current one"));
+    insertPoint_->setToolTip(QStringLiteral("A new point after the current one (Insert)"));
     insertDerivative_ = new QPushButton(QStringLiteral("Insert derivative"), content);
     insertDerivative_->setObjectName(QStringLiteral("insertDerivativeButton"));
     insertDerivative_->setToolTip(QStringLiteral("One more derivative of the current group"));
     deleteRow_ = new QPushButton(QStringLiteral("Delete row"), content);
     deleteRow_->setObjectName(QStringLiteral("deleteRowButton"));
-    for (QPushButton* b : {insertPoint_, insertDerivative_, deleteRow_}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
+    deleteRow_->setToolTip(QStringLiteral("Delete the current point or derivative (Delete)"));
+    for (QPushButton* b : {insertPoint_, insertDerivative_, deleteRow_}) b->setAutoDefault(false);
+    buttons->addWidget(insertPoint_, 0, 0);
+    buttons->addWidget(deleteRow_, 0, 1);
+    buttons->addWidget(insertDerivative_, 1, 0);
     layout->addLayout(buttons);
 
     message_ = new QLabel(content);

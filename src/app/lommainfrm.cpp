@@ -15,6 +15,7 @@
 #include "app/calibrationdlg.h"
 #include "app/canvasarea.h"
 #include "app/commandtable.h"
+#include "app/curvedatapanel.h"
 #include "app/icons.h"
 #include "app/keylocks.h"
 #include "app/lomapp.h"
@@ -122,12 +123,17 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     CreateAccelerators();
     CreateToolBar();
     CreateStatusBar();
+    CreateCurveDataPanel();
     OnViewStateChanged();
     canvas_->setFocus();
 }
 
 LOmCMainFrame::~LOmCMainFrame() {
     canvas_->SetView(nullptr);
+    // The panel goes with the widgets, after the view: it must not call back into it.
+    disconnect(panel_, nullptr, this, nullptr);
+    panel_->SetEditHandler({});
+    host_->OnOverlayChanged({});
 }
 
 QAction* LOmCMainFrame::Action(int command) const {
@@ -296,6 +302,9 @@ void LOmCMainFrame::UpdateCheckMarks() {
     }
     if (QAction* a = Action(cmd::kViewToolbar)) a->setChecked(!toolBar_ || !toolBar_->isHidden());
     if (QAction* a = Action(cmd::kViewStatusBar)) a->setChecked(!statusBar()->isHidden());
+    if (QAction* a = Action(cmd::kViewCurveData)) a->setChecked(!panel_ || !panel_->isHidden());
+    for (int command : {cmd::kEditCut, cmd::kEditCopy, cmd::kEditClear})
+        if (QAction* a = Action(command)) a->setEnabled(view_->IsCommandEnabled(command));
 }
 
 void LOmCMainFrame::OnViewStateChanged() {
@@ -305,6 +314,8 @@ void LOmCMainFrame::OnViewStateChanged() {
     UpdateTitle();
     UpdateStatus();
     UpdateCursor();
+    SyncPanel();
+    if (!view_->InPointEntry()) CloseTypedPoint();
 }
 
 void LOmCMainFrame::UpdateTitle() {
@@ -409,6 +420,9 @@ bool LOmCMainFrame::OnCommand(int command) {
                 case cmd::kCalibrateScreen:
                     Calibrate();
                     break;
+                case cmd::kViewCurveData:
+                    panel_->setVisible(panel_->isHidden());
+                    break;
                 default:
                     handled = app_.OnCommand(command);
                     break;
@@ -424,6 +438,7 @@ void LOmCMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    SavePanelPlace();
     event->accept();
 }
 

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QToolBar;
 
 namespace lom {
@@ -20,6 +21,7 @@ class CLomApp;
 class CLomDoc;
 class CLomView;
 class CLomViewWidget;
+class CurveDataPanel;
 class KeyLockWatcher;
 class QtHost;
 
@@ -42,8 +44,13 @@ class LOmCMainFrame : public QMainWindow {
     QAction* Action(int command) const;
     // The idle text of the status bar's message pane.
     QLabel& ReadyLabel() { return *ready_; }
+    CurveDataPanel& DataPanel() { return *panel_; }
+    // The status bar's field for typed coordinates, shown while one is typed.
+    QLineEdit& TypedPointField() { return *typedPoint_; }
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -68,6 +75,15 @@ class LOmCMainFrame : public QMainWindow {
     BoundingBox DrawingBounds(bool withControlPoints) const;
     void Calibrate();
 
+    // The curve data panel and typed coordinates (lommainfrm_data.cpp).
+    void CreateCurveDataPanel();
+    // Shows the selected curve in the panel when it or the selection changed.
+    void SyncPanel(bool force = false);
+    void SavePanelPlace();
+    void OpenTypedPoint(const QString& text);
+    void CommitTypedPoint();
+    void CloseTypedPoint();
+
     CLomApp& app_;
     QString untitled_;
     CLomViewWidget* canvas_ = nullptr;
@@ -82,6 +98,11 @@ class LOmCMainFrame : public QMainWindow {
     QLabel* scrollIndicator_ = nullptr;
     KeyLockWatcher* keyLocks_ = nullptr;
     std::map<int, QAction*> actions_;
+    CurveDataPanel* panel_ = nullptr;
+    QLineEdit* typedPoint_ = nullptr;
+    // What the panel shows: the selection and the view's change count then.
+    int panelSelection_ = -2;
+    std::uint64_t panelChange_ = 0;
     // The view refers to the host and paints into the canvas: it goes first.
     std::unique_ptr<QtHost> host_;
     std::unique_ptr<CLomView> view_;

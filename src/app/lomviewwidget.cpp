@@ -10,6 +10,7 @@
 #include "app/canvaspicture.h"
 #include "qtsurface/qtsurface.h"
 #include "view/lomview.h"
+#include "view/typedpoint.h"
 
 namespace lom {
 
@@ -260,12 +261,29 @@ void CLomViewWidget::keyPressEvent(QKeyEvent* event) {
             default:
                 break;
         }
+        const QString text = event->text();
+        if (!used && view_->InPointEntry() && text.size() == 1 &&
+            StartsTypedPoint(text.at(0).toLatin1())) {
+            emit TypedPointStarted(text);
+            used = true;
+        }
     }
     if (!used && event->key() == Qt::Key_Escape && picture_->Busy()) {
         picture_->Cancel();
         used = true;
     }
     if (!used) QWidget::keyPressEvent(event);
+}
+
+bool CLomViewWidget::event(QEvent* event) {
+    if (view_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && key->key() == Qt::Key_Tab && view_->OnKey(ViewKey::NextCurve)) return true;
+        if (plain && key->key() == Qt::Key_Backtab && view_->OnKey(ViewKey::PreviousCurve))
+            return true;
+    }
+    return QWidget::event(event);
 }
 
 }  // namespace lom

@@ -74,8 +74,13 @@ class CLomViewWidget : public QWidget {
   signals:
     // The mapping took a new screen resolution or pixel ratio.
     void ScreenChanged();
+    // During point entry a key began a number: the frame opens its field for typed
+    // coordinates with `text` in it.
+    void TypedPointStarted(const QString& text);
 
   protected:
+    // Tab and Shift+Tab step the selection instead of moving the focus.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,9 +1,12 @@
 #include "app/qthost.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 
+#include "app/clipboardforms.h"
 #include "app/lomviewwidget.h"
 #include "app/parameterinputdlg.h"
 #include "app/settingscurvedlg.h"
@@ -88,6 +91,7 @@ void QtHost::Invalidate() {
 
 void QtHost::UpdateOverlay() {
     canvas_.UpdateOverlay();
+    if (overlayChanged_) overlayChanged_();
 }
 
 void QtHost::StateChanged() {
@@ -100,6 +104,14 @@ double QtHost::WorldCmPerScreenMm() const {
 
 void QtHost::ShowWorldPoint(Vector2 world) {
     if (showWorldPoint_) showWorldPoint_(world);
+}
+
+void QtHost::PutCurvesOnClipboard(const std::vector<Curve>& curves) {
+    QGuiApplication::clipboard()->setMimeData(CurvesMimeData(curves).release());
+}
+
+ClipboardCurves QtHost::CurvesFromClipboard() {
+    return CurvesFromJson(QGuiApplication::clipboard()->text().toStdString());
 }
 
 void QtHost::ShowMessage(const std::string& text) {

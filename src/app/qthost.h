@@ -38,6 +38,8 @@ class QtHost : public Host {
     void OnShowWorldPoint(std::function<void(Vector2)> callback) {
         showWorldPoint_ = std::move(callback);
     }
+    // Called whenever the overlay changed (a drag moves the selected curve).
+    void OnOverlayChanged(std::function<void()> callback) { overlayChanged_ = std::move(callback); }
 
     void ShowMessage(const std::string& text) override;
     void ShowExclamation(const std::string& text) override;
@@ -53,6 +55,10 @@ class QtHost : public Host {
     std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) override;
     std::optional<std::string> RunOpenFileDialog(const FileDialogSpec& dialog) override;
 
+    // The curves as JSON text beside an SVG picture (app/clipboardforms.h).
+    void PutCurvesOnClipboard(const std::vector<Curve>& curves) override;
+    ClipboardCurves CurvesFromClipboard() override;
+
     std::int64_t Milliseconds() override;
 
   private:
@@ -61,6 +67,7 @@ class QtHost : public Host {
     QElapsedTimer clock_;
     std::function<void()> stateChanged_;
     std::function<void(Vector2)> showWorldPoint_;
+    std::function<void()> overlayChanged_;
 };
 
 }  // namespace lom

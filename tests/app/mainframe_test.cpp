@@ -63,12 +63,13 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
     const QStringList expected = {
         "&File: New|Open|Save|Save As|Export as EPS|-|&Print...\tCtrl+P|Print Pre&view|"
         "P&rint Setup...|-|E&xit",
-        "&Edit: Undo\tCtrl+Z|Redo\tCtrl+Shift+Z",
+        "&Edit: Undo\tCtrl+Z|Redo\tCtrl+Shift+Z|-|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|"
+        "&Delete\tDel",
         "New curve: [ ]Interpolation|[ ]Bezier|[ ]B-spline|[ ]Roeschel",
         "Modify Curve: [ ]Settings|[ ]Drag point|[ ]Drag curve|[ ]Change weight|"
         "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
-        "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|-|Zoom &In\tCtrl++|"
+        "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|-|Zoom &In\tCtrl++|"
         "Zoom &Out\tCtrl+-|&Actual Size\tCtrl+0|Fit S&heet|Fit &Drawing|-|"
         "&Calibrate Screen...",
         "&Info: &About lom...",
@@ -77,6 +78,11 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
     EXPECT_EQ(frame->windowHandle()->title(), "Untitled - lom");
     EXPECT_FALSE(frame->Action(cmd::kEditUndo)->isEnabled());
     EXPECT_FALSE(frame->Action(cmd::kEditRedo)->isEnabled());
+    // Nothing is selected in a new drawing.
+    EXPECT_FALSE(frame->Action(cmd::kEditCut)->isEnabled());
+    EXPECT_FALSE(frame->Action(cmd::kEditCopy)->isEnabled());
+    EXPECT_FALSE(frame->Action(cmd::kEditClear)->isEnabled());
+    EXPECT_TRUE(frame->Action(cmd::kEditPaste)->isEnabled());
 }
 
 TEST_F(FrameFixture, CheckMarksFollowTheToggles) {
@@ -230,7 +236,10 @@ TEST_F(FrameFixture, AcceleratorTableHasOnlyKeysWithACommand) {
           QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
           QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_Plus),
           QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-          QKeySequence(Qt::CTRL | Qt::Key_0)})
+          QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::CTRL | Qt::Key_X),
+          QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_C),
+          QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_V),
+          QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::Key_Delete)})
         expected << k.toString(QKeySequence::PortableText);
     expected.sort();
     EXPECT_EQ(keys, expected);

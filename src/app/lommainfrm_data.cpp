@@ -1,0 +1,130 @@
+// LOmCMainFrame: the curve data panel beside the drawing and the status bar's field for
+// typed coordinates.
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStatusBar>
+
+#include "app/curvedatapanel.h"
+#include "app/lommainfrm.h"
+#include "app/lomviewwidget.h"
+#include "app/qthost.h"
+#include "view/lomview.h"
+#include "view/typedpoint.h"
+
+namespace lom {
+
+namespace {
+
+// Where the panel's place is remembered.
+const QString kPanelArea = QStringLiteral("CurveData/Area");
+const QString kPanelFloating = QStringLiteral("CurveData/Floating");
+const QString kPanelGeometry = QStringLiteral("CurveData/Geometry");
+const QString kPanelVisible = QStringLiteral("CurveData/Visible");
+
+constexpr int kPanelWidth = 240;
+
+bool IsDockArea(int area) {
+    return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
+           area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+}
+
+}  // namespace
+
+void LOmCMainFrame::CreateCurveDataPanel() {
+    panel_ = new CurveDataPanel(this);
+    panel_->SetEditHandler(
+        [this](int index, const Curve& curve) { return view_->ReplaceCurveData(index, curve); });
+
+    const QSettings settings;
+    const int stored = settings.value(kPanelArea, int(Qt::RightDockWidgetArea)).toInt();
+    const auto area =
+        static_cast<Qt::DockWidgetArea>(IsDockArea(stored) ? stored : Qt::RightDockWidgetArea);
+    addDockWidget(area, panel_);
+    // Narrow at first, so that the drawing keeps its room.
+    resizeDocks({panel_}, {kPanelWidth}, Qt::Horizontal);
+    if (settings.value(kPanelFloating, false).toBool()) {
+        panel_->setFloating(true);
+        panel_->restoreGeometry(settings.value(kPanelGeometry).toByteArray());
+    }
+    panel_->setVisible(settings.value(kPanelVisible, true).toBool());
+    connect(panel_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) SyncPanel(/*force=*/true);
+        UpdateCheckMarks();
+    });
+    host_->OnOverlayChanged([this] { SyncPanel(); });
+
+    typedPoint_ = new QLineEdit;
+    typedPoint_->setObjectName(QStringLiteral("typedPointField"));
+    typedPoint_->setPlaceholderText(QStringLiteral("x y in cm"));
+    typedPoint_->setToolTip(
+        QStringLiteral("x and y in cm, with a blank, a comma or a semicolon between; "
+                       "Enter adds the point, Esc closes"));
+    typedPoint_->setMaximumWidth(typedPoint_->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
+                                 28);
+    typedPoint_->installEventFilter(this);
+    typedPoint_->hide();
+    statusBar()->insertWidget(0, typedPoint_);
+    connect(typedPoint_, &QLineEdit::returnPressed, this, &LOmCMainFrame::CommitTypedPoint);
+    connect(canvas_, &CLomViewWidget::TypedPointStarted, this, &LOmCMainFrame::OpenTypedPoint);
+}
+
+void LOmCMainFrame::SyncPanel(bool force) {
+    if (!panel_ || panel_->isHidden()) return;
+    const int selection = view_->Selection();
+    const std::uint64_t change = view_->ChangeCount();
+    if (!force && selection == panelSelection_ && change == panelChange_) return;
+    panelSelection_ = selection;
+    panelChange_ = change;
+    panel_->ShowCurve(view_->SelectedCurve(), selection);
+}
+
+void LOmCMainFrame::SavePanelPlace() {
+    QSettings settings;
+    settings.setValue(kPanelArea, int(dockWidgetArea(panel_)));
+    settings.setValue(kPanelFloating, panel_->isFloating());
+    settings.setValue(kPanelGeometry, panel_->saveGeometry());
+    settings.setValue(kPanelVisible, !panel_->isHidden());
+}
+
+void LOmCMainFrame::OpenTypedPoint(const QString& text) {
+    if (!view_->InPointEntry()) return;
+    typedPoint_->setText(text);
+    typedPoint_->show();
+    typedPoint_->setFocus(Qt::OtherFocusReason);
+    typedPoint_->deselect();
+    typedPoint_->setCursorPosition(static_cast<int>(text.size()));
+}
+
+void LOmCMainFrame::CommitTypedPoint() {
+    const TypedPoint typed = ParseTypedPoint(typedPoint_->text().toStdString());
+    if (!typed.point) {
+        // The text stays for correcting; the status bar says what is wrong with it.
+        ready_->setText(QString::fromStdString(typed.error));
+        typedPoint_->selectAll();
+        return;
+    }
+    CloseTypedPoint();
+    view_->AddTypedPoint(*typed.point);
+}
+
+void LOmCMainFrame::CloseTypedPoint() {
+    if (!typedPoint_ || typedPoint_->isHidden()) return;
+    const bool hadFocus = typedPoint_->hasFocus();
+    typedPoint_->clear();
+    typedPoint_->hide();
+    if (hadFocus) canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+bool LOmCMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == typedPoint_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Closes the field only; point entry goes on.
+        CloseTypedPoint();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace lom
