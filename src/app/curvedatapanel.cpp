@@ -131,9 +131,15 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
     table_->setObjectName(QStringLiteral("curveTable"));
     table_->setModel(model_);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Numbers are shown whole: the columns take the width of their longest value (judged
+    // from the first rows of a long table) and the table scrolls sideways when it must.
     table_->setWordWrap(true);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->setTextElideMode(Qt::ElideNone);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // One line of text per row; only the derived rows grow to their text.
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     layout->addWidget(table_, 1);
 
     // Two rows of buttons keep the panel narrow beside the drawing.

@@ -428,6 +428,8 @@ bool LOmCMainFrame::OnCommand(int command) {
                     break;
             }
     }
+    // A command that waits for clicks (and typed points) takes the keys to the drawing.
+    if (view_->ActiveCommand() != 0 && !canvas_->hasFocus()) canvas_->setFocus();
     canvas_->update();
     OnViewStateChanged();
     return handled;
