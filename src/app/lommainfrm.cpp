@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,7 @@ LOmCMainFrame::~LOmCMainFrame() {
     disconnect(panel_, nullptr, this, nullptr);
     panel_->SetEditHandler({});
     host_->OnOverlayChanged({});
+    panelTimer_->stop();
 }
 
 QAction* LOmCMainFrame::Action(int command) const {

@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolBar;
 
 namespace lom {
@@ -79,6 +80,8 @@ class LOmCMainFrame : public QMainWindow {
     void CreateCurveDataPanel();
     // Shows the selected curve in the panel when it or the selection changed.
     void SyncPanel(bool force = false);
+    // A drag step: the panel follows at once while that is quick, else every 100 ms.
+    void SyncPanelDuringDrag();
     void SavePanelPlace();
     void OpenTypedPoint(const QString& text);
     void CommitTypedPoint();
@@ -103,6 +106,8 @@ class LOmCMainFrame : public QMainWindow {
     // What the panel shows: the selection and the view's change count then.
     int panelSelection_ = -2;
     std::uint64_t panelChange_ = 0;
+    bool panelSlow_ = false;
+    QTimer* panelTimer_ = nullptr;
     // The view refers to the host and paints into the canvas: it goes first.
     std::unique_ptr<QtHost> host_;
     std::unique_ptr<CLomView> view_;

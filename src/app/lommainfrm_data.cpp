@@ -1,10 +1,12 @@
 // LOmCMainFrame: the curve data panel beside the drawing and the status bar's field for
 // typed coordinates.
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "app/curvedatapanel.h"
 #include "app/lommainfrm.h"
@@ -24,6 +26,10 @@ const QString kPanelGeometry = QStringLiteral("CurveData/Geometry");
 const QString kPanelVisible = QStringLiteral("CurveData/Visible");
 
 constexpr int kPanelWidth = 240;
+// A panel update slower than this (a curve of tens of thousands of points) is not repeated
+// for every drag step; kPanelDragInterval apart is enough to follow the drag.
+constexpr qint64 kSlowPanelMs = 15;
+constexpr int kPanelDragInterval = 100;
 
 bool IsDockArea(int area) {
     return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
@@ -53,7 +59,11 @@ void LOmCMainFrame::CreateCurveDataPanel() {
         if (visible) SyncPanel(/*force=*/true);
         UpdateCheckMarks();
     });
-    host_->OnOverlayChanged([this] { SyncPanel(); });
+    panelTimer_ = new QTimer(this);
+    panelTimer_->setSingleShot(true);
+    panelTimer_->setInterval(kPanelDragInterval);
+    connect(panelTimer_, &QTimer::timeout, this, [this] { SyncPanel(); });
+    host_->OnOverlayChanged([this] { SyncPanelDuringDrag(); });
 
     typedPoint_ = new QLineEdit;
     typedPoint_->setObjectName(QStringLiteral("typedPointField"));
@@ -77,7 +87,19 @@ void LOmCMainFrame::SyncPanel(bool force) {
     if (!force && selection == panelSelection_ && change == panelChange_) return;
     panelSelection_ = selection;
     panelChange_ = change;
+    panelTimer_->stop();
+    QElapsedTimer took;
+    took.start();
     panel_->ShowCurve(view_->SelectedCurve(), selection);
+    panelSlow_ = took.elapsed() > kSlowPanelMs;
+}
+
+void LOmCMainFrame::SyncPanelDuringDrag() {
+    if (!panelSlow_) {
+        SyncPanel();
+    } else if (!panelTimer_->isActive()) {
+        panelTimer_->start();
+    }
 }
 
 void LOmCMainFrame::SavePanelPlace() {

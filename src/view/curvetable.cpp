@@ -104,7 +104,7 @@ TableRow DerivedRow(std::string label, std::string text) {
     TableRow row;
     row.role = RowRole::Derived;
     row.label = std::move(label);
-    row.cells = {TableCell{std::move(text), false}, TableCell{}, TableCell{}};
+    row.cells = {{TableCell{std::move(text), false}, TableCell{}, TableCell{}}};
     return row;
 }
 
@@ -257,38 +257,53 @@ CurveTable MakeCurveTable(const Curve& curve) {
     CurveTable table;
     table.kind = curve.kind;
     AddSettings(curve, table);
-    const DrawingRecord r = RecordOf(curve);
-    if (!HasGroupData(r.kind)) {
+    // Straight from the curve, as RecordFromCurve reads it: a copy rebuilt first would cost
+    // as much as the table itself.
+    if (!HasGroupData(curve.kind)) {
         table.columns = {"x (cm)", "y (cm)", "weight"};
-        for (std::size_t i = 0; i < r.controlPoints.size(); ++i) {
-            const Vector3 p = r.controlPoints[i];
+        const std::vector<Vector3>& points = curve.controlPoints.points;
+        table.rows.reserve(points.size() + 3);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vector3 p = points[i];
             const Vector2 u = p.FromHomogeneous();
-            TableRow row;
+            TableRow& row = table.rows.emplace_back();
             row.role = RowRole::ControlPoint;
             row.label = "P" + std::to_string(i);
             row.point = static_cast<int>(i);
-            row.cells = {{ExactText(u.x), true}, {ExactText(u.y), true}, {ExactText(p.x), true}};
-            table.rows.push_back(std::move(row));
+            row.cells = {{{ExactText(u.x), true}, {ExactText(u.y), true}, {ExactText(p.x), true}}};
         }
     } else {
         table.columns = {"x (cm)", "y (cm)", "t"};
-        const std::vector<GroupSpan> groups = GroupsOf(r);
+        const std::vector<Vector2>& items = curve.groupPoints.points;
+        std::vector<GroupSpan> groups;
+        if (curve.kind == Taylor) {
+            groups.push_back({0, static_cast<int>(items.size())});
+        } else {
+            int first = 0;
+            for (const std::int32_t size : curve.groupSizes.data) {
+                groups.push_back({first, size});
+                first += size;
+            }
+        }
+        const double t0 = curve.knots.count > 0 ? curve.knots.At(0) : 0.0;
+        table.rows.reserve(items.size() + 3);
         for (std::size_t g = 0; g < groups.size(); ++g) {
             for (int j = 0; j < groups[g].size; ++j) {
                 const int point = groups[g].first + j;
-                const Vector2 v = r.groupPoints[static_cast<std::size_t>(point)];
-                TableRow row;
+                if (point < 0 || point >= static_cast<int>(items.size())) break;
+                const Vector2 v = items[static_cast<std::size_t>(point)];
+                TableRow& row = table.rows.emplace_back();
                 row.role = RowRole::GroupItem;
                 row.label = "G" + std::to_string(g) + (j == 0 ? "" : " d" + std::to_string(j));
                 row.point = point;
                 row.group = static_cast<int>(g);
                 row.item = j;
                 TableCell parameter;
-                if (j == 0 && r.kind == Taylor) parameter = {ExactText(r.t0), true};
-                if (j == 0 && r.kind == Hermite) parameter = {ExactText(r.nodes[g]), true};
-                if (j == 0 && r.kind == HermiteRoeschel) parameter = {std::to_string(g), false};
-                row.cells = {{ExactText(v.x), true}, {ExactText(v.y), true}, parameter};
-                table.rows.push_back(std::move(row));
+                if (j == 0 && curve.kind == Taylor) parameter = {ExactText(t0), true};
+                if (j == 0 && curve.kind == Hermite && g < curve.nodes.data.size())
+                    parameter = {ExactText(curve.nodes.data[g]), true};
+                if (j == 0 && curve.kind == HermiteRoeschel) parameter = {std::to_string(g), false};
+                row.cells = {{{ExactText(v.x), true}, {ExactText(v.y), true}, parameter}};
             }
         }
     }

@@ -9,6 +9,7 @@
 // after those show what the curve derives and are read-only.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ struct TableRow {
     RowRole role = RowRole::Derived;
     std::string label;  // "P3"; "G1", "G1 d2"; "knots"
     // One cell per column; a derived row holds its text in the first cell alone.
-    std::vector<TableCell> cells;
+    std::array<TableCell, 3> cells;
     int point = -1;  // index into the control points or the group points
     int group = -1;  // group kinds: the group, and the item in it (0 is the position)
     int item = -1;
