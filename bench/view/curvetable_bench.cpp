@@ -15,7 +15,9 @@ Curve Spline(int count) {
     PointList3 points(count, RgbColor(), 0.025);
     for (int i = 0; i < count; ++i)
         points.At(i) = Vector2(0.001 * i, std::sin(0.37 * i) + 1.0 / (i + 3)).ToHomogeneous();
-    return Curve(points, BSpline, 401, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05);
+    CurveSettings settings;
+    settings.kind = CurveKind::BSpline;
+    return Curve(points, settings);
 }
 
 void BM_Table(benchmark::State& state) {
@@ -32,8 +34,7 @@ void BM_DragStep(benchmark::State& state) {
         PointList3 points = c.controlPoints;
         points.At(0) = Vector2(-1, -1).ToHomogeneous();
         Curve moved = c;
-        moved.Compute(points, c.kind, c.sampleCount, c.parametrization, c.order, c.shape,
-                      c.showPolygon, c.color, c.lineWidth);
+        moved.Compute(points, c.Settings());
         benchmark::DoNotOptimize(moved.Samples()->points.data());
     }
 }

@@ -249,8 +249,8 @@ void CurveDataPanel::ShowCurve(const Curve* curve, int index) {
 void CurveDataPanel::UpdateButtons() {
     const CurveTable& table = model_->Table();
     const bool onPoint = curve_ && IsPointRow(table, table_->currentIndex().row());
-    insertPoint_->setEnabled(onPoint && table.kind != Taylor);
-    insertDerivative_->setEnabled(onPoint && table.kind >= Taylor);
+    insertPoint_->setEnabled(onPoint && table.kind != CurveKind::Taylor);
+    insertDerivative_->setEnabled(onPoint && table.kind >= CurveKind::Taylor);
     deleteRow_->setEnabled(onPoint);
 }
 

@@ -28,7 +28,7 @@ bool SameData(const DrawingRecord& a, const DrawingRecord& b) {
 Curve MovedCurve(const Curve& curve, Vector2 delta) {
     DrawingRecord r = RecordOf(curve);
     for (Vector3& p : r.controlPoints) p = {p.x, p.y + p.x * delta.x, p.z + p.x * delta.y};
-    if (r.kind == Taylor) {
+    if (r.Kind() == CurveKind::Taylor) {
         if (!r.groupPoints.empty()) r.groupPoints[0] = r.groupPoints[0] + delta;
     } else {
         std::size_t first = 0;

@@ -16,8 +16,9 @@ const char* const kRangeMessage = "Enter a number from -1000000 to 1000000.";
 const char* const kWeightMessage =
     "Enter a weight from -1000000 to 1000000, not closer to 0 than 0.0000001.";
 
-bool HasGroupData(int kind) {
-    return kind == Taylor || kind == Hermite || kind == HermiteRoeschel;
+bool HasGroupData(CurveKind kind) {
+    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
+           kind == CurveKind::HermiteRoeschel;
 }
 
 // The stored data of a curve, from a fresh copy as RecordFromCurve wants it.
@@ -35,7 +36,7 @@ struct GroupSpan {
 // A Taylor curve is one group of all its points.
 std::vector<GroupSpan> GroupsOf(const DrawingRecord& r) {
     std::vector<GroupSpan> groups;
-    if (r.kind == Taylor) {
+    if (r.Kind() == CurveKind::Taylor) {
         groups.push_back({0, static_cast<int>(r.groupPoints.size())});
         return groups;
     }
@@ -56,29 +57,29 @@ std::string Joined(const std::vector<double>& values) {
     return text;
 }
 
-std::string ShapeName(int shape) {
+std::string ShapeName(CurveShape shape) {
     switch (shape) {
-        case Ordinary:
+        case CurveShape::Ordinary:
             return "ordinary";
-        case BeginToEnd:
+        case CurveShape::BeginToEnd:
             return "begin to end";
-        case Closed:
+        case CurveShape::Closed:
             return "closed";
         default:
-            return std::to_string(shape);
+            return std::to_string(static_cast<int>(shape));
     }
 }
 
-std::string ParametrizationName(int parametrization) {
+std::string ParametrizationName(Parametrization parametrization) {
     switch (parametrization) {
-        case Uniform:
+        case Parametrization::Uniform:
             return "uniform";
-        case Chordal:
+        case Parametrization::Chordal:
             return "chordal";
-        case Centripetal:
+        case Parametrization::Centripetal:
             return "centripetal";
         default:
-            return std::to_string(parametrization);
+            return std::to_string(static_cast<int>(parametrization));
     }
 }
 
@@ -86,12 +87,13 @@ void AddSettings(const Curve& c, CurveTable& table) {
     auto add = [&](std::string name, std::string value) {
         table.settings.emplace_back(std::move(name), std::move(value));
     };
-    add("Kind", std::to_string(c.kind) + " " + CurveKindName(c.kind));
-    if (c.kind == BSpline || c.kind == Roeschel || c.kind == HermiteRoeschel) {
+    add("Kind", std::to_string(static_cast<int>(c.kind)) + " " + CurveKindName(c.kind));
+    if (c.kind == CurveKind::BSpline || c.kind == CurveKind::Roeschel ||
+        c.kind == CurveKind::HermiteRoeschel) {
         add("Order", std::to_string(c.order));
         add("Shape", ShapeName(c.shape));
     }
-    if (c.kind == Interpolation || c.kind == Roeschel)
+    if (c.kind == CurveKind::Interpolation || c.kind == CurveKind::Roeschel)
         add("Parametrization", ParametrizationName(c.parametrization));
     add("Samples", std::to_string(c.sampleCount));
     add("Colour", std::to_string(c.color.red) + " " + std::to_string(c.color.green) + " " +
@@ -138,12 +140,14 @@ int RowOfPoint(const Curve& curve, int point) {
     return -1;
 }
 
-std::string TooFewMessage(int kind) {
+std::string TooFewMessage(CurveKind kind) {
     const std::string name = CurveKindName(kind);
-    if (kind == Taylor) return "A Taylor curve needs its point; delete derivatives instead.";
-    if (kind == Hermite) return "A Hermite curve needs at least one group.";
-    if (kind == HermiteRoeschel) return "A Hermite Roeschel curve needs at least 2 groups.";
-    const std::string article = kind == Interpolation ? "An " : "A ";
+    if (kind == CurveKind::Taylor)
+        return "A Taylor curve needs its point; delete derivatives instead.";
+    if (kind == CurveKind::Hermite) return "A Hermite curve needs at least one group.";
+    if (kind == CurveKind::HermiteRoeschel)
+        return "A Hermite Roeschel curve needs at least 2 groups.";
+    const std::string article = kind == CurveKind::Interpolation ? "An " : "A ";
     return article + name + " curve needs at least " + std::to_string(MinimumPoints(kind)) +
            " control points.";
 }
@@ -173,7 +177,7 @@ TableEdit InsertControlPoint(DrawingRecord r, int point) {
 }
 
 TableEdit InsertGroup(DrawingRecord r, int group) {
-    if (r.kind == Taylor)
+    if (r.Kind() == CurveKind::Taylor)
         return Refused("A Taylor curve has one point only; insert derivatives instead.");
     const std::vector<GroupSpan> groups = GroupsOf(r);
     std::vector<Vector2> at;
@@ -185,7 +189,7 @@ TableEdit InsertGroup(DrawingRecord r, int group) {
     const Vector2 p = Between(hasPrevious ? &at[g - 1] : nullptr, at[g],
                               hasNext ? &at[g + 1] : nullptr, Vector2(1.0, 0.0));
     if (!InRange(p)) return Refused("The new point would lie beyond 1000000 cm.");
-    if (r.kind == Hermite) {
+    if (r.Kind() == CurveKind::Hermite) {
         const std::vector<double>& n = r.nodes;
         const double t =
             Between(hasPrevious ? &n[g - 1] : nullptr, n[g], hasNext ? &n[g + 1] : nullptr, 1.0);
@@ -210,7 +214,7 @@ TableEdit InsertDerivative(DrawingRecord r, int group) {
     const GroupSpan here = groups[static_cast<std::size_t>(group)];
     const int newPoint = here.first + here.size;
     r.groupPoints.insert(r.groupPoints.begin() + newPoint, Vector2());
-    if (r.kind != Taylor) ++r.groupSizes[static_cast<std::size_t>(group)];
+    if (r.Kind() != CurveKind::Taylor) ++r.groupSizes[static_cast<std::size_t>(group)];
     Curve made = CurveFromRecord(r);
     TableEdit edit;
     edit.row = RowOfPoint(made, newPoint);
@@ -220,31 +224,31 @@ TableEdit InsertDerivative(DrawingRecord r, int group) {
 
 }  // namespace
 
-std::string CurveKindName(int kind) {
+std::string CurveKindName(CurveKind kind) {
     switch (kind) {
-        case Interpolation:
+        case CurveKind::Interpolation:
             return "Interpolation";
-        case Bezier:
+        case CurveKind::Bezier:
             return "Bezier";
-        case BSpline:
+        case CurveKind::BSpline:
             return "B-spline";
-        case Roeschel:
+        case CurveKind::Roeschel:
             return "Roeschel";
-        case Taylor:
+        case CurveKind::Taylor:
             return "Taylor";
-        case Hermite:
+        case CurveKind::Hermite:
             return "Hermite";
-        case HermiteRoeschel:
+        case CurveKind::HermiteRoeschel:
             return "Hermite Roeschel";
         default:
             return "unknown";
     }
 }
 
-int MinimumPoints(int kind) {
+int MinimumPoints(CurveKind kind) {
     switch (kind) {
-        case Taylor:
-        case Hermite:
+        case CurveKind::Taylor:
+        case CurveKind::Hermite:
             return 1;
         default:
             // Point entry makes no curve of fewer than two points, and a Hermite Roeschel
@@ -276,7 +280,7 @@ CurveTable MakeCurveTable(const Curve& curve) {
         table.columns = {"x (cm)", "y (cm)", "t"};
         const std::vector<Vector2>& items = curve.groupPoints.points;
         std::vector<GroupSpan> groups;
-        if (curve.kind == Taylor) {
+        if (curve.kind == CurveKind::Taylor) {
             groups.push_back({0, static_cast<int>(items.size())});
         } else {
             int first = 0;
@@ -285,7 +289,7 @@ CurveTable MakeCurveTable(const Curve& curve) {
                 first += size;
             }
         }
-        const double t0 = curve.knots.count > 0 ? curve.knots.At(0) : 0.0;
+        const double t0 = curve.Knots().count > 0 ? curve.Knots().At(0) : 0.0;
         table.rows.reserve(items.size() + 3);
         for (std::size_t g = 0; g < groups.size(); ++g) {
             for (int j = 0; j < groups[g].size; ++j) {
@@ -299,17 +303,19 @@ CurveTable MakeCurveTable(const Curve& curve) {
                 row.group = static_cast<int>(g);
                 row.item = j;
                 TableCell parameter;
-                if (j == 0 && curve.kind == Taylor) parameter = {ExactText(t0), true};
-                if (j == 0 && curve.kind == Hermite && g < curve.nodes.data.size())
+                if (j == 0 && curve.kind == CurveKind::Taylor) parameter = {ExactText(t0), true};
+                if (j == 0 && curve.kind == CurveKind::Hermite && g < curve.nodes.data.size())
                     parameter = {ExactText(curve.nodes.data[g]), true};
-                if (j == 0 && curve.kind == HermiteRoeschel) parameter = {std::to_string(g), false};
+                if (j == 0 && curve.kind == CurveKind::HermiteRoeschel)
+                    parameter = {std::to_string(g), false};
                 row.cells = {{{ExactText(v.x), true}, {ExactText(v.y), true}, parameter}};
             }
         }
     }
-    if (curve.kind == Interpolation || curve.kind == Roeschel)
-        table.rows.push_back(DerivedRow("parameters", Joined(curve.knots.data)));
-    if (curve.kind == BSpline) table.rows.push_back(DerivedRow("knots", Joined(curve.knots.data)));
+    if (curve.kind == CurveKind::Interpolation || curve.kind == CurveKind::Roeschel)
+        table.rows.push_back(DerivedRow("parameters", Joined(curve.Knots().data)));
+    if (curve.kind == CurveKind::BSpline)
+        table.rows.push_back(DerivedRow("knots", Joined(curve.Knots().data)));
     table.rows.push_back(
         DerivedRow("range", ExactText(curve.tStart) + " to " + ExactText(curve.tEnd)));
     return table;
@@ -346,7 +352,7 @@ TableEdit EditCell(const Curve& curve, int row, int column, std::string_view tex
 
     if (!InRange(v)) return Refused(kRangeMessage);
     if (column == 2) {
-        if (r.kind == Taylor) {
+        if (r.Kind() == CurveKind::Taylor) {
             if (r.t0 == v) return {};
             r.t0 = v;
         } else {
@@ -393,23 +399,24 @@ TableEdit DeleteRow(const Curve& curve, int row) {
     DrawingRecord r = RecordOf(curve);
     int next = target.point;  // the point that takes the deleted one's place
     if (target.role == RowRole::ControlPoint) {
-        if (static_cast<int>(r.controlPoints.size()) <= MinimumPoints(r.kind))
-            return Refused(TooFewMessage(r.kind));
+        if (static_cast<int>(r.controlPoints.size()) <= MinimumPoints(r.Kind()))
+            return Refused(TooFewMessage(r.Kind()));
         r.controlPoints.erase(r.controlPoints.begin() + target.point);
         if (next >= static_cast<int>(r.controlPoints.size())) --next;
     } else if (target.item > 0) {
         r.groupPoints.erase(r.groupPoints.begin() + target.point);
-        if (r.kind != Taylor) --r.groupSizes[static_cast<std::size_t>(target.group)];
+        if (r.Kind() != CurveKind::Taylor) --r.groupSizes[static_cast<std::size_t>(target.group)];
         if (next >= static_cast<int>(r.groupPoints.size())) --next;
     } else {
         const std::vector<GroupSpan> groups = GroupsOf(r);
-        if (r.kind == Taylor || static_cast<int>(groups.size()) <= MinimumPoints(r.kind))
-            return Refused(TooFewMessage(r.kind));
+        if (r.Kind() == CurveKind::Taylor ||
+            static_cast<int>(groups.size()) <= MinimumPoints(r.Kind()))
+            return Refused(TooFewMessage(r.Kind()));
         const GroupSpan span = groups[static_cast<std::size_t>(target.group)];
         r.groupPoints.erase(r.groupPoints.begin() + span.first,
                             r.groupPoints.begin() + span.first + span.size);
         r.groupSizes.erase(r.groupSizes.begin() + target.group);
-        if (r.kind == Hermite) r.nodes.erase(r.nodes.begin() + target.group);
+        if (r.Kind() == CurveKind::Hermite) r.nodes.erase(r.nodes.begin() + target.group);
         if (next >= static_cast<int>(r.groupPoints.size()))
             next = static_cast<int>(r.groupPoints.size()) - 1;
     }

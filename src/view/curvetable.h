@@ -38,7 +38,7 @@ struct TableRow {
 };
 
 struct CurveTable {
-    int kind = 0;
+    CurveKind kind = CurveKind::Interpolation;
     // Name and value, in order: the kind, then the settings that matter for it.
     std::vector<std::pair<std::string, std::string>> settings;
     std::vector<std::string> columns;
@@ -48,10 +48,10 @@ struct CurveTable {
 CurveTable MakeCurveTable(const Curve& curve);
 
 // The kind as the panel names it: "B-spline", "Hermite Roeschel".
-std::string CurveKindName(int kind);
+std::string CurveKindName(CurveKind kind);
 
 // The fewest points a curve of `kind` keeps (control points; for kinds 5 to 7 groups).
-int MinimumPoints(int kind);
+int MinimumPoints(CurveKind kind);
 
 struct TableEdit {
     // The curve after the edit; empty when the edit was refused or changed nothing.

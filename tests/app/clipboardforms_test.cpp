@@ -10,6 +10,10 @@
 namespace lom {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 std::vector<Curve> Gallery() {
     DrawingReadResult read = ReadDrawingFile(LOM_SOURCE_DIR "/examples/gallery.lom");
     EXPECT_TRUE(read.ok) << read.error;
@@ -18,7 +22,7 @@ std::vector<Curve> Gallery() {
 
 TEST(ClipboardForms, JsonGivesEveryCurveBackByteForByte) {
     for (const Curve& c : Gallery()) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)));
         const ClipboardCurves back = CurvesFromJson(CurvesJson({c}));
         ASSERT_EQ(back.error, "");
         ASSERT_EQ(back.curves.size(), 1u);
@@ -32,7 +36,11 @@ TEST(ClipboardForms, SvgShowsTheCurveFittedAround) {
     PointList3 points(2, RgbColor(Red), 0.025);
     points.At(0) = Vector2(1, 2).ToHomogeneous();
     points.At(1) = Vector2(4, 6).ToHomogeneous();
-    const Curve line(points, Bezier, 401, Uniform, 4, BeginToEnd, false, RgbColor(Red), 0.05);
+    CurveSettings settings;
+    settings.kind = Bezier;
+    settings.showPolygon = false;
+    settings.color = RgbColor(Red);
+    const Curve line(points, settings);
     const std::string svg = CurvesSvg({line});
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 80);
     EXPECT_NE(svg.find("<svg"), std::string::npos);

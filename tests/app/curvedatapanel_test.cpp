@@ -18,11 +18,17 @@
 namespace lom {
 namespace {
 
-Curve Polygon(std::vector<Vector2> points, int kind) {
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
+Curve Polygon(std::vector<Vector2> points, CurveKind kind) {
     PointList3 list(static_cast<int>(points.size()), RgbColor(), 0.025);
     for (std::size_t i = 0; i < points.size(); ++i)
         list.At(static_cast<int>(i)) = points[i].ToHomogeneous();
-    return Curve(list, kind, 401, Uniform, 4, BeginToEnd, true, RgbColor(), 0.05);
+    CurveSettings settings;
+    settings.kind = kind;
+    return Curve(list, settings);
 }
 
 // A drawing the panel edits through its handler, as the frame does: the change is taken,
@@ -92,9 +98,11 @@ TEST_F(PanelFixture, ShowsEveryKindOfTheGallery) {
     QTableView& table = panel.Table();
     for (std::size_t i = 0; i < drawing.size(); ++i) {
         const Curve& c = drawing[i];
-        SCOPED_TRACE("curve " + std::to_string(i) + ", kind " + std::to_string(c.kind));
+        SCOPED_TRACE("curve " + std::to_string(i) + ", kind " +
+                     std::to_string(static_cast<int>(c.kind)));
         Show(static_cast<int>(i));
-        EXPECT_TRUE(Settings().startsWith(QStringLiteral("Kind: %1 ").arg(c.kind)))
+        EXPECT_TRUE(
+            Settings().startsWith(QStringLiteral("Kind: %1 ").arg(static_cast<int>(c.kind))))
             << Settings().toStdString();
         QAbstractItemModel& m = *table.model();
         const bool groups = c.kind >= Taylor;
@@ -211,7 +219,9 @@ TEST_F(PanelFixture, ButtonsInsertAndDeleteRows) {
     PointList2 groups(2, RgbColor(), 0.025);
     groups.At(0) = {1, 1};
     groups.At(1) = {0, 2};
-    drawing.emplace_back(0.0, groups, 401, true, RgbColor(), 0.05);
+    CurveSettings taylor;
+    taylor.kind = Taylor;
+    drawing.emplace_back(0.0, groups, taylor);
     Show(1);
     EXPECT_FALSE(Enabled("insertPointButton"));
     Click("insertDerivativeButton");

@@ -30,6 +30,10 @@
 namespace lom {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 using test::ModalDriver;
 
 std::vector<std::uint8_t> Bytes(const std::vector<Curve>& curves) {
@@ -216,7 +220,8 @@ TEST_F(DataFixture, CutAndPasteGiveEveryKindBackFieldForField) {
     Open("gallery.lom");
     const std::vector<Curve> gallery = View().Curves();
     for (std::size_t i = 0; i < gallery.size(); ++i) {
-        SCOPED_TRACE("curve " + std::to_string(i) + ", kind " + std::to_string(gallery[i].kind));
+        SCOPED_TRACE("curve " + std::to_string(i) + ", kind " +
+                     std::to_string(static_cast<int>(gallery[i].kind)));
         View().Select(0);
         const std::vector<std::uint8_t> first = Bytes({View().Curves()[0]});
         QTest::keyClick(frame, Qt::Key_X, Qt::ControlModifier);

@@ -12,6 +12,10 @@
 namespace lom::test {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 const RgbColor kSelectionBlue(0, 120, 215);
 
 class CurveDataTest : public ViewFixture {

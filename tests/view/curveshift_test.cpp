@@ -10,6 +10,10 @@
 namespace lom::test {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 std::vector<Curve> Gallery() {
     DrawingReadResult read = ReadDrawingFile(LOM_SOURCE_DIR "/examples/gallery.lom");
     EXPECT_TRUE(read.ok) << read.error;
@@ -19,7 +23,7 @@ std::vector<Curve> Gallery() {
 TEST(CurveShiftTest, MovesPointsAndGroupPositionsButNotDerivatives) {
     const Vector2 delta(0.5, -0.25);
     for (const Curve& c : Gallery()) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)));
         const Curve moved = MovedCurve(c, delta);
         EXPECT_EQ(moved.kind, c.kind);
         EXPECT_EQ(moved.order, c.order);

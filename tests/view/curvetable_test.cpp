@@ -17,6 +17,10 @@
 namespace lom::test {
 namespace {
 
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
+
 double Number(const std::string& text) {
     const std::optional<double> v = ReadDecimal(text);
     EXPECT_TRUE(v) << text;
@@ -90,10 +94,11 @@ TEST(CurveTableTest, ShowsTheDataOfEveryKind) {
     const std::vector<Curve> gallery = Gallery();
     std::vector<bool> seen(8, false);
     for (const Curve& c : gallery) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)));
         seen[static_cast<std::size_t>(c.kind)] = true;
         const CurveTable table = MakeCurveTable(c);
-        EXPECT_EQ(Setting(table, "Kind"), std::to_string(c.kind) + " " + CurveKindName(c.kind));
+        EXPECT_EQ(Setting(table, "Kind"),
+                  std::to_string(static_cast<int>(c.kind)) + " " + CurveKindName(c.kind));
         EXPECT_EQ(Setting(table, "Samples"), std::to_string(c.sampleCount));
         EXPECT_EQ(Setting(table, "Line width"), ExactText(c.lineWidth) + " cm");
         const bool groups = c.kind >= Taylor;
@@ -128,7 +133,7 @@ TEST(CurveTableTest, ShowsTheDataOfEveryKind) {
                 EXPECT_EQ(row.cells[2].text, "") << row.label;
                 EXPECT_FALSE(row.cells[2].editable);
             } else if (c.kind == Taylor) {
-                EXPECT_EQ(Number(row.cells[2].text), c.knots.At(0));
+                EXPECT_EQ(Number(row.cells[2].text), c.Knots().At(0));
             } else if (c.kind == Hermite) {
                 EXPECT_EQ(Number(row.cells[2].text), c.nodes.At(row.group));
             } else {
@@ -165,13 +170,13 @@ TEST(CurveTableTest, ShowsTheDataOfEveryKind) {
         EXPECT_EQ(parameters != nullptr, c.kind == Interpolation || c.kind == Roeschel);
         EXPECT_EQ(knots != nullptr, c.kind == BSpline);
         if (parameters) {
-            EXPECT_EQ(Numbers(parameters->cells[0].text), c.knots.data);
+            EXPECT_EQ(Numbers(parameters->cells[0].text), c.Knots().data);
         }
         if (knots) {
-            EXPECT_EQ(Numbers(knots->cells[0].text), c.knots.data);
+            EXPECT_EQ(Numbers(knots->cells[0].text), c.Knots().data);
         }
     }
-    for (int kind = Interpolation; kind <= HermiteRoeschel; ++kind)
+    for (int kind = 1; kind <= 7; ++kind)
         EXPECT_TRUE(seen[static_cast<std::size_t>(kind)]) << "the gallery lacks kind " << kind;
 }
 
@@ -285,7 +290,7 @@ TEST(CurveTableTest, InsertsPointsBetweenOrAfterTheLast) {
     EXPECT_EQ(middle.row, 1);
     EXPECT_EQ(middle.curve->order, 3);
     EXPECT_EQ(Numbers(FindRow(MakeCurveTable(*middle.curve), "knots")->cells[0].text),
-              middle.curve->knots.data);
+              middle.curve->Knots().data);
 
     const TableEdit end = InsertRow(open, 2, InsertWhat::Point);
     ASSERT_TRUE(end.curve);
@@ -302,8 +307,8 @@ TEST(CurveTableTest, InsertsPointsBetweenOrAfterTheLast) {
 }
 
 TEST(CurveTableTest, DeletesPointsDownToWhatTheKindNeeds) {
-    for (int kind = Interpolation; kind <= Roeschel; ++kind) {
-        SCOPED_TRACE(kind);
+    for (const CurveKind kind : {Interpolation, Bezier, BSpline, Roeschel}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         const Curve three = Make(Points({{0, 0}, {1, 1}, {2, 0}}), kind);
         const TableEdit first = DeleteRow(three, 0);
         ASSERT_TRUE(first.curve) << first.error;
