@@ -68,7 +68,7 @@ bool CLomApp::InitInstance(const CommandLine& commandLine) {
     // Large enough for the whole drawing frame (29 cm by 19.8 cm) where the screen allows.
     if (const QScreen* screen = frame_->screen()) {
         const QSize available = screen->availableGeometry().size();
-        frame_->resize(std::min(available.width() * 9 / 10, 1200),
+        frame_->resize(std::min(available.width() * 9 / 10, 1200 + frame_->SidePanelWidth()),
                        std::min(available.height() * 9 / 10, 900));
     }
     frame_->show();

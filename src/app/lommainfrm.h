@@ -46,6 +46,9 @@ class LOmCMainFrame : public QMainWindow {
     // The idle text of the status bar's message pane.
     QLabel& ReadyLabel() { return *ready_; }
     CurveDataPanel& DataPanel() { return *panel_; }
+    // The width the curve data panel takes beside the drawing at the start (0 when it
+    // floats, lies above or below, or is hidden): the window grows by it where it can.
+    int SidePanelWidth() const;
     // The status bar's field for typed coordinates, shown while one is typed.
     QLineEdit& TypedPointField() { return *typedPoint_; }
 

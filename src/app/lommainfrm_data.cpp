@@ -25,7 +25,7 @@ const QString kPanelFloating = QStringLiteral("CurveData/Floating");
 const QString kPanelGeometry = QStringLiteral("CurveData/Geometry");
 const QString kPanelVisible = QStringLiteral("CurveData/Visible");
 
-constexpr int kPanelWidth = 240;
+constexpr int kPanelWidth = 230;
 // A panel update slower than this (a curve of tens of thousands of points) is not repeated
 // for every drag step; kPanelDragInterval apart is enough to follow the drag.
 constexpr qint64 kSlowPanelMs = 15;
@@ -78,6 +78,12 @@ void LOmCMainFrame::CreateCurveDataPanel() {
     statusBar()->insertWidget(0, typedPoint_);
     connect(typedPoint_, &QLineEdit::returnPressed, this, &LOmCMainFrame::CommitTypedPoint);
     connect(canvas_, &CLomViewWidget::TypedPointStarted, this, &LOmCMainFrame::OpenTypedPoint);
+}
+
+int LOmCMainFrame::SidePanelWidth() const {
+    if (!panel_ || panel_->isHidden() || panel_->isFloating()) return 0;
+    const Qt::DockWidgetArea area = dockWidgetArea(panel_);
+    return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ? kPanelWidth : 0;
 }
 
 void LOmCMainFrame::SyncPanel(bool force) {

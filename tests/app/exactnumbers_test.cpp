@@ -61,8 +61,8 @@ struct DataFixture : ::testing::Test {
     CurveDataPanel& Panel() { return frame->DataPanel(); }
 
     QPoint PixelAt(double x, double y) {
-        const DotsPerMm r = Canvas().Resolution();
-        return QPoint(qRound((145.0 + 10.0 * x) * r.x), qRound((99.0 - 10.0 * y) * r.y));
+        const Vector2 p = Canvas().Mapping().WorldToWidget({x, y});
+        return QPoint(qRound(p.x), qRound(p.y));
     }
     void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(&Canvas(), button, {}, p);

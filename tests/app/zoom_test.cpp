@@ -58,7 +58,8 @@ struct ZoomFixture : ::testing::Test {
         ASSERT_TRUE(app.InitInstance(commandLine));
         frame = app.MainFrame();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-        frame->resize(1200, 900);
+        // The drawing area keeps the room of a 1200-pixel window beside the data panel.
+        frame->resize(1200 + frame->SidePanelWidth(), 900);
         QTest::qWait(10);
         Canvas().SetAntialiasing(false);
     }
