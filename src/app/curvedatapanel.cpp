@@ -69,8 +69,8 @@ class CurveTableModel : public QAbstractTableModel {
             case Qt::ToolTipRole:
                 return row.role == RowRole::Derived ? FromModel(cell->text) : QVariant();
             case Qt::TextAlignmentRole:
-                return row.role == RowRole::Derived ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+                // Left: in a narrow panel the leading digits stay in view.
+                return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
             case Qt::ForegroundRole:
                 // What follows from the data is shown as such.
                 return cell->editable ? QVariant() : QVariant(QColor(96, 96, 96));
