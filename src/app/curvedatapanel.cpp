@@ -1,11 +1,14 @@
 #include "app/curvedatapanel.h"
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -135,7 +138,7 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
     // from the first rows of a long table) and the table scrolls sideways when it must.
     table_->setWordWrap(true);
     table_->setTextElideMode(Qt::ElideNone);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // One line of text per row; only the derived rows grow to their text.
@@ -229,6 +232,27 @@ void CurveDataPanel::ShowCurve(const Curve* curve, int index) {
         // Only these few rows grow to their text; the rest keep one line, however many.
         table_->resizeRowToContents(row);
     }
+
+    // Every column as wide as its numbers, and the table wide enough for all of them, so
+    // that none hides behind a scroll bar.
+    const QFontMetrics metrics = table_->fontMetrics();
+    int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth() +
+                table_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int column = metrics.horizontalAdvance(
+            model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int r = 0; r < model_->rowCount(); ++r) {
+            if (table_->columnSpan(r, 0) > 1) continue;
+            column = std::max(column,
+                              metrics.horizontalAdvance(
+                                  model_->data(model_->index(r, c), Qt::DisplayRole).toString()));
+        }
+        // Sized here: fitting to contents would count the derived rows that span the table.
+        column += 2 * metrics.averageCharWidth();
+        table_->horizontalHeader()->resizeSection(c, column);
+        width += column;
+    }
+    table_->setMinimumWidth(std::min(width, 560));
 
     QStringList lines;
     for (const auto& [name, value] : table.settings)
