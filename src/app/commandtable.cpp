@@ -49,6 +49,12 @@ constexpr std::array kModifyItems{
     MenuItem{cmd::kDeleteCurve, "Delete curve"},
 };
 
+constexpr std::array kCurveItems{
+    MenuItem{cmd::kSplitBezier, "Split at Parameter..."},
+    MenuItem{cmd::kRaiseDegree, "Raise Degree"},
+    MenuItem{cmd::kToBezierPieces, "To Bezier Pieces"},
+};
+
 constexpr std::array kDrawingItems{
     MenuItem{cmd::kRefresh, "Refresh"},
     MenuItem{cmd::kControlPolygons, "Control polygons"},
@@ -77,8 +83,8 @@ constexpr std::array kInfoItems{
 constexpr std::array kMenu{
     MenuPopup{"&File", kFileItems},         MenuPopup{"&Edit", kEditItems},
     MenuPopup{"New curve", kNewCurveItems}, MenuPopup{"Modify Curve", kModifyItems},
-    MenuPopup{"Drawing", kDrawingItems},    MenuPopup{"&View", kViewItems},
-    MenuPopup{"&Info", kInfoItems},
+    MenuPopup{"&Curve", kCurveItems},       MenuPopup{"Drawing", kDrawingItems},
+    MenuPopup{"&View", kViewItems},         MenuPopup{"&Info", kInfoItems},
 };
 
 constexpr std::array kAccelerators{
@@ -171,6 +177,9 @@ constexpr std::array kPrompts{
     Prompt{cmd::kEditPaste, "Insert the curves on the clipboard"},
     Prompt{cmd::kEditClear, "Delete the selected curve"},
     Prompt{cmd::kViewCurveData, "Show or hide the data of the selected curve"},
+    Prompt{cmd::kSplitBezier, "Split the selected Bezier curve in two at a parameter"},
+    Prompt{cmd::kRaiseDegree, "Give the selected Bezier curve one control point more"},
+    Prompt{cmd::kToBezierPieces, "Replace the selected curve by one Bezier curve per piece"},
 };
 
 }  // namespace

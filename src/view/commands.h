@@ -30,6 +30,10 @@ inline constexpr int kActualSize = 32799;
 inline constexpr int kFitSheet = 32800;
 inline constexpr int kFitDrawing = 32801;
 inline constexpr int kCalibrateScreen = 32802;
+// The Curve menu: exact conversions of the selected curve.
+inline constexpr int kSplitBezier = 32900;
+inline constexpr int kRaiseDegree = 32901;
+inline constexpr int kToBezierPieces = 32902;
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;

@@ -95,7 +95,8 @@ bool CLomView::OnCommand(int command) {
         case cmd::kEditClear:
             break;
         default:
-            return false;
+            if (!IsConvertCommand(command)) return false;
+            break;
     }
     EndRunningDrag();
     statusMessage.clear();
@@ -176,6 +177,7 @@ bool CLomView::OnCommand(int command) {
             OnDeleteSelection();
             break;
         default:
+            OnConvert(command);
             break;
     }
     StateChanged();

@@ -227,6 +227,13 @@ class CLomView {
     void RemoveSelected(const std::string& stepName);
     void UpdateCursorAt(Vector2 w);
 
+    // The Curve menu (lomview_convert.cpp).
+    static bool IsConvertCommand(int command);
+    void OnConvert(int command);
+    // Puts `made` (at least one curve) in place of the selected curve as one step named
+    // `stepName`, unless the drawing would exceed its limits.
+    void ReplaceSelectedBy(std::vector<Curve> made, const std::string& stepName);
+
     // Records a step and tells the shell; the drawing has already changed.
     void Record(HistoryStep step);
     void AppendCurve(Curve curve, const std::string& stepName);

@@ -68,6 +68,7 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "New curve: [ ]Interpolation|[ ]Bezier|[ ]B-spline|[ ]Roeschel",
         "Modify Curve: [ ]Settings|[ ]Drag point|[ ]Drag curve|[ ]Change weight|"
         "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
+        "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|-|Zoom &In\tCtrl++|"
         "Zoom &Out\tCtrl+-|&Actual Size\tCtrl+0|Fit S&heet|Fit &Drawing|-|"
