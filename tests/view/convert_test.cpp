@@ -10,6 +10,7 @@
 #include "fakehost.h"
 #include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "io/drawinglimits.h"
 #include "view/commands.h"
 
 namespace lom::test {
@@ -191,6 +192,35 @@ TEST_F(ConvertTest, RefusalsChangeNothingAndSayWhy) {
     view.OnCommand(cmd::kSplitBezier);
     EXPECT_EQ(Bytes(), before);
     EXPECT_TRUE(host.messages.empty());
+}
+
+// A drawing at its sample limit: the pieces of a B-spline of many short spans take at least
+// two samples each, more than the curve had.
+TEST_F(ViewFixture, PiecesBeyondTheDrawingLimitsChangeNothing) {
+    host.repaintOnRefresh = false;  // the samples are counted, never made
+    std::vector<Curve> drawing;
+    const CurveSettings line{.kind = Bezier, .sampleCount = 100000, .order = 2};
+    for (int i = 0; i < 199; ++i) drawing.push_back(MakeCurve({{0, 0, 1}, {1, 1, 1}}, line));
+    drawing.push_back(MakeCurve({{0, 0, 1}, {1, 2, 1}}, {.kind = Bezier, .sampleCount = 99000}));
+    PointList3 many(1003, RgbColor(Black), 0.025);
+    for (int i = 0; i < many.count; ++i) many.At(i) = Vector3(i * 0.001, (i % 2) * 0.001, 1);
+    drawing.emplace_back(many, CurveSettings{.kind = BSpline, .sampleCount = 1000});
+    ASSERT_EQ(SampleTotal(drawing), kMaxDrawingSamples);
+    const fs::path path =
+        fs::temp_directory_path() / ("lom_view_limit_" + std::to_string(::getpid()) + ".lom");
+    ASSERT_TRUE(WriteDrawingFile(path.string(), drawing).ok);
+    ASSERT_TRUE(view.OpenDrawingPath(path.string()));
+    fs::remove(path);
+    const std::vector<std::uint8_t> before = SerializeDrawing(view.Curves());
+
+    view.Select(200);
+    view.OnCommand(cmd::kToBezierPieces);
+    EXPECT_EQ(SerializeDrawing(view.Curves()), before);
+    EXPECT_FALSE(view.GetHistory().CanUndo());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text.rfind("Nothing was changed: ", 0), 0u) << host.messages[0].text;
+    EXPECT_NE(host.messages[0].text.find(std::to_string(kMaxDrawingSamples)), std::string::npos)
+        << host.messages[0].text;
 }
 
 }  // namespace
