@@ -66,6 +66,9 @@ constexpr std::array kViewItems{
     MenuItem{cmd::kViewStatusBar, "&Status Bar"},
     MenuItem{cmd::kSmoothLines, "Smooth lines"},
     MenuItem{cmd::kViewCurveData, "Curve Data"},
+    MenuItem{cmd::kCurvatureComb, "Curvature Comb"},
+    MenuItem{cmd::kViewCurvaturePlot, "Curvature Plot"},
+    MenuItem{cmd::kViewConstruction, "Construction"},
     MenuItem{0, ""},
     MenuItem{cmd::kZoomIn, "Zoom &In\tCtrl++"},
     MenuItem{cmd::kZoomOut, "Zoom &Out\tCtrl+-"},
@@ -180,6 +183,11 @@ constexpr std::array kPrompts{
     Prompt{cmd::kSplitBezier, "Split the selected Bezier curve in two at a parameter"},
     Prompt{cmd::kRaiseDegree, "Give the selected Bezier curve one control point more"},
     Prompt{cmd::kToBezierPieces, "Replace the selected curve by one Bezier curve per piece"},
+    Prompt{cmd::kCurvatureComb,
+           "Show or hide the curvature comb of the selected curve, or of all curves"},
+    Prompt{cmd::kViewCurvaturePlot, "Show or hide the curvature plot of the selected curve"},
+    Prompt{cmd::kViewConstruction,
+           "Show or hide the construction of the selected curve at a parameter"},
 };
 
 }  // namespace
@@ -205,7 +213,9 @@ std::string_view CommandPrompt(int command) {
 bool IsCheckableCommand(int command) {
     return command == cmd::kControlPolygons || command == cmd::kGrid ||
            command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
-           command == cmd::kSmoothLines || command == cmd::kViewCurveData || IsModeCommand(command);
+           command == cmd::kSmoothLines || command == cmd::kViewCurveData ||
+           command == cmd::kCurvatureComb || command == cmd::kViewCurvaturePlot ||
+           command == cmd::kViewConstruction || IsModeCommand(command);
 }
 
 bool IsModeCommand(int command) {

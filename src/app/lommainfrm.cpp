@@ -16,12 +16,14 @@
 #include "app/calibrationdlg.h"
 #include "app/canvasarea.h"
 #include "app/commandtable.h"
+#include "app/curvatureplotwidget.h"
 #include "app/curvedatapanel.h"
 #include "app/icons.h"
 #include "app/keylocks.h"
 #include "app/lomapp.h"
 #include "app/lomdoc.h"
 #include "app/lomviewwidget.h"
+#include "app/parameterdock.h"
 #include "app/printing.h"
 #include "app/qthost.h"
 #include "view/commands.h"
@@ -125,6 +127,7 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     CreateToolBar();
     CreateStatusBar();
     CreateCurveDataPanel();
+    CreateAnalysisDocks();
     OnViewStateChanged();
     canvas_->setFocus();
 }
@@ -133,6 +136,9 @@ LOmCMainFrame::~LOmCMainFrame() {
     canvas_->SetView(nullptr);
     // The panel goes with the widgets, after the view: it must not call back into it.
     disconnect(panel_, nullptr, this, nullptr);
+    disconnect(plotDock_, nullptr, this, nullptr);
+    disconnect(plot_, nullptr, this, nullptr);
+    disconnect(parameterDock_, nullptr, this, nullptr);
     panel_->SetEditHandler({});
     host_->OnOverlayChanged({});
     panelTimer_->stop();
@@ -285,7 +291,8 @@ void LOmCMainFrame::UpdateIndicators() {
 
 void LOmCMainFrame::UpdateCheckMarks() {
     for (const auto& [command, action] : actions_)
-        if (command == cmd::kControlPolygons || command == cmd::kGrid || IsModeCommand(command))
+        if (command == cmd::kControlPolygons || command == cmd::kGrid ||
+            command == cmd::kCurvatureComb || IsModeCommand(command))
             action->setChecked(view_->IsCommandChecked(command));
     if (QAction* a = Action(cmd::kSmoothLines)) a->setChecked(canvas_->Antialiasing());
     if (QAction* a = Action(cmd::kEditUndo)) {
@@ -305,6 +312,10 @@ void LOmCMainFrame::UpdateCheckMarks() {
     if (QAction* a = Action(cmd::kViewToolbar)) a->setChecked(!toolBar_ || !toolBar_->isHidden());
     if (QAction* a = Action(cmd::kViewStatusBar)) a->setChecked(!statusBar()->isHidden());
     if (QAction* a = Action(cmd::kViewCurveData)) a->setChecked(!panel_ || !panel_->isHidden());
+    if (QAction* a = Action(cmd::kViewCurvaturePlot))
+        a->setChecked(plotDock_ && !plotDock_->isHidden());
+    if (QAction* a = Action(cmd::kViewConstruction))
+        a->setChecked(parameterDock_ && !parameterDock_->isHidden());
     for (int command : {cmd::kEditCut, cmd::kEditCopy, cmd::kEditClear})
         if (QAction* a = Action(command)) a->setEnabled(view_->IsCommandEnabled(command));
 }
@@ -317,6 +328,7 @@ void LOmCMainFrame::OnViewStateChanged() {
     UpdateStatus();
     UpdateCursor();
     SyncPanel();
+    SyncAnalysis();
     if (!view_->InPointEntry()) CloseTypedPoint();
 }
 
@@ -390,7 +402,10 @@ bool LOmCMainFrame::OnCommand(int command) {
             if (RunPrintPreview(app_.Printer(), *view_, this)) Print(/*askFirst=*/true);
             break;
         default:
-            if (view_->OnCommand(command)) break;
+            if (view_->OnCommand(command)) {
+                if (command == cmd::kCurvatureComb) ToggleComb();
+                break;
+            }
             switch (command) {
                 case cmd::kAppExit:
                     close();
@@ -425,6 +440,12 @@ bool LOmCMainFrame::OnCommand(int command) {
                 case cmd::kViewCurveData:
                     panel_->setVisible(panel_->isHidden());
                     break;
+                case cmd::kViewCurvaturePlot:
+                    plotDock_->setVisible(plotDock_->isHidden());
+                    break;
+                case cmd::kViewConstruction:
+                    parameterDock_->setVisible(parameterDock_->isHidden());
+                    break;
                 default:
                     handled = app_.OnCommand(command);
                     break;
@@ -443,6 +464,7 @@ void LOmCMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     SavePanelPlace();
+    SaveAnalysisPlaces();
     event->accept();
 }
 

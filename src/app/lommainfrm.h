@@ -10,6 +10,7 @@
 #include "geometry/sampling.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -22,8 +23,10 @@ class CLomApp;
 class CLomDoc;
 class CLomView;
 class CLomViewWidget;
+class CurvaturePlotWidget;
 class CurveDataPanel;
 class KeyLockWatcher;
+class ParameterDock;
 class QtHost;
 
 class LOmCMainFrame : public QMainWindow {
@@ -51,6 +54,11 @@ class LOmCMainFrame : public QMainWindow {
     int SidePanelWidth() const;
     // The status bar's field for typed coordinates, shown while one is typed.
     QLineEdit& TypedPointField() { return *typedPoint_; }
+    // The docks of the selected curve: its curvature plot, and the parameter of its
+    // construction.
+    QDockWidget& PlotDock() { return *plotDock_; }
+    CurvaturePlotWidget& Plot() { return *plot_; }
+    ParameterDock& ConstructionDock() { return *parameterDock_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +98,14 @@ class LOmCMainFrame : public QMainWindow {
     void CommitTypedPoint();
     void CloseTypedPoint();
 
+    // The curvature comb's setting and the analysis docks (lommainfrm_analysis.cpp).
+    void CreateAnalysisDocks();
+    // Shows the selected curve in the docks, and what they point at in the view.
+    void SyncAnalysis(bool force = false);
+    void SaveAnalysisPlaces();
+    // Remembers the comb's check mark.
+    void ToggleComb();
+
     CLomApp& app_;
     QString untitled_;
     CLomViewWidget* canvas_ = nullptr;
@@ -111,6 +127,11 @@ class LOmCMainFrame : public QMainWindow {
     std::uint64_t panelChange_ = 0;
     bool panelSlow_ = false;
     QTimer* panelTimer_ = nullptr;
+    QDockWidget* plotDock_ = nullptr;
+    CurvaturePlotWidget* plot_ = nullptr;
+    ParameterDock* parameterDock_ = nullptr;
+    int analysisSelection_ = -2;
+    std::uint64_t analysisChange_ = 0;
     // The view refers to the host and paints into the canvas: it goes first.
     std::unique_ptr<QtHost> host_;
     std::unique_ptr<CLomView> view_;

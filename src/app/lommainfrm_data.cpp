@@ -63,7 +63,10 @@ void LOmCMainFrame::CreateCurveDataPanel() {
     panelTimer_->setSingleShot(true);
     panelTimer_->setInterval(kPanelDragInterval);
     connect(panelTimer_, &QTimer::timeout, this, [this] { SyncPanel(); });
-    host_->OnOverlayChanged([this] { SyncPanelDuringDrag(); });
+    host_->OnOverlayChanged([this] {
+        SyncPanelDuringDrag();
+        SyncAnalysis();
+    });
 
     typedPoint_ = new QLineEdit;
     typedPoint_->setObjectName(QStringLiteral("typedPointField"));

@@ -34,6 +34,7 @@ inline constexpr int kCalibrateScreen = 32802;
 inline constexpr int kSplitBezier = 32900;
 inline constexpr int kRaiseDegree = 32901;
 inline constexpr int kToBezierPieces = 32902;
+inline constexpr int kCurvatureComb = 32803;
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
@@ -53,5 +54,8 @@ inline constexpr int kAppExit = 57665;
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
 inline constexpr int kViewCurveData = 59394;  // the shell's: the curve data panel
+// The shell's: the curvature plot and the parameter dock.
+inline constexpr int kViewCurvaturePlot = 59395;
+inline constexpr int kViewConstruction = 59396;
 
 }  // namespace lom::cmd

@@ -82,6 +82,7 @@ bool CLomView::OnCommand(int command) {
         case cmd::kRefresh:
         case cmd::kControlPolygons:
         case cmd::kGrid:
+        case cmd::kCurvatureComb:
         case cmd::kFileNew:
         case cmd::kFileOpen:
         case cmd::kFileSave:
@@ -143,6 +144,9 @@ bool CLomView::OnCommand(int command) {
         case cmd::kGrid:
             OnGrid();
             break;
+        case cmd::kCurvatureComb:
+            SetShowComb(!showComb);
+            break;
         case cmd::kFileNew:
             OnNewDrawing();
             break;
@@ -187,6 +191,7 @@ bool CLomView::OnCommand(int command) {
 bool CLomView::IsCommandChecked(int command) const {
     if (command == cmd::kControlPolygons) return showPolygons;
     if (command == cmd::kGrid) return showGrid;
+    if (command == cmd::kCurvatureComb) return showComb;
     return command != 0 && command == ActiveCommand();
 }
 
@@ -544,6 +549,8 @@ void CLomView::OnDraw(Surface& surface) {
     if (showGrid && !printing) DrawGrid(surface);
     DisplayList list;
     FillDisplayList(list, Marker::kSize * ScreenScale());
+    // On screen the analysis is overlay; a page shows it over the curves.
+    if (onPage) FillAnalysisList(list);
     viewport.RenderDisplayList(surface, list);
 }
 
@@ -564,6 +571,11 @@ void CLomView::FillDisplayList(DisplayList& list, double markerSize) const {
 
 void CLomView::OnDrawOverlay(Surface& surface) {
     Surface& s = surface;
+    {
+        DisplayList analysis;
+        FillAnalysisList(analysis, Marker::kSize * ScreenScale());
+        if (!analysis.Empty()) viewport.RenderDisplayList(s, analysis);
+    }
     DrawSelection(s);
     if (highlight.curve >= 0 && highlight.curve < static_cast<int>(curves.size()))
         DrawCurveIn(s, curves[static_cast<std::size_t>(highlight.curve)], RgbColor(Yellow), true);

@@ -140,6 +140,18 @@ class CLomView {
     // leaves the interaction state alone.
     void FillDisplayList(DisplayList& list, double markerSize = Marker::kSize) const;
 
+    // What is shown about the curves (lomview_analysis.cpp): the curvature comb of the
+    // selected curve, or of every curve when none is selected; the construction of the
+    // selected curve at a parameter; a marker at a parameter of it. Overlay on screen, and
+    // drawn into pages and exports as it is shown.
+    bool ShowComb() const { return showComb; }
+    void SetShowComb(bool show);
+    void SetConstructionAt(std::optional<double> t);
+    std::optional<double> ConstructionAt() const { return constructionAt; }
+    void SetMarkedParameter(std::optional<double> t);
+    std::optional<double> MarkedParameter() const { return markedAt; }
+    void FillAnalysisList(DisplayList& list, double markerSize = Marker::kSize) const;
+
   private:
     enum InteractionMode : int {
         Idle = 0,
@@ -270,6 +282,9 @@ class CLomView {
     int continuationStep = 0;
     bool showPolygons = true;
     bool showGrid = false;
+    bool showComb = false;
+    std::optional<double> constructionAt;
+    std::optional<double> markedAt;
     bool printing = false;
     bool onPage = false;
     double gridSpacing = 0.5;

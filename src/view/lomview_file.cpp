@@ -110,6 +110,7 @@ bool CLomView::ExportEps() {
     if (!chosen) return false;
     DisplayList list;
     FillDisplayList(list);
+    FillAnalysisList(list);
     EpsWriter writer;
     const WriteResult result = writer.WriteDisplayList(list, *chosen);
     if (!result.ok) {

@@ -70,7 +70,8 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
         "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
-        "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|-|Zoom &In\tCtrl++|"
+        "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|[ ]Curvature Comb|"
+        "[ ]Curvature Plot|[ ]Construction|-|Zoom &In\tCtrl++|"
         "Zoom &Out\tCtrl+-|&Actual Size\tCtrl+0|Fit S&heet|Fit &Drawing|-|"
         "&Calibrate Screen...",
         "&Info: &About lom...",

@@ -1,0 +1,49 @@
+// CLomView: what is shown about the curves beside the drawing: the curvature comb, the
+// construction at the parameter of the parameter dock, and the point the curvature plot
+// points at. All of it is overlay on screen and part of the page when printed or exported.
+#include "output/analysispicture.h"
+#include "view/lomview.h"
+
+namespace lom {
+
+void CLomView::SetShowComb(bool show) {
+    if (show == showComb) return;
+    showComb = show;
+    OverlayChanged();
+    StateChanged();
+}
+
+void CLomView::SetConstructionAt(std::optional<double> t) {
+    if (t == constructionAt) return;
+    constructionAt = t;
+    OverlayChanged();
+}
+
+void CLomView::SetMarkedParameter(std::optional<double> t) {
+    if (t == markedAt) return;
+    markedAt = t;
+    OverlayChanged();
+}
+
+void CLomView::FillAnalysisList(DisplayList& list, double markerSize) const {
+    const Curve* chosen = SelectedCurve();
+    if (showComb) {
+        if (chosen) {
+            AddComb(list, *chosen);
+        } else {
+            for (std::size_t i = 0; i < curves.size(); ++i) {
+                const bool dragged =
+                    dragKind != NoDrag && dragLive && currentCurve == static_cast<int>(i);
+                AddComb(list, dragged ? *dragLive : curves[i]);
+            }
+        }
+    }
+    if (!chosen) return;
+    if (constructionAt) AddConstruction(list, *chosen, *constructionAt);
+    if (markedAt) {
+        const Vector2 at = chosen->PointAt(*markedAt);
+        list.AddShape(Marker(at, Circle, 1, RgbColor(Red), RgbColor(Yellow), markerSize));
+    }
+}
+
+}  // namespace lom

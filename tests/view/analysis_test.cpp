@@ -1,0 +1,140 @@
+// The curvature comb, the construction at a parameter and the plot's marker: what the view
+// lists for the overlay, the printed page and the EPS export.
+#include "fakehost.h"
+#include "output/analysispicture.h"
+#include "support/displaylistitems.h"
+#include "support/tempdir.h"
+#include "view/commands.h"
+
+namespace lom::test {
+namespace {
+
+using enum CurveKind;
+
+class AnalysisTest : public ViewFixture {
+  protected:
+    AnalysisTest() {
+        Enter(Interpolation, {{1, 1}, {3, 2.5}, {5, 1}, {7, 3}});
+        Enter(Bezier, {{2, 5}, {4, 8}, {6, 5}});
+    }
+
+    std::vector<PolylineItem> Analysis() const {
+        DisplayList list;
+        view.FillAnalysisList(list);
+        return Polylines(list);
+    }
+
+    // The page as printed: the hooks inside a print job.
+    RecordingSurface Page() {
+        RecordingSurface s(kDotsPerMm);
+        view.OnBeginPrinting();
+        view.OnBeginPage();
+        view.OnPrepareDC(s);
+        view.OnDraw(s);
+        view.OnEndPage();
+        view.OnEndPrinting();
+        return s;
+    }
+
+    // The file's bytes, without the creation date that differs between runs; the title
+    // (the path) is the same for every export of a test.
+    std::string Export() {
+        host.saveFiles.push_back(dir.File("out.eps"));
+        view.OnCommand(cmd::kExportEps);
+        std::string eps = ReadAll(dir.File("out.eps"));
+        const std::size_t date = eps.find("%%CreationDate");
+        if (date != std::string::npos) eps.erase(date, eps.find('\n', date) - date);
+        return eps;
+    }
+
+    TempDir dir;
+};
+
+// The polylines of `curves`' combs, in the order the view adds them.
+std::vector<PolylineItem> CombsOf(const std::vector<const Curve*>& curves) {
+    DisplayList list;
+    for (const Curve* c : curves) AddComb(list, *c);
+    return Polylines(list);
+}
+
+void ExpectSameLines(const std::vector<PolylineItem>& got, const std::vector<PolylineItem>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].color, want[i].color) << i;
+        EXPECT_EQ(PointsOf(got[i]), PointsOf(want[i])) << i;
+    }
+}
+
+TEST_F(AnalysisTest, CombOfTheSelectedCurveOrOfEveryCurve) {
+    const Curve& first = view.Curves()[0];
+    const Curve& second = view.Curves()[1];
+    EXPECT_FALSE(view.IsCommandChecked(cmd::kCurvatureComb));
+    EXPECT_TRUE(Analysis().empty());
+
+    view.OnCommand(cmd::kCurvatureComb);
+    EXPECT_TRUE(view.IsCommandChecked(cmd::kCurvatureComb));
+    ExpectSameLines(Analysis(), CombsOf({&first, &second}));
+    view.Select(1);
+    ExpectSameLines(Analysis(), CombsOf({&second}));
+    // Fitted: the longest tooth of the selected curve is 2 cm.
+    double longest = 0;
+    for (const CombTooth& tooth : CurvatureComb(second).teeth)
+        longest = std::max(longest, (tooth.tip - tooth.base).Length());
+    EXPECT_NEAR(longest, kCombFitLength, 1e-9);
+
+    view.OnCommand(cmd::kCurvatureComb);
+    EXPECT_TRUE(Analysis().empty());
+}
+
+TEST_F(AnalysisTest, CombIsOverlayOnScreenAndPartOfThePrintedPage) {
+    const RgbColor comb = CombsOf({&view.Curves()[0]}).front().color;
+    const std::size_t pagePensOff = PensOf(Page(), comb);
+    EXPECT_EQ(PensOf(host.Overlay(), comb), 0u);
+
+    view.SetShowComb(true);
+    EXPECT_GT(PensOf(host.Overlay(), comb), 0u);
+    EXPECT_GT(PensOf(Page(), comb), pagePensOff);
+    // The cached screen picture stays without it: it is drawn over it every frame.
+    EXPECT_EQ(PensOf(host.Picture(), comb), PensOf(Page(), comb) - PensOf(host.Overlay(), comb));
+}
+
+TEST_F(AnalysisTest, ExportHoldsTheCombOnlyWhenShown) {
+    const std::string before = Export();
+    ASSERT_FALSE(before.empty());
+    view.SetShowComb(true);
+    const std::string with = Export();
+    view.SetShowComb(false);
+    EXPECT_EQ(Export(), before);
+    EXPECT_GT(with.size(), before.size());
+}
+
+TEST_F(AnalysisTest, ConstructionAndMarkerBelongToTheSelectedCurve) {
+    view.SetConstructionAt(0.4);
+    view.SetMarkedParameter(0.7);
+    // Nothing is selected: nothing to construct.
+    EXPECT_TRUE(Analysis().empty());
+
+    view.Select(0);
+    const Curve& c = view.Curves()[0];
+    DisplayList want;
+    AddConstruction(want, c, 0.4);
+    ExpectSameLines(Analysis(), Polylines(want));
+    DisplayList got;
+    view.FillAnalysisList(got);
+    const std::vector<ShapeItem> shapes = Shapes(got);
+    ASSERT_FALSE(shapes.empty());
+    // The marker comes last, so it is the front shape, around C(0.7).
+    const Vector2 at = c.PointAt(0.7);
+    ASSERT_FALSE(shapes.front().points.empty());
+    for (Vector2 p : shapes.front().points) EXPECT_LE((p - at).Length(), Marker::kSize + 1e-9);
+    const int updates = host.overlayUpdates;
+    view.SetConstructionAt(0.5);
+    EXPECT_GT(host.overlayUpdates, updates);
+
+    view.SetConstructionAt(std::nullopt);
+    view.SetMarkedParameter(std::nullopt);
+    EXPECT_TRUE(Analysis().empty());
+}
+
+}  // namespace
+}  // namespace lom::test
