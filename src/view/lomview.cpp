@@ -571,10 +571,11 @@ void CLomView::FillDisplayList(DisplayList& list, double markerSize) const {
 
 void CLomView::OnDrawOverlay(Surface& surface) {
     Surface& s = surface;
+    if (showComb) viewport.RenderDisplayList(s, CachedCombs());
     {
-        DisplayList analysis;
-        FillAnalysisList(analysis, Marker::kSize * ScreenScale());
-        if (!analysis.Empty()) viewport.RenderDisplayList(s, analysis);
+        DisplayList construction;
+        FillConstruction(construction, Marker::kSize * ScreenScale());
+        if (!construction.Empty()) viewport.RenderDisplayList(s, construction);
     }
     DrawSelection(s);
     if (highlight.curve >= 0 && highlight.curve < static_cast<int>(curves.size()))

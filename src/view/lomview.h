@@ -151,6 +151,7 @@ class CLomView {
     void SetMarkedParameter(std::optional<double> t);
     std::optional<double> MarkedParameter() const { return markedAt; }
     void FillAnalysisList(DisplayList& list, double markerSize = Marker::kSize) const;
+    void AddCombs(DisplayList& list) const;
 
   private:
     enum InteractionMode : int {
@@ -285,6 +286,21 @@ class CLomView {
     bool showComb = false;
     std::optional<double> constructionAt;
     std::optional<double> markedAt;
+    // The overlay's combs as of the change count and selection they were made for: the
+    // overlay is drawn on every frame, the combs change only with the curves.
+    struct CombCache {
+        DisplayList list;
+        std::uint64_t change = 0;
+        int selection = -2;
+        // Escape puts a dragged curve back without a change of the count.
+        int dragKind = 0;
+        bool valid = false;
+    };
+    mutable CombCache combCache;
+    // The comb cache, made anew where the drawing or the selection changed.
+    const DisplayList& CachedCombs() const;
+    // The construction and the marker of the selected curve.
+    void FillConstruction(DisplayList& list, double markerSize) const;
     bool printing = false;
     bool onPage = false;
     double gridSpacing = 0.5;

@@ -25,19 +25,37 @@ void CLomView::SetMarkedParameter(std::optional<double> t) {
     OverlayChanged();
 }
 
-void CLomView::FillAnalysisList(DisplayList& list, double markerSize) const {
-    const Curve* chosen = SelectedCurve();
-    if (showComb) {
-        if (chosen) {
-            AddComb(list, *chosen);
-        } else {
-            for (std::size_t i = 0; i < curves.size(); ++i) {
-                const bool dragged =
-                    dragKind != NoDrag && dragLive && currentCurve == static_cast<int>(i);
-                AddComb(list, dragged ? *dragLive : curves[i]);
-            }
-        }
+void CLomView::AddCombs(DisplayList& list) const {
+    if (const Curve* chosen = SelectedCurve()) {
+        AddComb(list, *chosen);
+        return;
     }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const bool dragged = dragKind != NoDrag && dragLive && currentCurve == static_cast<int>(i);
+        AddComb(list, dragged ? *dragLive : curves[i]);
+    }
+}
+
+const DisplayList& CLomView::CachedCombs() const {
+    if (!combCache.valid || combCache.change != ChangeCount() || combCache.selection != selected ||
+        combCache.dragKind != dragKind) {
+        combCache.list = DisplayList();
+        AddCombs(combCache.list);
+        combCache.change = ChangeCount();
+        combCache.selection = selected;
+        combCache.dragKind = dragKind;
+        combCache.valid = true;
+    }
+    return combCache.list;
+}
+
+void CLomView::FillAnalysisList(DisplayList& list, double markerSize) const {
+    if (showComb) AddCombs(list);
+    FillConstruction(list, markerSize);
+}
+
+void CLomView::FillConstruction(DisplayList& list, double markerSize) const {
+    const Curve* chosen = SelectedCurve();
     if (!chosen) return;
     if (constructionAt) AddConstruction(list, *chosen, *constructionAt);
     if (markedAt) {

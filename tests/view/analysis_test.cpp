@@ -98,6 +98,36 @@ TEST_F(AnalysisTest, CombIsOverlayOnScreenAndPartOfThePrintedPage) {
     EXPECT_EQ(PensOf(host.Picture(), comb), PensOf(Page(), comb) - PensOf(host.Overlay(), comb));
 }
 
+// The points the overlay strokes through, in order.
+std::vector<LogicalPoint> StrokePoints(const RecordingSurface& s) {
+    std::vector<LogicalPoint> out;
+    for (const SurfaceCall& c : s.Calls())
+        if (c.kind == SurfaceCall::MoveTo || c.kind == SurfaceCall::LineTo) out.push_back(c.point);
+    return out;
+}
+
+TEST_F(AnalysisTest, OverlayCombFollowsEditsUndoAndACancelledDrag) {
+    view.SetShowComb(true);
+    const std::vector<LogicalPoint> start = StrokePoints(host.Overlay());
+
+    Curve moved = view.Curves()[0];
+    moved.controlPoints.At(1) = Vector2{3, 4}.ToHomogeneous();
+    ASSERT_EQ(view.ReplaceCurveData(0, moved), "");
+    EXPECT_NE(StrokePoints(host.Overlay()), start);
+    view.OnCommand(cmd::kEditUndo);
+    EXPECT_EQ(StrokePoints(host.Overlay()), start);
+
+    view.OnCommand(cmd::kDragCurve);
+    Click(1, 1);
+    Move(2, 2);
+    ASSERT_NE(view.CurrentDragKind(), 0);
+    EXPECT_NE(StrokePoints(host.Overlay()), start);
+    view.OnKey(ViewKey::Escape);
+    ASSERT_EQ(view.CurrentDragKind(), 0);
+    view.OnKey(ViewKey::Escape);
+    EXPECT_EQ(StrokePoints(host.Overlay()), start);
+}
+
 TEST_F(AnalysisTest, ExportHoldsTheCombOnlyWhenShown) {
     const std::string before = Export();
     ASSERT_FALSE(before.empty());
