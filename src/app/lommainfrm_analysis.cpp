@@ -37,10 +37,9 @@ void RestoreDockPlace(QMainWindow& frame, QDockWidget& dock, const QString& pref
     dock.setVisible(settings.value(prefix + QStringLiteral("Visible"), false).toBool());
 }
 
-void SaveDockPlace(const QMainWindow& frame, const QDockWidget& dock, const QString& prefix) {
+void SaveDockPlace(const QMainWindow& frame, QDockWidget& dock, const QString& prefix) {
     QSettings settings;
-    settings.setValue(prefix + QStringLiteral("Area"),
-                      int(frame.dockWidgetArea(const_cast<QDockWidget*>(&dock))));
+    settings.setValue(prefix + QStringLiteral("Area"), int(frame.dockWidgetArea(&dock)));
     settings.setValue(prefix + QStringLiteral("Floating"), dock.isFloating());
     settings.setValue(prefix + QStringLiteral("Geometry"), dock.saveGeometry());
     settings.setValue(prefix + QStringLiteral("Visible"), !dock.isHidden());
