@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <algorithm>
+#include <cmath>
 
 #include "app/clipboardforms.h"
 #include "app/lomviewwidget.h"
@@ -17,6 +20,8 @@ namespace lom {
 namespace {
 
 constexpr int kOverwritePrompt = 0x2;
+constexpr std::int64_t kQuietProgressMs = 500;  // how long work runs before its dialog shows
+constexpr int kProgressSteps = 1000;
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -172,6 +177,35 @@ std::optional<std::string> QtHost::RunOpenFileDialog(const FileDialogSpec& dialo
 
 std::int64_t QtHost::Milliseconds() {
     return clock_.elapsed();
+}
+
+bool QtHost::ReportProgress(double fraction) {
+    if (fraction <= 0.0) {
+        progress_.reset();
+        progressStart_ = clock_.elapsed();
+    }
+    if (!progress_ && fraction < 1.0 && clock_.elapsed() - progressStart_ >= kQuietProgressMs) {
+        progress_ =
+            std::make_unique<QProgressDialog>(QObject::tr("Exporting the drawing"),
+                                              QObject::tr("Cancel"), 0, kProgressSteps, &parent_);
+        progress_->setWindowTitle(QStringLiteral("lom"));
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setMinimumDuration(0);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->show();
+    }
+    if (progress_) {
+        progress_->setValue(
+            static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * kProgressSteps)));
+        QCoreApplication::processEvents();
+    } else {
+        // No dialog holds the input back yet: it waits, as the work has not been seen.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool cancelled = progress_ && progress_->wasCanceled();
+    if (cancelled || fraction >= 1.0) progress_.reset();
+    return !cancelled;
 }
 
 }  // namespace lom

@@ -1,14 +1,16 @@
 // The platform side of the view: the drawing area's surfaces and repaints, Qt's message
-// boxes, the three dialogs, the file dialogs and the clock.
+// boxes, the three dialogs, the file dialogs, the clock and the progress of an export.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "view/host.h"
 
+class QProgressDialog;
 class QWidget;
 
 namespace lom {
@@ -60,11 +62,16 @@ class QtHost : public Host {
     ClipboardCurves CurvesFromClipboard() override;
 
     std::int64_t Milliseconds() override;
+    // Quiet for the first half second, then a window-modal dialog with a bar and Cancel.
+    // Events are handled at every call, so the window repaints and the dialog answers.
+    bool ReportProgress(double fraction) override;
 
   private:
     QWidget& parent_;
     CLomViewWidget& canvas_;
     QElapsedTimer clock_;
+    std::int64_t progressStart_ = 0;
+    std::unique_ptr<QProgressDialog> progress_;
     std::function<void()> stateChanged_;
     std::function<void(Vector2)> showWorldPoint_;
     std::function<void()> overlayChanged_;

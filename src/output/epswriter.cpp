@@ -195,9 +195,18 @@ void EpsWriter::EndPath(bool fill) {
 
 WriteResult EpsWriter::WriteDisplayList(const DisplayList& list, const std::string& path,
                                         FileCalls calls) {
+    cancelled_ = false;
     if (list.Empty()) return {true, {}};
     if (!Begin(path, std::move(calls))) return {false, error_};
-    Replay(list, *this);
+    if (!Replay(list, *this, progress_)) {
+        cancelled_ = true;
+        file_->Discard();
+        file_.reset();
+        out_.clear();
+        open = 0;
+        result_ = {false, "The export was cancelled"};
+        return result_;
+    }
     return End();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/atomicfile.h"
@@ -47,7 +48,9 @@ class EpsWriter : public DrawingSink {
     bool IsInside(Vector2 p) const { return xMin < p.x && p.x < xMax && yMin < p.y && p.y < yMax; }
     double ToPoints(double length) const { return length * pointsPerUnit; }
 
-    // Nothing at all (no file) for a list without items, reported as success.
+    // Nothing at all (no file) for a list without items, reported as success. With a
+    // progress (SetProgress) that stops the replay, the file is dropped, an existing one
+    // stays as it was, and Cancelled() tells it.
     WriteResult WriteDisplayList(const DisplayList& list, const std::string& path,
                                  FileCalls calls = {});
     void WritePolyline(std::span<const Vector2> points, RgbColor color, double width);
@@ -60,6 +63,11 @@ class EpsWriter : public DrawingSink {
     void Fill(std::span<const Vector2> points, RgbColor color) override {
         WriteFilledPolygon(points, color);
     }
+
+    // Told how far WriteDisplayList got (see Replay); false cancels the export.
+    void SetProgress(ReplayProgress progress) { progress_ = std::move(progress); }
+    // The last WriteDisplayList was cancelled by the progress.
+    bool Cancelled() const { return cancelled_; }
 
     // The %%CreationDate of the next Begin; the local time of Begin when unset.
     void SetCreationTime(const std::tm& time) { creationTime_ = time; }
@@ -86,6 +94,8 @@ class EpsWriter : public DrawingSink {
     std::string error_;
     WriteResult result_{false, "No EPS file was begun"};
     std::optional<std::tm> creationTime_;
+    ReplayProgress progress_;
+    bool cancelled_ = false;
 };
 
 // The same numbers the writer prints: fixed point, `decimals` places, right-aligned in

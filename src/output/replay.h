@@ -3,6 +3,7 @@
 // outlines (so that no fill covers an outline). Each output is a sink of these calls.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "geometry/rgbcolor.h"
@@ -25,7 +26,16 @@ class DrawingSink {
     virtual void Fill(std::span<const Vector2> points, RgbColor color) = 0;
 };
 
-void Replay(const DisplayList& list, DrawingSink& sink);
+// Told how far a replay got, as the fraction of the list's points handed to the sink (0 to
+// 1); false stops the replay.
+using ReplayProgress = std::function<bool(double fraction)>;
+
+// Points handed to the sink between two progress calls, at least (a whole item at a time).
+inline constexpr std::size_t kReplayProgressStep = 1 << 16;
+
+// With `progress`, tells it 0 first, then every kReplayProgressStep points or so, and 1
+// once everything was drawn. False when progress stopped the replay, the rest not drawn.
+bool Replay(const DisplayList& list, DrawingSink& sink, const ReplayProgress& progress = {});
 
 // The outline samples a filled marker's fill uses: a circle's first 31, a square's 5 and a
 // triangle's 4 (corners back to the first), any other kind all of them; never more than

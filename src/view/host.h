@@ -1,8 +1,8 @@
 // What the view needs from the platform: a drawing surface of its client area, repaints,
 // message boxes, the three modal dialogs, the file dialogs, the clipboard and a
-// millisecond clock. The Qt shell implements it; the tests use a scripted fake. The
-// notifications, the zoom and the clipboard have defaults for hosts that show nothing of
-// them (true size, nothing to scroll, no clipboard).
+// millisecond clock, and progress of long work. The Qt shell implements it; the tests use a
+// scripted fake. The notifications, the zoom, the clipboard and the progress have defaults for
+// hosts that show nothing of them (true size, nothing to scroll, no clipboard).
 #pragma once
 
 #include <cstdint>
@@ -88,6 +88,15 @@ class Host {
     virtual ClipboardCurves CurvesFromClipboard() { return {{}, "There is no clipboard."}; }
 
     virtual std::int64_t Milliseconds() = 0;
+
+    // How far long work (an export) got: 0 starts it, 1 ends it, and the calls between are
+    // a few milliseconds apart at least. False cancels the work, which then ends without a
+    // further call. The host may show a dialog for work that takes long and must close it
+    // at the end.
+    virtual bool ReportProgress(double fraction) {
+        (void)fraction;
+        return true;
+    }
 };
 
 }  // namespace lom

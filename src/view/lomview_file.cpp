@@ -1,6 +1,8 @@
 // CLomView: Save, Save As, Open, the EPS export and the questions about unsaved work.
 // A drawing is replaced only by a file read completely and without fault; a failed save
 // leaves the old file, the name and the flags as they were.
+#include <cstdint>
+
 #include "io/drawingfile.h"
 #include "output/epswriter.h"
 #include "view/lomview.h"
@@ -13,6 +15,9 @@ namespace {
 const FileDialogSpec kOpenDialog{"lom", "drawing", "Lom Files (*.lom)|*.lom||", "File open", 6};
 const FileDialogSpec kExportDialog{"eps", "drawing", "Eps Files (*.eps)|*.eps||", "Export as EPS",
                                    6};
+const char* const kExportCancelled = "Export cancelled.";
+// The host hears of an export's progress at most this often (and always of 0 and 1).
+constexpr std::int64_t kProgressIntervalMs = 10;
 
 }  // namespace
 
@@ -112,7 +117,25 @@ bool CLomView::ExportEps() {
     FillDisplayList(list);
     FillAnalysisList(list);
     EpsWriter writer;
+    std::int64_t lastReport = host_.Milliseconds();
+    writer.SetProgress([&](double fraction) {
+        if (fraction > 0.0 && fraction < 1.0) {
+            const std::int64_t now = host_.Milliseconds();
+            if (now - lastReport < kProgressIntervalMs) return true;
+            lastReport = now;
+        }
+        return host_.ReportProgress(fraction);
+    });
     const WriteResult result = writer.WriteDisplayList(list, *chosen);
+    if (writer.Cancelled()) {
+        statusMessage = kExportCancelled;
+        StateChanged();
+        return false;
+    }
+    if (statusMessage == kExportCancelled) {
+        statusMessage.clear();
+        StateChanged();
+    }
     if (!result.ok) {
         host_.ShowExclamation("Cannot export file: " + result.error);
         return false;

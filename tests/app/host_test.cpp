@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -147,6 +149,36 @@ TEST_F(HostFixture, ClockCountsMilliseconds) {
     const std::int64_t later = host.Milliseconds();
     EXPECT_GE(later - start, 30);
     EXPECT_LT(later - start, 10000);
+}
+
+TEST_F(HostFixture, ProgressShowsADialogAfterHalfASecondAndCancels) {
+    const auto dialog = [&] { return window.findChild<QProgressDialog*>(); };
+    // Short work shows nothing.
+    EXPECT_TRUE(host.ReportProgress(0.0));
+    EXPECT_TRUE(host.ReportProgress(0.4));
+    EXPECT_EQ(dialog(), nullptr);
+    QThread::msleep(550);
+    EXPECT_TRUE(host.ReportProgress(0.5));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(dialog()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog()->value(), dialog()->maximum() / 2);
+    EXPECT_TRUE(host.ReportProgress(1.0));
+    EXPECT_EQ(dialog(), nullptr);
+
+    // Cancel: the next report says so and the dialog goes; the next work starts quiet.
+    EXPECT_TRUE(host.ReportProgress(0.0));
+    QThread::msleep(550);
+    EXPECT_TRUE(host.ReportProgress(0.2));
+    ASSERT_NE(dialog(), nullptr);
+    QPushButton* cancel = dialog()->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_FALSE(host.ReportProgress(0.3));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(host.ReportProgress(0.0));
+    EXPECT_TRUE(host.ReportProgress(0.1));
+    EXPECT_EQ(dialog(), nullptr);
 }
 
 }  // namespace
