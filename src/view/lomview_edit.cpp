@@ -289,6 +289,8 @@ void CLomView::EndDrag() {
 }
 
 void CLomView::CancelDrag() {
+    // The curve is back where it was: a watcher that followed the drag must look again.
+    ++dragSteps;
     dragKind = NoDrag;
     dragLive.reset();
     dragOriginal.reset();

@@ -307,8 +307,11 @@ TEST_F(HistoryTest, EscapePutsADraggedPointBackAndRecordsNothing) {
     view.OnCommand(cmd::kDragPoint);
     Click(1, 1);
     Move(3, 3);
+    const std::uint64_t dragged = view.ChangeCount();
     EXPECT_TRUE(view.OnKey(ViewKey::Escape));
     EXPECT_EQ(view.CurrentDragKind(), 0);
+    // Whatever followed the drag (the data panel) is told to look again.
+    EXPECT_NE(view.ChangeCount(), dragged);
     Release(3, 3);
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(view.UndoName(), "New Bezier curve");
