@@ -13,6 +13,7 @@
 #include <random>
 
 #include "app/curvatureplotwidget.h"
+#include "benchdrawing.h"
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"
 #include "output/drawingpicture.h"
@@ -22,34 +23,12 @@
 namespace lom {
 namespace {
 
-constexpr double kDotsPerMm = 4.0;  // a 100 dpi screen
-constexpr int kWidth = 1160;        // 290 mm
-constexpr int kHeight = 792;        // 198 mm
-constexpr int kSelectedSamples = 400;
+using bench::Drawing;
+using bench::kDotsPerMm;
+using bench::kHeight;
+using bench::kWidth;
 
-const std::vector<Curve>& Drawing() {
-    static const std::vector<Curve> curves = [] {
-        std::mt19937 rng(20240307);
-        std::uniform_real_distribution<double> x(-7.0, 7.0), y(-4.0, 4.0), w(0.5, 2.0);
-        const CurveKind kinds[] = {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::BSpline,
-                                   CurveKind::Roeschel};
-        const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
-        std::vector<Curve> out;
-        for (int i = 0; i < 1000; ++i) {
-            PointList3 pts(5, RgbColor(Black), 0.05);
-            for (int j = 0; j < 5; ++j) {
-                const double weight = w(rng);
-                pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
-            }
-            const CurveKind kind = kinds[i % 4];
-            const CurveShape shape = i % 8 < 4 ? CurveShape::BeginToEnd : CurveShape::Closed;
-            out.emplace_back(pts, CurveSettings{kind, 401, Parametrization::Chordal, 4, shape, true,
-                                                colors[i % 4], 0.05});
-        }
-        return out;
-    }();
-    return curves;
-}
+constexpr int kSelectedSamples = 400;
 
 // The selected curve: a B-spline of the drawing's kind and size, drawn with 400 samples.
 const Curve& Selected() {

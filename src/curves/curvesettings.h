@@ -22,6 +22,13 @@ enum class CurveShape : int { Ordinary = 0, BeginToEnd = 1, Closed = 2 };
 
 enum class Parametrization : int { Uniform = 0, Chordal = 1, Centripetal = 2 };
 
+// Kinds 5 to 7 are given by point groups (a point and its derivative vectors), the others by
+// weighted control points.
+constexpr bool HasPointGroups(CurveKind kind) {
+    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
+           kind == CurveKind::HermiteRoeschel;
+}
+
 struct CurveSettings {
     CurveKind kind = CurveKind::Interpolation;
     int sampleCount = 401;

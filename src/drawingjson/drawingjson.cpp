@@ -62,11 +62,6 @@ namespace {
 using json::AppendDouble;
 using json::Json;
 
-bool HasGroups(CurveKind kind) {
-    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
-           kind == CurveKind::HermiteRoeschel;
-}
-
 void AppendColor(std::string& out, RgbColor c) {
     out += "[" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " +
            std::to_string(c.blue) + "]";
@@ -158,7 +153,7 @@ class Builder {
         if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::HermiteRoeschel) {
             return Fail(*kind, where + ".kind", "kinds are 1 to 7");
         }
-        const bool groups = HasGroups(r.Kind());
+        const bool groups = HasPointGroups(r.Kind());
         auto allowed = [&](const std::string& name) {
             static const char* common[] = {"kind",        "comment",        "lastIndex",
                                            "order",       "shape",          "parametrization",
@@ -339,7 +334,7 @@ void AppendRecord(std::string& out, const DrawingRecord& r) {
         member("lastGroupIndex");
         out += std::to_string(static_cast<long long>(r.groupSizes.size()) - 1);
     }
-    if (HasGroups(r.Kind())) {
+    if (HasPointGroups(r.Kind())) {
         member("groupPoints");
         AppendList(out, r.groupPoints, json::AppendPoint, in);
         if (r.Kind() == CurveKind::Hermite) {

@@ -19,11 +19,6 @@ namespace {
 constexpr std::size_t kHomogeneousPointSize = 24;
 constexpr std::size_t kPlanePointSize = 16;
 
-bool HasGroups(CurveKind kind) {
-    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
-           kind == CurveKind::HermiteRoeschel;
-}
-
 // Walks one record; every failure becomes a message that names the record.
 class RecordReader {
   public:
@@ -266,7 +261,7 @@ void PutRecord(std::vector<std::uint8_t>& out, const DrawingRecord& r) {
     if (r.Kind() == CurveKind::Hermite || r.Kind() == CurveKind::HermiteRoeschel) {
         PutInt32(out, LastIndexOf(r.groupSizes.size()));
     }
-    if (HasGroups(r.Kind())) {
+    if (HasPointGroups(r.Kind())) {
         for (const Vector2& p : r.groupPoints) {
             PutDouble(out, p.x);
             PutDouble(out, p.y);
@@ -289,7 +284,7 @@ void PutRecord(std::vector<std::uint8_t>& out, const DrawingRecord& r) {
 }  // namespace
 
 std::size_t DrawingRecord::PointCount() const {
-    return HasGroups(Kind()) ? groupPoints.size() : controlPoints.size();
+    return HasPointGroups(Kind()) ? groupPoints.size() : controlPoints.size();
 }
 
 DrawingRecordsResult ParseDrawingRecords(std::span<const std::uint8_t> bytes) {
@@ -364,7 +359,7 @@ void DrawingRecord::SetSettings(const CurveSettings& s) {
 DrawingRecord RecordFromCurve(const Curve& curve) {
     DrawingRecord r;
     r.SetSettings(curve.Settings());
-    if (HasGroups(curve.kind)) {
+    if (HasPointGroups(curve.kind)) {
         r.pointListColor = curve.groupPoints.color;
         r.pointListLineWidth = curve.groupPoints.lineWidth;
         r.groupPoints = curve.groupPoints.points;
@@ -384,7 +379,7 @@ Curve CurveFromRecord(const DrawingRecord& r) {
     // writes back exactly as it was read.
     const CurveSettings settings = r.Settings();
     const int count = static_cast<int>(r.PointCount());
-    if (!HasGroups(r.Kind())) {
+    if (!HasPointGroups(r.Kind())) {
         PointList3 points(count, r.pointListColor, r.pointListLineWidth);
         points.points = r.controlPoints;
         return Curve(points, settings);

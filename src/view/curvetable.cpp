@@ -16,11 +16,6 @@ const char* const kRangeMessage = "Enter a number from -1000000 to 1000000.";
 const char* const kWeightMessage =
     "Enter a weight from -1000000 to 1000000, not closer to 0 than 0.0000001.";
 
-bool HasGroupData(CurveKind kind) {
-    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
-           kind == CurveKind::HermiteRoeschel;
-}
-
 // The stored data of a curve, from a fresh copy as RecordFromCurve wants it.
 DrawingRecord RecordOf(const Curve& curve) {
     Curve copy;
@@ -263,7 +258,7 @@ CurveTable MakeCurveTable(const Curve& curve) {
     AddSettings(curve, table);
     // Straight from the curve, as RecordFromCurve reads it: a copy rebuilt first would cost
     // as much as the table itself.
-    if (!HasGroupData(curve.kind)) {
+    if (!HasPointGroups(curve.kind)) {
         table.columns = {"x (cm)", "y (cm)", "weight"};
         const std::vector<Vector3>& points = curve.controlPoints.points;
         table.rows.reserve(points.size() + 3);

@@ -57,11 +57,6 @@ Curve Rebuilt(const Curve& original, const PointList2& groups) {
 
 }  // namespace
 
-bool IsGroupKind(CurveKind kind) {
-    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
-           kind == CurveKind::HermiteRoeschel;
-}
-
 bool CanMoveGroupCurve(const Curve& curve) {
     return SizesFit(curve);
 }

@@ -8,7 +8,6 @@
 
 namespace lom {
 
-bool IsGroupKind(CurveKind kind);
 // False when the curve's groups do not describe its items (nothing can be moved).
 bool CanMoveGroupCurve(const Curve& curve);
 // False when marker `index` stands for no item of a group.

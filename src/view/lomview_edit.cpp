@@ -207,7 +207,7 @@ void CLomView::StartPointDragAt(Vector2 w) {
         return;
     }
     const Curve& c = curves[static_cast<std::size_t>(pick.curve)];
-    if (IsGroupKind(c.kind) && !CanMoveGroupMarker(c, pick.point)) {
+    if (HasPointGroups(c.kind) && !CanMoveGroupMarker(c, pick.point)) {
         statusMessage = "This point stands for nothing that can be moved.";
         return;
     }
@@ -222,7 +222,7 @@ void CLomView::StartCurveDragAt(Vector2 w) {
         return;
     }
     const Curve& c = curves[static_cast<std::size_t>(index)];
-    if (IsGroupKind(c.kind) && !CanMoveGroupCurve(c)) {
+    if (HasPointGroups(c.kind) && !CanMoveGroupCurve(c)) {
         statusMessage = "This curve has no point data that can be moved.";
         return;
     }
@@ -237,7 +237,7 @@ void CLomView::DragTo(Vector2 w) {
     const Curve& original = *dragOriginal;
     if (dragKind == PointDrag) {
         SnapToGrid(w);
-        if (IsGroupKind(original.kind)) {
+        if (HasPointGroups(original.kind)) {
             dragLive = MoveGroupMarker(original, pickedIndex, w);
         } else if (pickedIndex >= 0 && pickedIndex < original.controlPoints.count) {
             PointList3 points = original.controlPoints;
@@ -249,7 +249,7 @@ void CLomView::DragTo(Vector2 w) {
         Vector2 at = w;
         SnapToGrid(at);
         const Vector2 delta = at - dragAnchor;
-        if (IsGroupKind(original.kind)) {
+        if (HasPointGroups(original.kind)) {
             dragLive = MoveGroupCurve(original, delta);
         } else {
             PointList3 points = original.controlPoints;
@@ -327,7 +327,7 @@ void CLomView::ChangeWeightAt(Vector2 w) {
         c.SetWeight(pickedIndex, *weight);
         // Rebuilt from its points, the curve on screen is the one its file gives back (a
         // weight set in place can leave derived data a rounding apart from that).
-        if (!IsGroupKind(c.kind)) c = Recomputed(c, c.controlPoints);
+        if (!HasPointGroups(c.kind)) c = Recomputed(c, c.controlPoints);
         if (!(c.controlPoints.At(pickedIndex) == before)) {
             HistoryStep step;
             step.name = "Change weight";
