@@ -11,11 +11,12 @@ declare -A allowed=(
     [analysis]="analysis curves geometry"
     [io]="io curves geometry files"
     [output]="output analysis curves geometry files"
-    [view]="view output analysis io curves geometry files"
+    [interchange]="interchange analysis io curves geometry files"
+    [view]="view interchange output analysis io curves geometry files"
     [drawingjson]="drawingjson analysis output io curves geometry files"
     [qtsurface]="qtsurface output analysis curves geometry files"
-    [cli]="cli drawingjson qtsurface output analysis io curves geometry files"
-    [app]="app view qtsurface drawingjson output analysis io curves geometry files"
+    [cli]="cli interchange drawingjson qtsurface output analysis io curves geometry files"
+    [app]="app view interchange qtsurface drawingjson output analysis io curves geometry files"
 )
 qt_layers=" app cli qtsurface "
 

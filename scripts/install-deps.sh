@@ -9,6 +9,7 @@ packages=(
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsisl-dev nlohmann-json3-dev libgsl-dev
+    libsvgpp-dev libboost-dev libxml2-dev libdxflib-dev
     ghostscript librsvg2-bin poppler-utils
     clang libclang-rt-14-dev clang-format
     "$@"

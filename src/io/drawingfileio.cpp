@@ -42,12 +42,12 @@ class FileDescriptor {
 
 }  // namespace
 
-DrawingReadResult ReadDrawingFile(const std::string& path) {
-    DrawingReadResult result;
+FileBytesResult ReadBoundedFile(const std::string& path) {
+    FileBytesResult result;
     auto cannotOpen = [&](const std::string& why) {
-        result.cannotOpen = true;
         result.error = "cannot open " + QuotedPath(path) + ": " + why;
-        return result;
+        result.bytes.clear();
+        return std::move(result);
     };
     // Not blocking: opening a named pipe would wait for a writer before we could look at it.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -62,14 +62,14 @@ DrawingReadResult ReadDrawingFile(const std::string& path) {
         return cannotOpen(tooLarge);
     }
     try {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        result.bytes.resize(static_cast<std::size_t>(size));
         std::size_t done = 0;
         // One byte more than the size, to see a file that grows while it is read.
         std::uint8_t extra = 0;
         while (true) {
-            const bool full = done == bytes.size();
-            const ssize_t got = ::read(fd.Get(), full ? &extra : bytes.data() + done,
-                                       full ? 1 : bytes.size() - done);
+            const bool full = done == result.bytes.size();
+            const ssize_t got = ::read(fd.Get(), full ? &extra : result.bytes.data() + done,
+                                       full ? 1 : result.bytes.size() - done);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return cannotOpen(SystemError(errno));
             if (got == 0 && full) break;
@@ -77,11 +77,23 @@ DrawingReadResult ReadDrawingFile(const std::string& path) {
             if (got == 0 || full) return cannotOpen("the file changed while it was read");
             done += static_cast<std::size_t>(got);
         }
-        bytes.resize(done);
-        return ParseDrawing(bytes);
+        result.bytes.resize(done);
+        result.ok = true;
+        return result;
     } catch (const std::bad_alloc&) {
         return cannotOpen("not enough memory to read it");
     }
+}
+
+DrawingReadResult ReadDrawingFile(const std::string& path) {
+    FileBytesResult read = ReadBoundedFile(path);
+    if (!read.ok) {
+        DrawingReadResult result;
+        result.cannotOpen = true;
+        result.error = std::move(read.error);
+        return result;
+    }
+    return ParseDrawing(read.bytes);
 }
 
 DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
