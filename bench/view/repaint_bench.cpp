@@ -66,7 +66,7 @@ Editor& Shared() {
     return editor;
 }
 
-// Argument: 1 for smoothed lines (painted in one band), 0 for sharp ones.
+// Argument: 1 for smoothed lines, 0 for sharp ones.
 void BM_OnePainter(benchmark::State& state) {
     Editor& e = Shared();
     const bool smooth = state.range(0) != 0;

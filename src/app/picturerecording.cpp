@@ -95,7 +95,8 @@ void PictureRecording::FillPolygon(const std::vector<LogicalPoint>& points, RgbC
     Bound(op);
 }
 
-void PictureRecording::PlayNear(Surface& target, const Op& op, const LogicalBox& area) const {
+void PictureRecording::PlayNear(Surface& target, const Op& op, const LogicalBox& area,
+                                std::vector<Surface::PointRun>& runs) const {
     const std::span<const LogicalPoint> all =
         std::span<const LogicalPoint>(points_).subspan(op.first, op.count);
     if (all.size() < 2 || (area.xMin <= op.bounds.xMin && op.bounds.xMax <= area.xMax &&
@@ -103,6 +104,18 @@ void PictureRecording::PlayNear(Surface& target, const Op& op, const LogicalBox&
         target.Polyline(all);
         return;
     }
+    runs.clear();
+    // Each run keeps one segment more at either end, so that its ends, caps and all, lie
+    // well outside the area and every join within it is the whole line's.
+    const auto addRun = [&](std::size_t firstSegment, std::size_t endSegment) {
+        const std::size_t first = firstSegment > 0 ? firstSegment - 1 : 0;
+        const std::size_t last = std::min(endSegment + 1, all.size() - 1);  // a point index
+        if (!runs.empty() && runs.back().first + runs.back().count > first) {
+            runs.back().count = last + 1 - runs.back().first;
+        } else {
+            runs.push_back({first, last + 1 - first});
+        }
+    };
     std::size_t runStart = 0;
     bool inRun = false;
     for (std::size_t i = 0; i + 1 < all.size(); ++i) {
@@ -114,12 +127,12 @@ void PictureRecording::PlayNear(Surface& target, const Op& op, const LogicalBox&
             runStart = i;
             inRun = true;
         } else if (!near && inRun) {
-            target.Polyline(all.subspan(runStart, i + 1 - runStart));
+            addRun(runStart, i);
             inRun = false;
         }
     }
-    if (inRun) target.Polyline(all.subspan(runStart));
-    target.MoveTo(all.back());
+    if (inRun) addRun(runStart, all.size() - 1);
+    target.PolylineRuns(all, runs);
 }
 
 void PictureRecording::PlayOne(Surface& target, const Op& op, std::vector<LogicalPoint>& scratch,

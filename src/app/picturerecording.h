@@ -78,9 +78,10 @@ class PictureRecording : public Surface {
     void Bound(Op& op);
     void PlayOne(Surface& target, const Op& op, std::vector<LogicalPoint>& scratch,
                  const std::optional<DeviceOrigin>& origin) const;
-    // The runs of whole segments that meet `area`, each as a polyline of its own: the same
+    // The runs of whole segments that meet `area`, drawn as runs of the one line: the same
     // segments, so the same pixels, as the whole polyline gives within the area.
-    void PlayNear(Surface& target, const Op& op, const LogicalBox& area) const;
+    void PlayNear(Surface& target, const Op& op, const LogicalBox& area,
+                  std::vector<Surface::PointRun>& runs) const;
 
     DotsPerMm resolution_;
     int originX_ = 0;
@@ -93,6 +94,7 @@ template <typename Stop>
 bool PictureRecording::Play(Surface& target, const LogicalBox* area, Stop&& stop,
                             std::optional<DeviceOrigin> origin) const {
     std::vector<LogicalPoint> scratch;
+    std::vector<Surface::PointRun> runs;
     int penWidth = 0;
     for (std::size_t i = 0; i < ops_.size(); ++i) {
         if ((i & 63) == 0 && stop()) return false;
@@ -111,7 +113,7 @@ bool PictureRecording::Play(Surface& target, const LogicalBox* area, Stop&& stop
                 continue;
             }
             if (op.kind == Kind::Polyline) {
-                PlayNear(target, op, grown);
+                PlayNear(target, op, grown, runs);
                 continue;
             }
         }

@@ -25,9 +25,6 @@ bool RenderBands(const PictureRequest& request, QImage& image, int bands,
         origin = DeviceOrigin{request.mapping->OriginX(), request.mapping->OriginY()};
     const DotsPerMm r = recording.Resolution();
     const int height = image.height();
-    // Smoothed lines cut into bands come out a shade apart at some edges from one painter's
-    // (and, rarely, a faint pixel short): those are painted whole, on one thread.
-    if (request.antialias) bands = 1;
     bands = std::clamp(bands, 1, std::max(1, height));
     // More bands than threads, taken in turn, so that a crowded band does not hold up the rest.
     const int pieces = bands == 1 ? 1 : std::min(height, bands * 4);
@@ -51,7 +48,16 @@ bool RenderBands(const PictureRequest& request, QImage& image, int bands,
             QPainter painter(&whole);
             painter.setClipRect(QRectF(0, top / request.ratio, image.width() / request.ratio,
                                        (bottom - top) / request.ratio));
+            // Wide lines through an image of the band's rows alone, over the same pixels: the
+            // rasterizer leaves out at once what lies above and below (a long segment would
+            // otherwise cost each band as much as the whole picture).
+            QImage rows(base + static_cast<qsizetype>(top) * stride, image.width(), bottom - top,
+                        stride, image.format());
+            rows.setDevicePixelRatio(request.ratio);
+            QPainter strokes(&rows);
+            strokes.translate(0, -top / request.ratio);
             QtSurface surface(painter, r.x, r.y, request.antialias);
+            if (pieces > 1) surface.SetStrokePainter(&strokes);
             const double ratio = request.ratio;
             const LogicalBox area = recording.DeviceBox(-kBandMargin, top / ratio - kBandMargin,
                                                         image.width() / ratio + kBandMargin,

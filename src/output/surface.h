@@ -46,6 +46,17 @@ class Surface {
         MoveTo(points.front());
         for (std::size_t i = 1; i < points.size(); ++i) LineTo(points[i]);
     }
+    // Runs of consecutive points of one polyline, [first, first + count) each, drawn as that
+    // one line: where runs overlap, a smoothed pen covers the overlap once, as it covers the
+    // whole line. The current position ends at the line's last point.
+    struct PointRun {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    virtual void PolylineRuns(std::span<const LogicalPoint> line, std::span<const PointRun> runs) {
+        for (const PointRun& run : runs) Polyline(line.subspan(run.first, run.count));
+        if (!line.empty()) MoveTo(line.back());
+    }
     // A solid pen of integer logical width (0 = the thinnest line the device draws).
     virtual void SelectPen(RgbColor color, int width) = 0;
     virtual void ReleasePen() = 0;

@@ -1,6 +1,7 @@
 #include "qtsurface/qtsurface.h"
 
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -65,6 +66,12 @@ QtSurface::QtSurface(QPainter& painter, double dotsPerMmX, double dotsPerMmY, bo
     pen_ = released_;
 }
 
+void QtSurface::SetStrokePainter(QPainter* strokes) {
+    Flush();
+    strokes_ = strokes;
+    if (strokes_) strokes_->setRenderHint(QPainter::Antialiasing, antialias_);
+}
+
 QtSurface::~QtSurface() {
     Flush();
 }
@@ -107,6 +114,51 @@ void QtSurface::Polyline(std::span<const LogicalPoint> points) {
     const double ox = origin_.x(), oy = origin_.y(), sx = dotsPerMmX_, sy = dotsPerMmY_;
     for (std::size_t i = 0; i < points.size(); ++i)
         run_[i] = QPointF(ox + points[i].x * sx / 100.0, oy - points[i].y * sy / 100.0);
+}
+
+void QtSurface::PolylineRuns(std::span<const LogicalPoint> line, std::span<const PointRun> runs) {
+    // Sharp pens set each pixel once whatever the order; smoothed ones blend every stroke
+    // over the last, so the runs of one line go into one stroke.
+    if (!antialias_) {
+        Surface::PolylineRuns(line, runs);
+        return;
+    }
+    // The thinnest smoothed line steps along each segment from where its piece begins, so a
+    // piece of it comes out a shade apart: it is drawn whole (it costs little).
+    if (pen_.isCosmetic()) {
+        Polyline(line);
+        MoveTo(line.back());
+        return;
+    }
+    Flush();
+    QPainterPath path;
+    for (const PointRun& run : runs) {
+        Polyline(line.subspan(run.first, run.count));
+        if (run_.size() >= 2 && !AddRun(path)) break;
+        run_.clear();
+    }
+    run_.clear();
+    if (!path.isEmpty()) {
+        QPainter& painter = LinePainter();
+        painter.setPen(pen_);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    if (!line.empty()) MoveTo(line.back());
+}
+
+bool QtSurface::AddRun(QPainterPath& path) {
+    const double halfPen = pen_.isCosmetic() ? 1.0 : pen_.widthF() / 2;
+    QRectF area;
+    if (!Neighbourhood(LinePainter(), halfPen + kClipMargin, area)) return false;
+    const QRectF bounds = Bounds(run_);
+    if (Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight())) {
+        path.moveTo(run_.front());
+        for (std::size_t i = 1; i < run_.size(); ++i) path.lineTo(run_[i]);
+    } else {
+        DrawClipped(area, &path);
+    }
+    return true;
 }
 
 void QtSurface::SelectPen(RgbColor color, int width) {
@@ -152,12 +204,12 @@ void QtSurface::ReleasePen() {
     pen_ = released_;
 }
 
-bool QtSurface::Neighbourhood(double margin, QRectF& area) const {
-    const QPaintDevice* device = painter_.device();
-    if (!painter_.isActive() || !device) return false;
+bool QtSurface::Neighbourhood(const QPainter& painter, double margin, QRectF& area) const {
+    const QPaintDevice* device = painter.device();
+    if (!painter.isActive() || !device) return false;
     // Device pixels: at a device pixel ratio above 1 a little more than the painter shows.
     area = QRectF(0, 0, device->width(), device->height());
-    const QTransform toDevice = painter_.combinedTransform();
+    const QTransform toDevice = painter.combinedTransform();
     if (!toDevice.isIdentity()) {
         bool invertible = false;
         const QTransform back = toDevice.inverted(&invertible);
@@ -171,7 +223,7 @@ void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor co
     Flush();
     if (points.empty()) return;
     QRectF area;
-    if (!Neighbourhood(kClipMargin, area)) return;
+    if (!Neighbourhood(painter_, kClipMargin, area)) return;
     fill_.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) fill_[i] = ToPainter(points[i]);
     const QRectF bounds = Bounds(fill_);
@@ -192,26 +244,39 @@ void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor co
 void QtSurface::Flush() {
     if (run_.size() >= 2) {
         const double halfPen = pen_.isCosmetic() ? 1.0 : pen_.widthF() / 2;
+        QPainter& painter = LinePainter();
         QRectF area;
-        if (Neighbourhood(halfPen + kClipMargin, area)) {
-            painter_.setPen(pen_);
-            painter_.setBrush(Qt::NoBrush);
+        if (Neighbourhood(painter, halfPen + kClipMargin, area)) {
+            painter.setPen(pen_);
+            painter.setBrush(Qt::NoBrush);
             const QRectF bounds = Bounds(run_);
-            if (Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight()))
-                painter_.drawPolyline(run_.data(), static_cast<int>(run_.size()));
-            else
+            if (Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight())) {
+                painter.drawPolyline(run_.data(), static_cast<int>(run_.size()));
+            } else if (antialias_) {
+                // One stroke, as for runs: the pieces of a smoothed line must not blend twice.
+                QPainterPath path;
+                DrawClipped(area, &path);
+                painter.drawPath(path);
+            } else {
                 DrawClipped(area);
+            }
         }
     }
     run_.clear();
 }
 
-// The pieces of the run within the area, each drawn as a polyline of its own.
-void QtSurface::DrawClipped(const QRectF& area) {
+void QtSurface::DrawClipped(const QRectF& area, QPainterPath* path) {
     const ClipBox box{area.left(), area.right(), area.top(), area.bottom()};
     cut_.clear();
     const auto draw = [&] {
-        if (cut_.size() >= 2) painter_.drawPolyline(cut_.data(), static_cast<int>(cut_.size()));
+        if (cut_.size() >= 2) {
+            if (path) {
+                path->moveTo(cut_.front());
+                for (std::size_t i = 1; i < cut_.size(); ++i) path->lineTo(cut_[i]);
+            } else {
+                LinePainter().drawPolyline(cut_.data(), static_cast<int>(cut_.size()));
+            }
+        }
         cut_.clear();
     };
     for (std::size_t i = 0; i + 1 < run_.size(); ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
 #include <vector>
 
@@ -17,6 +18,12 @@ class QtSurface : public Surface {
     // without antialiasing so that painting over in white erases exactly; exports and
     // paper may antialias.
     QtSurface(QPainter& painter, double dotsPerMmX, double dotsPerMmY, bool antialias);
+    // Lines of pens wider than the thinnest are drawn through `strokes` (active, with the
+    // same mapping from the painter's coordinates to the pixels, possibly on a smaller device
+    // over the same pixels). The rasterizer then leaves out at once what lies beyond that
+    // device; the thinnest lines and fills keep to `painter`, where they step the same
+    // whatever part is shown.
+    void SetStrokePainter(QPainter* strokes);
     ~QtSurface() override;
     QtSurface(const QtSurface&) = delete;
     QtSurface& operator=(const QtSurface&) = delete;
@@ -29,6 +36,7 @@ class QtSurface : public Surface {
     void MoveTo(LogicalPoint p) override;
     void LineTo(LogicalPoint p) override;
     void Polyline(std::span<const LogicalPoint> points) override;
+    void PolylineRuns(std::span<const LogicalPoint> line, std::span<const PointRun> runs) override;
     void SelectPen(RgbColor color, int width) override;
     void ReleasePen() override;
     void FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) override;
@@ -42,10 +50,17 @@ class QtSurface : public Surface {
   private:
     QPointF ToPainter(LogicalPoint p) const;
     // The device in painter units, grown by `margin`; false without an active painter.
-    bool Neighbourhood(double margin, QRectF& area) const;
-    void DrawClipped(const QRectF& area);
+    // The painter lines of the current pen go to.
+    QPainter& LinePainter() const { return strokes_ && !pen_.isCosmetic() ? *strokes_ : painter_; }
+    bool Neighbourhood(const QPainter& painter, double margin, QRectF& area) const;
+    // The run's pieces within the area: drawn each on its own, or added to `path`.
+    void DrawClipped(const QRectF& area, QPainterPath* path = nullptr);
+    // The run (clipped to the device's neighbourhood) added to `path`; false when the painter
+    // has no device.
+    bool AddRun(QPainterPath& path);
 
     QPainter& painter_;
+    QPainter* strokes_ = nullptr;
     double dotsPerMmX_;
     double dotsPerMmY_;
     bool antialias_;

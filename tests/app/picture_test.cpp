@@ -23,16 +23,16 @@ namespace {
 
 // Many wide smoothed curves: seconds of painting on one thread, well over the wait for a
 // quick render on several.
-std::vector<Curve> HeavyDrawing() {
+std::vector<Curve> HeavyDrawing(double lineWidth = 0.3) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> x(-12.0, 12.0), y(-8.0, 8.0);
     std::vector<Curve> out;
     for (int i = 0; i < 6000; ++i) {
         PointList3 pts(5, RgbColor(Black), 0.05);
         for (int j = 0; j < 5; ++j) pts.At(j) = {1.0, x(rng), y(rng)};
-        out.emplace_back(
-            pts, CurveSettings{CurveKind::Bezier, 1000, Parametrization::Uniform, 4,
-                               CurveShape::BeginToEnd, true, RgbColor(0, 0, (i * 37) % 256), 0.3});
+        out.emplace_back(pts, CurveSettings{CurveKind::Bezier, 1000, Parametrization::Uniform, 4,
+                                            CurveShape::BeginToEnd, true,
+                                            RgbColor(0, 0, (i * 37) % 256), lineWidth});
     }
     return out;
 }
@@ -166,25 +166,33 @@ TEST(PictureRenderer, OnlyTheNewestRequestGivesAResult) {
     EXPECT_FALSE(renderer.Busy());
 }
 
-// Sharp lines only: smoothed pictures are painted in one band (see picturerenderer.cpp).
+// Smoothed lines too: a curve that crosses a band twice blends once where it overlaps itself,
+// and the thinnest lines (the control polygons) come out as one painter draws them.
 TEST(PictureRenderer, BandsPaintWhatOnePainterPaints) {
-    std::vector<Curve> curves = HeavyDrawing();
-    curves.resize(300);
-    DisplayList list;
-    AddDrawing(list, curves);
-    auto recording = std::make_shared<PictureRecording>(DotsPerMm{3.78, 3.78});
-    PrepareSurface(*recording);
-    Viewport().RenderDisplayList(*recording, list);
-    for (qreal ratio : {1.0, 2.0}) {
-        const PictureRequest request{recording, QSize(1100, 760), ratio, false, std::nullopt};
-        QImage images[2];
-        for (int i : {0, 1}) {
-            images[i] = QImage(request.pixels, QImage::Format_RGB32);
-            images[i].setDevicePixelRatio(ratio);
-            images[i].fill(Qt::white);
-            ASSERT_TRUE(RenderBands(request, images[i], i == 0 ? 1 : 7, [] { return false; }));
+    for (double lineWidth : {0.3, 0.05}) {
+        std::vector<Curve> curves = HeavyDrawing(lineWidth);
+        curves.resize(300);
+        DisplayList list;
+        AddDrawing(list, curves);
+        auto recording = std::make_shared<PictureRecording>(DotsPerMm{3.78, 3.78});
+        PrepareSurface(*recording);
+        Viewport().RenderDisplayList(*recording, list);
+        for (bool smooth : {false, true}) {
+            for (qreal ratio : {1.0, 2.0}) {
+                const PictureRequest request{recording, QSize(1100, 760), ratio, smooth,
+                                             std::nullopt};
+                QImage images[2];
+                for (int i : {0, 1}) {
+                    images[i] = QImage(request.pixels, QImage::Format_RGB32);
+                    images[i].setDevicePixelRatio(ratio);
+                    images[i].fill(Qt::white);
+                    ASSERT_TRUE(
+                        RenderBands(request, images[i], i == 0 ? 1 : 7, [] { return false; }));
+                }
+                EXPECT_EQ(images[0], images[1])
+                    << lineWidth << " cm, ratio " << ratio << (smooth ? ", smoothed" : ", sharp");
+            }
         }
-        EXPECT_EQ(images[0], images[1]) << ratio;
     }
 }
 
