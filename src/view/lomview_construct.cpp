@@ -18,6 +18,7 @@ namespace lom {
 namespace {
 
 const RgbColor kOldPolygon(150, 150, 150);
+const RgbColor kNewPolygon(60, 60, 60);
 // A split at the very end gives a piece of no length: the mouse keeps this far inside.
 constexpr double kSplitInset = 1e-3;
 constexpr int kRefineSteps = 40;
@@ -274,6 +275,12 @@ void CLomView::DrawConstructOverlay(Surface& s) {
     if (const PointList3* old = ReplacedPolygon()) {
         DisplayList list;
         AddDashedPolygon(list, *old, kOldPolygon, Marker::kSize * ScreenScale());
+        // The new polygon beside it, even where the curve hides its own.
+        PointList2 polygon(0, kNewPolygon, 0.0);
+        for (int i = 0; i <= std::min(c->lastIndex, c->controlPoints.count - 1); ++i)
+            polygon.points.push_back(c->controlPoints.At(i).FromHomogeneous());
+        polygon.count = static_cast<int>(polygon.points.size());
+        list.AddPolyline(polygon);
         viewport.RenderDisplayList(s, list);
     }
     if (const int point = HighlightedPoint(); point >= 0) {
