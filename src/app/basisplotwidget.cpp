@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/basispicture.h"
+
 namespace lom {
 
 namespace {
@@ -20,8 +22,9 @@ QString Number(double v) {
 }  // namespace
 
 QColor BasisColor(int index, int count) {
-    const int hue = count > 0 ? (index * 360 / std::max(count, 1)) % 360 : 0;
-    return QColor::fromHsv(hue, 200, 190);
+    // The same colours as the basis picture on paper.
+    const RgbColor c = BasisFunctionColor(index, count);
+    return QColor(c.red, c.green, c.blue);
 }
 
 BasisPlotWidget::BasisPlotWidget(QWidget* parent) : QWidget(parent) {
@@ -31,19 +34,29 @@ BasisPlotWidget::BasisPlotWidget(QWidget* parent) : QWidget(parent) {
 
 void BasisPlotWidget::SetCurve(const Curve& curve) {
     plot_ = BasisPlotOf(curve, kBasisPlotSamples);
+    knots_ = ParameterMarksOf(curve).knots;
     if (highlighted_ >= static_cast<int>(plot_.values.size())) Highlight(-1);
     update();
 }
 
 void BasisPlotWidget::Clear() {
     plot_ = BasisPlot();
+    knots_.clear();
     marker_.reset();
     Highlight(-1);
     update();
 }
 
-void BasisPlotWidget::SetParameter(double t) {
+void BasisPlotWidget::SetParameter(std::optional<double> t) {
+    if (t == marker_) return;
     marker_ = t;
+    update();
+}
+
+void BasisPlotWidget::SetHighlighted(int index) {
+    const int valid = index >= 0 && index < static_cast<int>(plot_.values.size()) ? index : -1;
+    if (valid == highlighted_) return;
+    highlighted_ = valid;
     update();
 }
 
@@ -126,6 +139,13 @@ void BasisPlotWidget::paintEvent(QPaintEvent*) {
     painter.drawText(below, Qt::AlignLeft | Qt::AlignTop, Number(m.x0));
     painter.drawText(below, Qt::AlignRight | Qt::AlignTop, Number(m.x1));
     painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("parameter"));
+
+    // Knots as ticks on the lower edge.
+    painter.setPen(QPen(Qt::darkGray, 1.0));
+    for (const double knot : knots_) {
+        const double x = m.X(knot);
+        painter.drawLine(QPointF(x, m.area.bottom()), QPointF(x, m.area.bottom() - 6));
+    }
 
     const int count = static_cast<int>(plot_.values.size());
     const auto graph = [&](int i, double width) {

@@ -1,5 +1,6 @@
 // The blending functions of a curve's control points over its parameter range, with the
-// current parameter marked. The function under the mouse is drawn bold and reported.
+// current parameter and the knots marked. The function under the mouse is drawn bold and
+// reported; the one the drawing points at is drawn bold as well.
 #pragma once
 
 #include <QWidget>
@@ -28,10 +29,15 @@ class BasisPlotWidget : public QWidget {
     void Clear();
     const BasisPlot& Plot() const { return plot_; }
 
-    void SetParameter(double t);
+    // The marked parameter; none for nullopt.
+    void SetParameter(std::optional<double> t);
     std::optional<double> Parameter() const { return marker_; }
     // -1 when none is.
     int Highlighted() const { return highlighted_; }
+    // Draws function `index` bold without reporting it (the drawing's mouse chose it).
+    void SetHighlighted(int index);
+    // The knots marked below the axis.
+    const std::vector<double>& Knots() const { return knots_; }
 
     PlotMapping Mapping() const;
     double ParameterAtX(double x) const { return Mapping().ValueAtX(x); }
@@ -55,6 +61,7 @@ class BasisPlotWidget : public QWidget {
     void Highlight(int index);
 
     BasisPlot plot_;
+    std::vector<double> knots_;
     std::optional<double> marker_;
     int highlighted_ = -1;
 };

@@ -69,6 +69,8 @@ constexpr std::array kViewItems{
     MenuItem{cmd::kCurvatureComb, "Curvature Comb"},
     MenuItem{cmd::kViewCurvaturePlot, "Curvature Plot"},
     MenuItem{cmd::kViewConstruction, "Construction"},
+    MenuItem{cmd::kViewBasisFunctions, "Basis Functions"},
+    MenuItem{cmd::kCompareParametrizations, "Compare Parametrizations"},
     MenuItem{0, ""},
     MenuItem{cmd::kZoomIn, "Zoom &In\tCtrl++"},
     MenuItem{cmd::kZoomOut, "Zoom &Out\tCtrl+-"},
@@ -188,6 +190,11 @@ constexpr std::array kPrompts{
     Prompt{cmd::kViewCurvaturePlot, "Show or hide the curvature plot of the selected curve"},
     Prompt{cmd::kViewConstruction,
            "Show or hide the construction of the selected curve at a parameter"},
+    Prompt{cmd::kViewBasisFunctions,
+           "Show or hide the blending functions of the selected curve's control points"},
+    Prompt{cmd::kCompareParametrizations,
+           "Show the selected interpolation or Roeschel curve with uniform, chordal and "
+           "centripetal parameters"},
 };
 
 }  // namespace
@@ -215,7 +222,8 @@ bool IsCheckableCommand(int command) {
            command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
            command == cmd::kSmoothLines || command == cmd::kViewCurveData ||
            command == cmd::kCurvatureComb || command == cmd::kViewCurvaturePlot ||
-           command == cmd::kViewConstruction || IsModeCommand(command);
+           command == cmd::kViewConstruction || command == cmd::kViewBasisFunctions ||
+           command == cmd::kCompareParametrizations || IsModeCommand(command);
 }
 
 bool IsModeCommand(int command) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/basisplotwidget.h"
 #include "app/calibrationdlg.h"
 #include "app/canvasarea.h"
 #include "app/commandtable.h"
@@ -139,6 +140,8 @@ LOmCMainFrame::~LOmCMainFrame() {
     disconnect(plotDock_, nullptr, this, nullptr);
     disconnect(plot_, nullptr, this, nullptr);
     disconnect(parameterDock_, nullptr, this, nullptr);
+    disconnect(basisDock_, nullptr, this, nullptr);
+    disconnect(basis_, nullptr, this, nullptr);
     panel_->SetEditHandler({});
     host_->OnOverlayChanged({});
     panelTimer_->stop();
@@ -292,7 +295,8 @@ void LOmCMainFrame::UpdateIndicators() {
 void LOmCMainFrame::UpdateCheckMarks() {
     for (const auto& [command, action] : actions_)
         if (command == cmd::kControlPolygons || command == cmd::kGrid ||
-            command == cmd::kCurvatureComb || IsModeCommand(command))
+            command == cmd::kCurvatureComb || command == cmd::kCompareParametrizations ||
+            IsModeCommand(command))
             action->setChecked(view_->IsCommandChecked(command));
     if (QAction* a = Action(cmd::kSmoothLines)) a->setChecked(canvas_->Antialiasing());
     if (QAction* a = Action(cmd::kEditUndo)) {
@@ -316,6 +320,8 @@ void LOmCMainFrame::UpdateCheckMarks() {
         a->setChecked(plotDock_ && !plotDock_->isHidden());
     if (QAction* a = Action(cmd::kViewConstruction))
         a->setChecked(parameterDock_ && !parameterDock_->isHidden());
+    if (QAction* a = Action(cmd::kViewBasisFunctions))
+        a->setChecked(basisDock_ && !basisDock_->isHidden());
     for (int command : {cmd::kEditCut, cmd::kEditCopy, cmd::kEditClear})
         if (QAction* a = Action(command)) a->setEnabled(view_->IsCommandEnabled(command));
 }
@@ -445,6 +451,9 @@ bool LOmCMainFrame::OnCommand(int command) {
                     break;
                 case cmd::kViewConstruction:
                     parameterDock_->setVisible(parameterDock_->isHidden());
+                    break;
+                case cmd::kViewBasisFunctions:
+                    basisDock_->setVisible(basisDock_->isHidden());
                     break;
                 default:
                     handled = app_.OnCommand(command);

@@ -22,6 +22,7 @@ class CanvasArea;
 class CLomApp;
 class CLomDoc;
 class CLomView;
+class BasisPlotWidget;
 class CLomViewWidget;
 class CurvaturePlotWidget;
 class CurveDataPanel;
@@ -59,6 +60,9 @@ class LOmCMainFrame : public QMainWindow {
     QDockWidget& PlotDock() { return *plotDock_; }
     CurvaturePlotWidget& Plot() { return *plot_; }
     ParameterDock& ConstructionDock() { return *parameterDock_; }
+    // The blending functions of the selected curve.
+    QDockWidget& BasisDock() { return *basisDock_; }
+    BasisPlotWidget& Basis() { return *basis_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +106,9 @@ class LOmCMainFrame : public QMainWindow {
     void CreateAnalysisDocks();
     // Shows the selected curve in the docks, and what they point at in the view.
     void SyncAnalysis(bool force = false);
+    void SyncAnalysisCurve(bool force);
+    // The basis plot: its curve, the parameter and the point the drawing points at.
+    void SyncBasis();
     void SaveAnalysisPlaces();
     // Remembers the comb's check mark.
     void ToggleComb();
@@ -130,6 +137,10 @@ class LOmCMainFrame : public QMainWindow {
     QDockWidget* plotDock_ = nullptr;
     CurvaturePlotWidget* plot_ = nullptr;
     ParameterDock* parameterDock_ = nullptr;
+    QDockWidget* basisDock_ = nullptr;
+    BasisPlotWidget* basis_ = nullptr;
+    int basisSelection_ = -2;
+    std::uint64_t basisChange_ = 0;
     int analysisSelection_ = -2;
     std::uint64_t analysisChange_ = 0;
     // The view refers to the host and paints into the canvas: it goes first.

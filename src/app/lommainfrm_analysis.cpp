@@ -1,11 +1,13 @@
-// LOmCMainFrame: the curvature comb's setting, the curvature plot and the parameter dock of
-// the selected curve. The view draws what they point at; the frame keeps them in step with
-// the selection and remembers where they are.
+// LOmCMainFrame: the curvature comb's setting, the curvature plot, the parameter dock and
+// the basis functions of the selected curve. The view draws what they point at; the frame
+// keeps them in step with the selection and remembers where they are.
 #include <QDockWidget>
 #include <QSettings>
 
+#include "app/basisplotwidget.h"
 #include "app/curvatureplotwidget.h"
 #include "app/lommainfrm.h"
+#include "app/lomviewwidget.h"
 #include "app/parameterdock.h"
 #include "view/lomview.h"
 
@@ -16,6 +18,7 @@ namespace {
 const QString kCombKey = QStringLiteral("Settings/CurvatureComb");
 const QString kPlotPrefix = QStringLiteral("CurvaturePlot/");
 const QString kConstructionPrefix = QStringLiteral("Construction/");
+const QString kBasisPrefix = QStringLiteral("BasisFunctions/");
 
 bool IsDockArea(int area) {
     return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
@@ -64,9 +67,23 @@ void LOmCMainFrame::CreateAnalysisDocks() {
     RestoreDockPlace(*this, *parameterDock_, kConstructionPrefix);
     connect(parameterDock_, &ParameterDock::parameterChanged, this, [this](double t) {
         if (view_->SelectedCurve()) view_->SetConstructionAt(t);
+        SyncBasis();
+    });
+    connect(parameterDock_, &ParameterDock::splitRequested, this, [this] {
+        view_->OnKey(ViewKey::Enter);
+        canvas_->setFocus();
     });
 
-    for (QDockWidget* dock : {plotDock_, static_cast<QDockWidget*>(parameterDock_)})
+    basisDock_ = new QDockWidget(QStringLiteral("Basis Functions"), this);
+    basisDock_->setObjectName(QStringLiteral("basisFunctionsDock"));
+    basis_ = new BasisPlotWidget(basisDock_);
+    basisDock_->setWidget(basis_);
+    RestoreDockPlace(*this, *basisDock_, kBasisPrefix);
+    // The function under the plot's mouse marks its control point on the drawing.
+    connect(basis_, &BasisPlotWidget::functionHovered, this,
+            [this](int index) { view_->SetHighlightedPoint(index); });
+
+    for (QDockWidget* dock : {plotDock_, static_cast<QDockWidget*>(parameterDock_), basisDock_})
         connect(dock, &QDockWidget::visibilityChanged, this, [this] {
             SyncAnalysis(/*force=*/true);
             UpdateCheckMarks();
@@ -75,7 +92,36 @@ void LOmCMainFrame::CreateAnalysisDocks() {
 }
 
 void LOmCMainFrame::SyncAnalysis(bool force) {
-    if (!plot_ || !parameterDock_) return;
+    if (!plot_ || !parameterDock_ || !basis_) return;
+    SyncAnalysisCurve(force);
+    SyncBasis();
+}
+
+void LOmCMainFrame::SyncBasis() {
+    const bool basisShown = !basisDock_->isHidden();
+    view_->SetShowBasis(basisShown);
+    parameterDock_->SetSplitting(view_->InSplitMode());
+    // The split mode's t moves the slider, and the construction with it.
+    if (view_->InSplitMode()) {
+        parameterDock_->SetParameter(view_->SplitParameter());
+        if (!parameterDock_->isHidden()) view_->SetConstructionAt(parameterDock_->Parameter());
+    }
+    const Curve* curve = view_->SelectedCurve();
+    if (!curve || !basisShown) {
+        basis_->Clear();
+        return;
+    }
+    if (basisSelection_ != view_->Selection() || basisChange_ != view_->ChangeCount() ||
+        basis_->Plot().values.empty()) {
+        basis_->SetCurve(*curve);
+        basisSelection_ = view_->Selection();
+        basisChange_ = view_->ChangeCount();
+    }
+    basis_->SetParameter(view_->ShownParameter());
+    basis_->SetHighlighted(view_->HighlightedPoint());
+}
+
+void LOmCMainFrame::SyncAnalysisCurve(bool force) {
     const int selection = view_->Selection();
     const std::uint64_t change = view_->ChangeCount();
     const bool plotShown = !plotDock_->isHidden();
@@ -106,6 +152,7 @@ void LOmCMainFrame::SyncAnalysis(bool force) {
 void LOmCMainFrame::SaveAnalysisPlaces() {
     SaveDockPlace(*this, *plotDock_, kPlotPrefix);
     SaveDockPlace(*this, *parameterDock_, kConstructionPrefix);
+    SaveDockPlace(*this, *basisDock_, kBasisPrefix);
 }
 
 void LOmCMainFrame::ToggleComb() {

@@ -8,6 +8,7 @@
 
 #include "app/canvasarea.h"
 #include "app/canvaspicture.h"
+#include "output/analysispicture.h"
 #include "qtsurface/qtsurface.h"
 #include "view/lomview.h"
 #include "view/typedpoint.h"
@@ -135,6 +136,37 @@ void DrawThrough(QPainter& painter, const ViewMapping& mapping, bool antialias, 
 void CLomViewWidget::DrawOverlay(QPainter& painter) {
     if (!view_) return;
     DrawThrough(painter, mapping_, Antialiasing(), *view_, &CLomView::OnDrawOverlay);
+    if (view_->ComparisonShown()) DrawLegend(painter);
+}
+
+void CLomViewWidget::DrawLegend(QPainter& painter) {
+    const struct {
+        Parametrization p;
+        const char* name;
+    } rows[] = {{Parametrization::Uniform, "uniform"},
+                {Parametrization::Chordal, "chordal"},
+                {Parametrization::Centripetal, "centripetal"}};
+    painter.save();
+    const QFontMetrics metrics(painter.font());
+    const int line = metrics.height() + 4;
+    const int swatch = 24;
+    const QRect box(8, 8, swatch + 18 + metrics.horizontalAdvance(QStringLiteral("centripetal")),
+                    3 * line + 8);
+    painter.setPen(QPen(QColor(160, 160, 160), 1));
+    painter.setBrush(QColor(255, 255, 255, 230));
+    painter.drawRect(box);
+    int y = box.top() + 4;
+    for (const auto& row : rows) {
+        const RgbColor c = ParametrizationColor(row.p);
+        painter.setPen(QPen(QColor(c.red, c.green, c.blue), 3));
+        const int mid = y + line / 2;
+        painter.drawLine(box.left() + 6, mid, box.left() + 6 + swatch, mid);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(box.left() + 12 + swatch, y, box.width(), line), Qt::AlignVCenter,
+                         QString::fromLatin1(row.name));
+        y += line;
+    }
+    painter.restore();
 }
 
 void CLomViewWidget::DrawPicture(QPainter& painter, const QRect& area) {
@@ -262,6 +294,12 @@ void CLomViewWidget::keyPressEvent(QKeyEvent* event) {
                 break;
         }
         const QString text = event->text();
+        // Split at t: a typed number asks for t.
+        if (!used && view_->InSplitMode() && text.size() == 1 &&
+            StartsTypedPoint(text.at(0).toLatin1())) {
+            view_->AskSplitParameter();
+            used = true;
+        }
         if (!used && view_->InPointEntry() && text.size() == 1 &&
             StartsTypedPoint(text.at(0).toLatin1())) {
             emit TypedPointStarted(text);

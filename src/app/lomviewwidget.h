@@ -93,6 +93,8 @@ class CLomViewWidget : public QWidget {
     QSize PixelSize() const;
     QImage BlankImage() const;
     void DrawOverlay(QPainter& painter);
+    // The names and colours of the three parametrizations while they are compared.
+    void DrawLegend(QPainter& painter);
     // The shown picture at the widget's size: the desk where it does not reach.
     void DrawPicture(QPainter& painter, const QRect& area);
 

@@ -46,6 +46,10 @@ ParameterDock::ParameterDock(QWidget* parent) : QDockWidget(QStringLiteral("Para
     bottom->addWidget(pass_);
     bottom->addWidget(loop_);
     bottom->addStretch(1);
+    split_ = new QPushButton(QStringLiteral("Split Here"), body);
+    split_->setToolTip(QStringLiteral("Split the curve at t"));
+    split_->setVisible(false);
+    bottom->addWidget(split_);
     column->addLayout(bottom);
     column->addStretch(1);
     setWidget(body);
@@ -54,6 +58,7 @@ ParameterDock::ParameterDock(QWidget* parent) : QDockWidget(QStringLiteral("Para
     timer_->setInterval(kTickMs);
     connect(timer_, &QTimer::timeout, this, &ParameterDock::Step);
     connect(play_, &QPushButton::toggled, this, &ParameterDock::SetPlaying);
+    connect(split_, &QPushButton::clicked, this, &ParameterDock::splitRequested);
     connect(slider_, &QSlider::valueChanged, this, [this](int v) {
         if (updating_) return;
         Move(tStart_ + (tEnd_ - tStart_) * v / kSteps, true);
@@ -76,6 +81,11 @@ void ParameterDock::SetRange(double tStart, double tEnd) {
 
 void ParameterDock::SetParameter(double t) {
     Move(t, false);
+}
+
+void ParameterDock::SetSplitting(bool splitting) {
+    // Not isVisible(): the dock itself may be hidden.
+    if (split_->isHidden() == splitting) split_->setVisible(splitting);
 }
 
 void ParameterDock::SetPassSeconds(double seconds) {

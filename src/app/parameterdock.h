@@ -1,6 +1,6 @@
 // A dock that sets the parameter t of the selected curve: a slider over the curve's range, a
 // number field, and Play, which runs t through the range in an adjustable time, once or in
-// a loop.
+// a loop. While the drawing waits for a split, a button splits at t.
 #pragma once
 
 #include <QDockWidget>
@@ -45,8 +45,14 @@ class ParameterDock : public QDockWidget {
     QDoubleSpinBox* Field() const { return field_; }
     QPushButton* PlayButton() const { return play_; }
 
+    // Shows the split button (Split at t runs).
+    void SetSplitting(bool splitting);
+    QPushButton* SplitButton() const { return split_; }
+
   signals:
     void parameterChanged(double t);
+    // The split button was pressed.
+    void splitRequested();
 
   private:
     // Sets t, moves the slider and the field, and reports it when `report`.
@@ -60,6 +66,7 @@ class ParameterDock : public QDockWidget {
     QSlider* slider_ = nullptr;
     QDoubleSpinBox* field_ = nullptr;
     QPushButton* play_ = nullptr;
+    QPushButton* split_ = nullptr;
     QDoubleSpinBox* pass_ = nullptr;
     QCheckBox* loop_ = nullptr;
     QTimer* timer_ = nullptr;

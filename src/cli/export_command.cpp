@@ -1,5 +1,7 @@
 // lomtool export: the drawing as the editor exports or prints it, in the format its
-// output name ends with: EPS, SVG, PDF (true size on A4) or PNG (A4 at --dpi).
+// output name ends with: EPS, SVG, PDF (true size on A4) or PNG (A4 at --dpi); with what the
+// editor draws about a curve on request (combs, a construction, the basis picture, the
+// comparison of parametrizations, a raised degree with its old polygon).
 #include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
@@ -8,12 +10,15 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
+#include "analysis/conversion.h"
 #include "cli/messages.h"
 #include "cli/subcommands.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
 #include "output/analysispicture.h"
+#include "output/basispicture.h"
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
 #include "output/svgwriter.h"
@@ -45,15 +50,91 @@ bool ParseDpi(const std::string& text, int& dpi) {
     return res.ec == std::errc() && res.ptr == end;
 }
 
+template <typename Number>
+bool ParseWhole(std::string_view text, Number& value) {
+    const char* end = text.data() + text.size();
+    const auto res = std::from_chars(text.data(), end, value);
+    return !text.empty() && res.ec == std::errc() && res.ptr == end;
+}
+
+// The options that draw about one curve: "N" or "N:T".
+struct CurveOption {
+    std::string name;  // the option, for messages
+    std::string text;
+    bool needsT = false;
+    std::size_t index = 0;
+    std::optional<double> t;
+};
+
+std::string Shortest(double v) {
+    char buffer[32];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, res.ptr);
+}
+
+// Checks the option against the drawing: a curve it has and a parameter in its range.
+bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, std::string& error) {
+    const std::size_t colon = option.text.find(':');
+    const std::string_view text(option.text);
+    const std::string_view indexText = text.substr(0, colon);
+    const std::string form = option.needsT ? "N:T" : "N or N:T";
+    double t = 0.0;
+    if (!ParseWhole(indexText, option.index) ||
+        (colon != std::string::npos && !ParseWhole(text.substr(colon + 1), t)) ||
+        (option.needsT && colon == std::string::npos)) {
+        error = option.name + " needs " + form + " (a curve's index" +
+                (option.needsT ? " and a parameter" : "") + "), not " + QuotedPath(option.text);
+        return false;
+    }
+    if (option.index >= curves.size()) {
+        error = option.name + ": there is no curve " + std::to_string(option.index) +
+                " (the drawing has " + std::to_string(curves.size()) + ")";
+        return false;
+    }
+    if (colon == std::string::npos) return true;
+    const Curve& curve = curves[option.index];
+    const double lo = std::min(curve.tStart, curve.tEnd);
+    const double hi = std::max(curve.tStart, curve.tEnd);
+    if (!(t >= lo && t <= hi)) {
+        error = option.name + ": t must lie from " + Shortest(lo) + " to " + Shortest(hi) +
+                " (the range of curve " + std::to_string(option.index) + "), not " + Shortest(t);
+        return false;
+    }
+    option.t = t;
+    return true;
+}
+
+BoundingBox DrawingExtent(const std::vector<Curve>& curves) {
+    BoundingBox box;
+    for (const Curve& curve : curves) {
+        const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
+        for (Vector2 p : samples->points) box.Add(p);
+        for (int i = 0; i <= std::min(curve.lastIndex, curve.controlPoints.count - 1); ++i)
+            box.Add(curve.controlPoints.At(i).FromHomogeneous());
+    }
+    return box;
+}
+
 }  // namespace
 
 bool RunExport(CommandContext& context) {
     std::vector<std::string> positional;
     std::optional<std::string> dpiText;
     bool comb = false;
+    std::vector<CurveOption> curveOptions;
     for (std::size_t i = 0; i < context.args.size(); ++i) {
         const std::string& a = context.args[i];
-        if (a == "--dpi") {
+        if (a == "--construction" || a == "--basis" || a == "--compare" || a == "--raise") {
+            if (i + 1 >= context.args.size()) {
+                context.error = a + " needs " + (a == "--construction" ? "N:T" : "N");
+                return false;
+            }
+            CurveOption option;
+            option.name = a;
+            option.text = context.args[++i];
+            option.needsT = a == "--construction";
+            curveOptions.push_back(std::move(option));
+        } else if (a == "--dpi") {
             if (i + 1 >= context.args.size()) {
                 context.error = "--dpi needs a number";
                 return false;
@@ -101,11 +182,48 @@ bool RunExport(CommandContext& context) {
         context.error = QuotedPath(input) + ": there are no curves, nothing to export";
         return false;
     }
+    for (CurveOption& option : curveOptions)
+        if (!ResolveCurveOption(option, curves, context.error)) return false;
+    // Raise Degree as the editor shows it: the new curve with the old polygon dashed.
+    std::vector<PointList3> replaced;
+    for (const CurveOption& option : curveOptions) {
+        if (option.name != "--raise") continue;
+        Curve& curve = curves[option.index];
+        const CurveResult raised = ElevateBezier(curve);
+        if (!raised.ok) {
+            context.error = "--raise: curve " + std::to_string(option.index) + ": " + raised.error;
+            return false;
+        }
+        PointList3 old = curve.controlPoints;
+        old.points.resize(static_cast<std::size_t>(std::clamp(curve.lastIndex + 1, 0, old.count)));
+        old.count = static_cast<int>(old.points.size());
+        replaced.push_back(std::move(old));
+        curve = raised.curve;
+    }
     // Sampled as it is written: a drawing of many long curves is never held sampled.
     DisplayList list;
     AddDrawing(list, curves, CurveSamples::Streamed);
     if (comb) {
         for (const Curve& curve : curves) AddComb(list, curve);
+    }
+    for (const PointList3& old : replaced) AddDashedPolygon(list, old, RgbColor(150, 150, 150));
+    for (const CurveOption& option : curveOptions) {
+        const Curve& curve = curves[option.index];
+        if (option.name == "--construction") {
+            AddConstruction(list, curve, *option.t);
+        } else if (option.name == "--compare") {
+            if (!AddParametrizations(list, curve)) {
+                context.error =
+                    "--compare applies to interpolation and Roeschel curves only, "
+                    "not to curve " +
+                    std::to_string(option.index);
+                return false;
+            }
+            const BoundingBox box = curve.Samples()->bounds;
+            AddParametrizationSwatches(list, {box.xMin, box.yMin - 0.4});
+        } else if (option.name == "--basis") {
+            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingExtent(curves)));
+        }
     }
 
     WriteResult result;

@@ -37,7 +37,7 @@ constexpr std::array kSubcommands = {
     Subcommand{"export", "FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png [--dpi N]",
                "the picture the editor exports or prints, by the extension; PDF true size on A4, "
                "PNG at N dpi (default 150); --comb adds the curvature combs",
-               2, 5, lom::cli::RunExport},
+               2, 64, lom::cli::RunExport},
     Subcommand{"analyze", "FILE.lom [--curve N] [--samples N]",
                "JSON of points, derivatives, curvature and arc length of the curves, and how "
                "their ends join",

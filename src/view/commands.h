@@ -35,6 +35,8 @@ inline constexpr int kSplitBezier = 32900;
 inline constexpr int kRaiseDegree = 32901;
 inline constexpr int kToBezierPieces = 32902;
 inline constexpr int kCurvatureComb = 32803;
+// The three parametrizations of the selected interpolation or Roeschel curve.
+inline constexpr int kCompareParametrizations = 32820;
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
@@ -57,5 +59,6 @@ inline constexpr int kViewCurveData = 59394;  // the shell's: the curve data pan
 // The shell's: the curvature plot and the parameter dock.
 inline constexpr int kViewCurvaturePlot = 59395;
 inline constexpr int kViewConstruction = 59396;
+inline constexpr int kViewBasisFunctions = 59397;  // the shell's: the basis plot dock
 
 }  // namespace lom::cmd

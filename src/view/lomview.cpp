@@ -83,6 +83,7 @@ bool CLomView::OnCommand(int command) {
         case cmd::kControlPolygons:
         case cmd::kGrid:
         case cmd::kCurvatureComb:
+        case cmd::kCompareParametrizations:
         case cmd::kFileNew:
         case cmd::kFileOpen:
         case cmd::kFileSave:
@@ -100,6 +101,7 @@ bool CLomView::OnCommand(int command) {
             break;
     }
     EndRunningDrag();
+    if (mode == SplitAtClick && !KeepsSplitMode(command)) CancelMode();
     statusMessage.clear();
     switch (command) {
         case cmd::kNewInterpolation:
@@ -147,6 +149,9 @@ bool CLomView::OnCommand(int command) {
         case cmd::kCurvatureComb:
             SetShowComb(!showComb);
             break;
+        case cmd::kCompareParametrizations:
+            OnCompareParametrizations();
+            break;
         case cmd::kFileNew:
             OnNewDrawing();
             break;
@@ -192,6 +197,7 @@ bool CLomView::IsCommandChecked(int command) const {
     if (command == cmd::kControlPolygons) return showPolygons;
     if (command == cmd::kGrid) return showGrid;
     if (command == cmd::kCurvatureComb) return showComb;
+    if (command == cmd::kCompareParametrizations) return compareParametrizations;
     return command != 0 && command == ActiveCommand();
 }
 
@@ -361,6 +367,9 @@ void CLomView::OnLeftButtonDown(int deviceX, int deviceY) {
             case DeleteCurve:
                 DeleteCurveAt(w);
                 break;
+            case SplitAtClick:
+                SplitClickAt(w);
+                break;
             default:
                 break;
         }
@@ -373,6 +382,8 @@ void CLomView::OnRightButtonDown(int, int) {
     statusMessage.clear();
     if (mode > 0) {
         FinishInput();
+    } else if (mode == SplitAtClick) {
+        AskSplitParameter();
     } else {
         if (mode == ContinueBezier) EndContinuation();
         RepeatLastCommand();
@@ -385,9 +396,21 @@ void CLomView::OnMouseMove(int deviceX, int deviceY) {
         DragTo(DeviceToWorld(deviceX, deviceY));
         return;
     }
-    if (mode == Idle) return;
+    if (mode == Idle) {
+        if (showBasis && SelectedCurve()) {
+            // Mapping only: an idle view holds no surface.
+            const Vector2 at = DeviceToWorld(deviceX, deviceY);
+            ReleaseSurface();
+            HoverAt(at);
+        }
+        return;
+    }
     const Vector2 w = DeviceToWorld(deviceX, deviceY);
     mouseWorld = w;
+    if (mode == SplitAtClick) {
+        SplitMoveTo(w);
+        return;
+    }
     if (mode > 0 || (mode == ContinueBezier && continuationStep >= 2)) {
         // The rubber band follows the mouse.
         if (lastInputIndex >= 0) OverlayChanged();
@@ -427,6 +450,9 @@ bool CLomView::OnKey(ViewKey key) {
         case ViewKey::Enter:
             if (mode > 0) {
                 FinishInput();
+                used = true;
+            } else if (mode == SplitAtClick) {
+                SplitSelectedAt(splitAt);
                 used = true;
             }
             break;
@@ -578,6 +604,7 @@ void CLomView::OnDrawOverlay(Surface& surface) {
         if (!construction.Empty()) viewport.RenderDisplayList(s, construction);
     }
     DrawSelection(s);
+    DrawConstructOverlay(s);
     if (highlight.curve >= 0 && highlight.curve < static_cast<int>(curves.size()))
         DrawCurveIn(s, curves[static_cast<std::size_t>(highlight.curve)], RgbColor(Yellow), true);
 

@@ -153,6 +153,33 @@ class CLomView {
     void FillAnalysisList(DisplayList& list, double markerSize = Marker::kSize) const;
     void AddCombs(DisplayList& list) const;
 
+    // Constructions beside the drawing (lomview_construct.cpp). The control point of the
+    // selected curve whose blending function is pointed at (-1 for none): the overlay marks
+    // it; a mouse over a point of the selected curve sets it while the basis is shown.
+    void SetHighlightedPoint(int index);
+    int HighlightedPoint() const;
+    // The selected curve's control point within the pick radius of w, nearest first; -1.
+    int SelectedPointNear(Vector2 w) const;
+    // The basis picture of the selected curve on pages and in exports (the shell's dock
+    // shows it on the screen).
+    void SetShowBasis(bool show);
+    bool ShowBasis() const { return showBasis; }
+    // The parameter the basis and the construction are shown at: the split mode's, else the
+    // construction's.
+    std::optional<double> ShownParameter() const;
+    // View, Compare Parametrizations: on, and drawn while an interpolation or Roeschel curve
+    // is selected.
+    bool CompareParametrizations() const { return compareParametrizations; }
+    bool ComparisonShown() const;
+    // Split at t by click: the mode runs, and the parameter it would split at now.
+    bool InSplitMode() const { return mode == SplitAtClick; }
+    double SplitParameter() const { return splitAt; }
+    // Asks for t with the parameter dialog and splits there (a right click in the mode).
+    void AskSplitParameter();
+    // The polygon Raise Degree replaced, while it is shown (until the next change of the
+    // drawing or the selection); null otherwise.
+    const PointList3* ReplacedPolygon() const;
+
   private:
     enum InteractionMode : int {
         Idle = 0,
@@ -163,6 +190,7 @@ class CLomView {
         DuplicateCurve = -5,
         ContinueBezier = -6,
         DeleteCurve = -7,
+        SplitAtClick = -8,
     };
     enum DragKind : int { NoDrag = 0, PointDrag = 1, CurveDrag = 2 };
 
@@ -247,6 +275,23 @@ class CLomView {
     // `stepName`, unless the drawing would exceed its limits.
     void ReplaceSelectedBy(std::vector<Curve> made, const std::string& stepName);
 
+    // Constructions (lomview_construct.cpp).
+    void OnCompareParametrizations();
+    void StartSplitMode();
+    void SplitMoveTo(Vector2 w);
+    void SplitClickAt(Vector2 w);
+    // Splits the selected curve at t and ends the mode; a refusal says why and keeps it.
+    void SplitSelectedAt(double t);
+    // The mouse over the drawing when no command runs: the basis hover.
+    void HoverAt(Vector2 w);
+    // The page's part: the comparison with its swatches, the replaced polygon, the basis
+    // picture. The overlay's: the comparison, the replaced polygon, the highlighted point.
+    void FillConstructPage(DisplayList& list, double markerSize) const;
+    void DrawConstructOverlay(Surface& s);
+    // Commands that leave the split mode running: they change neither the curves nor the
+    // selection.
+    static bool KeepsSplitMode(int command);
+
     // Records a step and tells the shell; the drawing has already changed.
     void Record(HistoryStep step);
     void AppendCurve(Curve curve, const std::string& stepName);
@@ -301,6 +346,25 @@ class CLomView {
     const DisplayList& CachedCombs() const;
     // The construction and the marker of the selected curve.
     void FillConstruction(DisplayList& list, double markerSize) const;
+    int pointCurve = -1;  // the curve of the highlighted point
+    int pointIndex = -1;
+    bool showBasis = false;
+    bool compareParametrizations = false;
+    double splitAt = 0.5;
+    struct OldPolygon {
+        PointList3 points;
+        int curve = -1;
+        std::uint64_t change = 0;
+        bool valid = false;
+    } oldPolygon;
+    // The comparison's three curves for the change count and selection they were made for.
+    struct ComparisonCache {
+        DisplayList list;
+        std::uint64_t change = 0;
+        int selection = -2;
+        bool valid = false;
+    };
+    mutable ComparisonCache comparisonCache;
     bool printing = false;
     bool onPage = false;
     double gridSpacing = 0.5;

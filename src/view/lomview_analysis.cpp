@@ -14,6 +14,11 @@ void CLomView::SetShowComb(bool show) {
 }
 
 void CLomView::SetConstructionAt(std::optional<double> t) {
+    // The slider moves the split mode's parameter too.
+    if (InSplitMode() && t && *t > 0.0 && *t < 1.0 && *t != splitAt) {
+        splitAt = *t;
+        OverlayChanged();
+    }
     if (t == constructionAt) return;
     constructionAt = t;
     OverlayChanged();
@@ -52,12 +57,13 @@ const DisplayList& CLomView::CachedCombs() const {
 void CLomView::FillAnalysisList(DisplayList& list, double markerSize) const {
     if (showComb) AddCombs(list);
     FillConstruction(list, markerSize);
+    FillConstructPage(list, markerSize);
 }
 
 void CLomView::FillConstruction(DisplayList& list, double markerSize) const {
     const Curve* chosen = SelectedCurve();
     if (!chosen) return;
-    if (constructionAt) AddConstruction(list, *chosen, *constructionAt);
+    if (const std::optional<double> at = ShownParameter()) AddConstruction(list, *chosen, *at);
     if (markedAt) {
         const Vector2 at = chosen->PointAt(*markedAt);
         list.AddShape(Marker(at, Circle, 1, RgbColor(Red), RgbColor(Yellow), markerSize));

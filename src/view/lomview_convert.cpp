@@ -1,6 +1,8 @@
 // CLomView: the Curve menu, exact conversions of the selected curve into Bezier curves
 // (split at a parameter, degree raised, one Bezier curve per polynomial piece). Each one
-// replaces the curve by its results as one step, or changes nothing and says why.
+// replaces the curve by its results as one step, or changes nothing and says why. The split
+// runs as a mode (lomview_construct.cpp).
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,14 +33,18 @@ void CLomView::OnConvert(int command) {
     std::vector<Curve> made;
     std::string error;
     std::string stepName;
+    std::optional<PointList3> replacedPolygon;
     if (command == cmd::kSplitBezier) {
-        const std::optional<double> t = host_.RunParameterDialog(0.5);
-        if (!t) return;
-        SplitResult r = SplitBezier(curve, *t);
-        error = r.error;
-        if (r.ok) made = {std::move(r.first), std::move(r.second)};
-        stepName = "Split at parameter";
-    } else if (command == cmd::kRaiseDegree) {
+        // A mode: the construction follows the mouse or the slider until a click, Enter or
+        // the dialog (a right click) splits (lomview_construct.cpp).
+        StartSplitMode();
+        return;
+    }
+    if (command == cmd::kRaiseDegree) {
+        PointList3 old = curve.controlPoints;
+        old.points.resize(static_cast<std::size_t>(std::clamp(curve.lastIndex + 1, 0, old.count)));
+        old.count = static_cast<int>(old.points.size());
+        replacedPolygon = std::move(old);
         CurveResult r = ElevateBezier(curve);
         error = r.error;
         if (r.ok) made.push_back(std::move(r.curve));
@@ -59,7 +65,11 @@ void CLomView::OnConvert(int command) {
                           ".");
         return;
     }
+    const std::uint64_t before = ChangeCount();
     ReplaceSelectedBy(std::move(made), stepName);
+    // The old polygon stays in view beside the new one until the next change.
+    if (replacedPolygon && ChangeCount() != before)
+        oldPolygon = {std::move(*replacedPolygon), selected, ChangeCount(), true};
 }
 
 void CLomView::ReplaceSelectedBy(std::vector<Curve> made, const std::string& stepName) {

@@ -21,6 +21,7 @@ void CLomView::Select(int index) {
     const int valid = index >= 0 && index < static_cast<int>(curves.size()) ? index : -1;
     if (valid == selected) return;
     selected = valid;
+    oldPolygon.valid = false;  // Raise Degree's old polygon goes with the selection
     OverlayChanged();
     StateChanged();
 }

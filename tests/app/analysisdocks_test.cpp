@@ -6,16 +6,20 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QImage>
+#include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
+#include <set>
 
+#include "app/basisplotwidget.h"
 #include "app/curvatureplotwidget.h"
 #include "app/lomapp.h"
 #include "app/lomdoc.h"
 #include "app/lommainfrm.h"
 #include "app/lomviewwidget.h"
 #include "app/parameterdock.h"
+#include "output/analysispicture.h"
 #include "view/commands.h"
 #include "view/lomview.h"
 
@@ -25,7 +29,8 @@ namespace {
 struct AnalysisDocksFixture : ::testing::Test {
     void SetUp() override {
         QSettings settings;
-        for (const char* key : {"CurvaturePlot", "Construction", "Settings/CurvatureComb"})
+        for (const char* key :
+             {"CurvaturePlot", "Construction", "BasisFunctions", "Settings/CurvatureComb"})
             settings.remove(QString::fromLatin1(key));
         ASSERT_TRUE(app.InitInstance(CommandLine{}));
         frame = app.MainFrame();
@@ -147,6 +152,120 @@ TEST_F(AnalysisDocksFixture, CombIsCheckedDrawnAndRemembered) {
     EXPECT_TRUE(again.Action(cmd::kCurvatureComb)->isChecked());
     EXPECT_FALSE(again.PlotDock().isHidden());
     EXPECT_TRUE(again.ConstructionDock().isHidden());
+}
+
+// A mouse move over the drawing area at world point w.
+void MoveOverCanvas(CLomViewWidget& canvas, Vector2 w) {
+    const Vector2 at = canvas.Mapping().WorldToWidget(w);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at.x, at.y),
+                     canvas.mapToGlobal(QPointF(at.x, at.y)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &move);
+}
+
+TEST_F(AnalysisDocksFixture, BasisDockFollowsTheSelectionAndTheParameter) {
+    AddCurves();
+    CLomView& view = frame->View();
+    EXPECT_TRUE(frame->BasisDock().isHidden());
+    view.Select(1);
+    EXPECT_TRUE(frame->Basis().Plot().values.empty());  // hidden: nothing computed
+    EXPECT_FALSE(view.ShowBasis());
+    frame->Action(cmd::kViewBasisFunctions)->trigger();
+    EXPECT_TRUE(frame->Action(cmd::kViewBasisFunctions)->isChecked());
+    EXPECT_TRUE(view.ShowBasis());
+    EXPECT_EQ(frame->Basis().Plot().values.size(), 3u);  // the Bezier curve's three points
+    view.Select(0);
+    EXPECT_EQ(frame->Basis().Plot().values.size(), 4u);
+    EXPECT_EQ(frame->Basis().Parameter(), std::nullopt);
+
+    // The construction's slider and Play move the plot's line.
+    frame->OnCommand(cmd::kViewConstruction);
+    QSlider* slider = frame->ConstructionDock().Slider();
+    slider->setValue(slider->maximum() / 4);
+    ASSERT_TRUE(view.ConstructionAt().has_value());
+    EXPECT_EQ(frame->Basis().Parameter(), view.ConstructionAt());
+    frame->ConstructionDock().Step();
+    EXPECT_EQ(frame->Basis().Parameter(), view.ConstructionAt());
+    // An edit of the curve is followed.
+    Curve changed = view.Curves()[0];
+    changed.controlPoints.At(1) = Vector2{3, 5}.ToHomogeneous();
+    ASSERT_EQ(view.ReplaceCurveData(0, changed), "");
+    EXPECT_EQ(frame->Basis().Plot().values, BasisPlotOf(changed, kBasisPlotSamples).values);
+    view.Select(-1);
+    EXPECT_TRUE(frame->Basis().Plot().values.empty());
+    frame->OnCommand(cmd::kViewBasisFunctions);
+    EXPECT_FALSE(view.ShowBasis());
+}
+
+TEST_F(AnalysisDocksFixture, HoverMarksThePointAndTheFunctionBothWays) {
+    AddCurves();
+    CLomView& view = frame->View();
+    frame->OnCommand(cmd::kViewBasisFunctions);
+    view.Select(0);
+    QCoreApplication::processEvents();
+    // The drawing's mouse over control point 2 makes its function bold.
+    MoveOverCanvas(frame->Canvas(), {5, 1});
+    EXPECT_EQ(view.HighlightedPoint(), 2);
+    EXPECT_EQ(frame->Basis().Highlighted(), 2);
+    MoveOverCanvas(frame->Canvas(), {4, 4.5});
+    EXPECT_EQ(frame->Basis().Highlighted(), -1);
+
+    // The plot's mouse over function 0 (near 1 at the start) marks P0 on the drawing.
+    BasisPlotWidget& plot = frame->Basis();
+    const QImage before = Screen();
+    const PlotMapping m = plot.Mapping();
+    const double t = 0.02 * view.Curves()[0].tEnd;
+    const QPointF at(m.X(t), m.Y(plot.ValueAt(0, t)));
+    QMouseEvent move(QEvent::MouseMove, at, plot.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&plot, &move);
+    EXPECT_EQ(plot.Highlighted(), 0);
+    EXPECT_EQ(view.HighlightedPoint(), 0);
+    EXPECT_NE(Screen(), before);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&plot, &leave);
+    EXPECT_EQ(view.HighlightedPoint(), -1);
+}
+
+TEST_F(AnalysisDocksFixture, SplitButtonAndLegendOnTheScreen) {
+    AddCurves();
+    CLomView& view = frame->View();
+    frame->OnCommand(cmd::kViewConstruction);
+    view.Select(1);
+    QPushButton* split = frame->ConstructionDock().SplitButton();
+    EXPECT_TRUE(split->isHidden());
+    frame->OnCommand(cmd::kSplitBezier);
+    ASSERT_TRUE(view.InSplitMode());
+    EXPECT_FALSE(split->isHidden());
+    // The mouse over the curve moves the slider with the split's t.
+    MoveOverCanvas(frame->Canvas(), view.Curves()[1].PointAt(0.3));
+    EXPECT_NEAR(frame->ConstructionDock().Parameter(), view.SplitParameter(), 1e-9);
+    EXPECT_NEAR(view.SplitParameter(), 0.3, 0.01);
+    split->click();
+    EXPECT_FALSE(view.InSplitMode());
+    EXPECT_TRUE(split->isHidden());
+    ASSERT_EQ(view.Curves().size(), 3u);
+
+    // The comparison's legend: the three colours in the drawing area's corner.
+    view.Select(0);
+    const auto corner = [&] {
+        const QImage image = Screen();
+        std::set<QRgb> colours;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 60; ++x) colours.insert(image.pixel(x, y) & 0xffffff);
+        return colours;
+    };
+    const auto has = [](const std::set<QRgb>& colours, Parametrization p) {
+        const RgbColor c = ParametrizationColor(p);
+        return colours.count(qRgb(c.red, c.green, c.blue) & 0xffffff) > 0;
+    };
+    EXPECT_FALSE(has(corner(), Parametrization::Chordal));
+    frame->OnCommand(cmd::kCompareParametrizations);
+    ASSERT_TRUE(view.ComparisonShown());
+    const std::set<QRgb> shown = corner();
+    for (Parametrization p :
+         {Parametrization::Uniform, Parametrization::Chordal, Parametrization::Centripetal})
+        EXPECT_TRUE(has(shown, p)) << static_cast<int>(p);
 }
 
 }  // namespace

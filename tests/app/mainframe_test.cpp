@@ -71,7 +71,8 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|[ ]Curvature Comb|"
-        "[ ]Curvature Plot|[ ]Construction|-|Zoom &In\tCtrl++|"
+        "[ ]Curvature Plot|[ ]Construction|[ ]Basis Functions|[ ]Compare Parametrizations|-|"
+        "Zoom &In\tCtrl++|"
         "Zoom &Out\tCtrl+-|&Actual Size\tCtrl+0|Fit S&heet|Fit &Drawing|-|"
         "&Calibrate Screen...",
         "&Info: &About lom...",

@@ -187,5 +187,56 @@ TEST_F(ExportCommand, FailuresAreOneLineAndWriteNothing) {
     EXPECT_EQ(left, (std::vector<std::string>{"drawing.lom", "empty.lom", "err.txt", "out.txt"}));
 }
 
+// What the editor draws about a curve, on request: each option adds to the plain picture;
+// a curve the drawing lacks, a parameter outside the range or a kind the option does not
+// fit is one line, and nothing is written.
+TEST_F(ExportCommand, CurveOptionsAddWhatTheEditorShowsAndRefuseWhatDoesNotFit) {
+    ASSERT_EQ(Tool({"export", drawing_, File("plain.eps")}).exitCode, 0);
+    const std::string plain = ReadText(File("plain.eps"));
+    const auto body = [](std::string eps) {
+        const std::size_t date = eps.find("%%CreationDate");
+        if (date != std::string::npos) eps.erase(date, eps.find('\n', date) - date);
+        return eps;
+    };
+    for (const std::vector<std::string>& option :
+         {std::vector<std::string>{"--construction", "0:0.4"},
+          {"--basis", "1"},
+          {"--basis", "1:5"},
+          {"--raise", "0"}}) {
+        SCOPED_TRACE(option[0] + " " + option[1]);
+        std::vector<std::string> args{"export", drawing_, File("with.eps")};
+        args.insert(args.end(), option.begin(), option.end());
+        const ToolResult r = Tool(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string with = ReadText(File("with.eps"));
+        EXPECT_GT(with.size(), plain.size());
+        EXPECT_NE(body(with), body(plain));
+    }
+    fs::remove(File("with.eps"));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--construction", "0"},
+         "--construction needs N:T (a curve's index and a parameter), not \"0\""},
+        {{"--construction", "2:0.5"}, "--construction: there is no curve 2 (the drawing has 2)"},
+        {{"--construction", "0:1.5"},
+         "--construction: t must lie from 0 to 1 (the range of curve 0), not 1.5"},
+        {{"--basis", "one"}, "--basis needs N or N:T (a curve's index), not \"one\""},
+        {{"--basis"}, "--basis needs N"},
+        {{"--compare", "0"},
+         "--compare applies to interpolation and Roeschel curves only, not to curve 0"},
+        {{"--raise", "1"}, "--raise: curve 1: only a Bezier curve can be raised in degree"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"export", drawing_, File("x.eps")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolResult r = Tool(args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.err, "lomtool: " + c.message + "\n");
+        EXPECT_FALSE(fs::exists(File("x.eps"))) << c.message;
+    }
+}
+
 }  // namespace
 }  // namespace lom

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include <unistd.h>
 
@@ -59,15 +60,17 @@ class ConvertTest : public ViewFixture {
     std::vector<std::uint8_t> Bytes() const { return SerializeDrawing(view.Curves()); }
     const Curve& At(std::size_t i) const { return view.Curves()[i]; }
 
-    // Runs `command` on curve `index`, checks the new curves through `check`, then Undo and
-    // Redo.
+    // Runs `command` on curve `index` (and `then`, which finishes a mode), checks the new
+    // curves through `check`, then Undo and Redo.
     template <typename Check>
-    void RunAndUndo(int command, std::size_t index, std::size_t made, Check check) {
+    void RunAndUndo(int command, std::size_t index, std::size_t made, Check check,
+                    const std::function<void()>& then = {}) {
         const std::vector<std::uint8_t> before = Bytes();
         const Curve old = At(index);
         const std::size_t count = view.Curves().size();
         view.Select(static_cast<int>(index));
         view.OnCommand(command);
+        if (then) then();
         ASSERT_EQ(view.Curves().size(), count + made - 1);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(view.Selection(), static_cast<int>(index));
@@ -95,15 +98,22 @@ std::size_t IndexOfKind(const std::vector<Curve>& curves, CurveKind kind) {
     return curves.size();
 }
 
+// Split at t runs as a mode; its right click asks for t with the parameter dialog.
 TEST_F(ConvertTest, SplitGivesBothHalvesOfTheSameCurve) {
     const std::size_t b = IndexOfKind(view.Curves(), Bezier);
     for (double t : {0.5, 0.1, 0.83}) {
         host.parameters.push_back(t);
-        RunAndUndo(cmd::kSplitBezier, b, 2,
-                   [t](const Curve& old, std::size_t k, const Curve& piece, double s) {
-                       const double u = k == 0 ? s * t : t + s * (1 - t);
-                       ExpectSamePoint(piece.PointAt(s), old.PointAt(u), "split", u);
-                   });
+        RunAndUndo(
+            cmd::kSplitBezier, b, 2,
+            [t](const Curve& old, std::size_t k, const Curve& piece, double s) {
+                const double u = k == 0 ? s * t : t + s * (1 - t);
+                ExpectSamePoint(piece.PointAt(s), old.PointAt(u), "split", u);
+            },
+            [this] {
+                EXPECT_TRUE(view.InSplitMode());
+                view.OnRightButtonDown(0, 0);
+                EXPECT_FALSE(view.InSplitMode());
+            });
         EXPECT_EQ(host.parametersShown.back(), 0.5);
     }
 }
@@ -142,7 +152,7 @@ TEST_F(ConvertTest, RefusalsChangeNothingAndSayWhy) {
         const char* name;
         int select;
         int command;
-        std::optional<double> parameter;  // the dialog's answer, when it is asked
+        std::optional<double> parameter;  // the dialog's answer, asked by a right click
         const char* message;              // "" for the status line's prompt to select
     };
     const Case cases[] = {
@@ -173,8 +183,15 @@ TEST_F(ConvertTest, RefusalsChangeNothingAndSayWhy) {
         SCOPED_TRACE(c.name);
         host.messages.clear();
         view.Select(c.select);
-        if (c.parameter) host.parameters.push_back(*c.parameter);
         EXPECT_TRUE(view.OnCommand(c.command));
+        if (c.parameter) {
+            ASSERT_TRUE(view.InSplitMode());
+            host.parameters.push_back(*c.parameter);
+            view.OnRightButtonDown(0, 0);
+            // A refused t keeps the mode for another try.
+            EXPECT_TRUE(view.InSplitMode());
+            EXPECT_TRUE(view.OnKey(ViewKey::Escape));
+        }
         EXPECT_EQ(Bytes(), before);
         EXPECT_FALSE(view.GetHistory().CanUndo());
         if (*c.message == '\0') {
@@ -188,8 +205,10 @@ TEST_F(ConvertTest, RefusalsChangeNothingAndSayWhy) {
     // A cancelled dialog is no refusal: nothing is said.
     host.messages.clear();
     view.Select(static_cast<int>(bezier));
-    host.parameters.push_back(std::nullopt);
     view.OnCommand(cmd::kSplitBezier);
+    host.parameters.push_back(std::nullopt);
+    view.OnRightButtonDown(0, 0);
+    EXPECT_TRUE(view.InSplitMode());
     EXPECT_EQ(Bytes(), before);
     EXPECT_TRUE(host.messages.empty());
 }

@@ -1,0 +1,41 @@
+// The blending functions of one curve's control points as a picture on the sheet: a box of
+// fixed size at true size, with the axes, one polyline per function, ticks at the knots and
+// the current parameter as a vertical line. Handouts get it beside the drawing; the editor's
+// dock draws the same table on the screen.
+#pragma once
+
+#include <optional>
+
+#include "curves/curve.h"
+#include "geometry/sampling.h"
+#include "output/displaylist.h"
+
+namespace lom {
+
+inline constexpr double kBasisPictureWidth = 8.0;   // cm
+inline constexpr double kBasisPictureHeight = 4.0;  // cm
+inline constexpr int kBasisPictureSamples = 200;
+
+// The colour of function `index` of `count`: the hues spread evenly, as in the dock.
+RgbColor BasisFunctionColor(int index, int count);
+
+// Where the box's lower-left corner goes for a drawing of extent `drawing`: below it where
+// the sheet has room, else to its right, above it, to its left, and last in the sheet's
+// lower-right corner.
+Vector2 BasisPictureCorner(const BoundingBox& drawing);
+
+// The picture with its lower-left corner at `corner`; `at` adds the line of that parameter.
+// Nothing (and false) for a curve without blending functions.
+bool AddBasisPicture(DisplayList& list, const Curve& curve, std::optional<double> at,
+                     Vector2 corner);
+
+// The three swatches of the parametrization comparison (uniform, chordal, centripetal, top
+// down), short lines in their colours, starting at `topLeft`.
+void AddParametrizationSwatches(DisplayList& list, Vector2 topLeft);
+
+// A control polygon drawn dashed in `color` with hollow markers of `markerSize`, for the
+// polygon a conversion replaced.
+void AddDashedPolygon(DisplayList& list, const PointList3& points, RgbColor color,
+                      double markerSize = Marker::kSize);
+
+}  // namespace lom
