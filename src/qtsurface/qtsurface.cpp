@@ -183,13 +183,12 @@ QPen QtSurface::PenFor(RgbColor color, int width, double dotsPerMm, bool antiali
     double w = width * dotsPerMm / 100.0;
     if (!antialias) w = std::round(w);
     const bool thinnest = antialias ? !(w >= 1.0) : !(w > 1.0);
-    // At a few whole dots a round join and a bevelled one differ by part of a dot at sharp
-    // corners only (a dot in a thousand of a drawing of curves and control polygons), but
-    // the round one costs more than twice as much to stroke. Wider pens and antialiased
-    // ones, where it can show, keep it.
+    // At a few dots a round join and a bevelled one differ by part of a dot at sharp corners
+    // only (a dot in a thousand of a drawing of curves and control polygons), but the round
+    // one costs far more to stroke, and smoothed, along a curve of short segments, its arcs
+    // leave darker specks. Wider pens, where it can show, keep it.
     constexpr double kWidestBevelled = 3.0;
-    const Qt::PenJoinStyle join =
-        !antialias && w <= kWidestBevelled ? Qt::BevelJoin : Qt::RoundJoin;
+    const Qt::PenJoinStyle join = w <= kWidestBevelled ? Qt::BevelJoin : Qt::RoundJoin;
     QPen pen(ToQColor(color), thinnest ? 0.0 : w, Qt::SolidLine, Qt::RoundCap, join);
     pen.setCosmetic(thinnest);
     return pen;
