@@ -87,6 +87,9 @@ bool CLomView::LoadDrawing(const std::string& path) {
     if (!read.ok) {
         if (read.cannotOpen) {
             host_.ShowExclamation("File cannot be opened");
+            // Why, in the status bar: a missing file, a folder, one beyond the size limit.
+            statusMessage = read.error;
+            StateChanged();
         } else {
             host_.ShowExclamation("The file " + path +
                                   " is damaged and was not opened: " + read.error);

@@ -192,6 +192,9 @@ TEST_F(FileTest, AFileThatCannotBeReadChangesNothing) {
     const auto texts = host.Texts(HostMessage::Exclamation);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "File cannot be opened");
+    // The reason stays in the status bar.
+    EXPECT_NE(view.StatusMessage().find("nothing-here.lom"), std::string::npos);
+    EXPECT_NE(view.StatusMessage().find("No such file"), std::string::npos) << view.StatusMessage();
     EXPECT_NE(texts[1].find("damaged.lom"), std::string::npos) << texts[1];
     EXPECT_GT(texts[1].size(), std::string("The file  is damaged").size() + 20) << texts[1];
     EXPECT_EQ(view.Curves().size(), 2u);
