@@ -3,11 +3,8 @@
 // editor draws about a curve on request (combs, a construction, the basis picture, the
 // comparison of parametrizations, a raised degree with its old polygon).
 #include <QGuiApplication>
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,22 +17,12 @@
 #include "output/analysispicture.h"
 #include "output/basispicture.h"
 #include "output/drawingpicture.h"
-#include "output/epswriter.h"
-#include "output/svgwriter.h"
 #include "qtsurface/pageexport.h"
+#include "qtsurface/pictureexport.h"
 
 namespace lom::cli {
 
 namespace {
-
-constexpr int kDefaultPngDpi = 150;
-
-std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
 
 // Qt's own chatter (such as a missing runtime directory, which a headless run does not
 // need) would break the rule of one line on standard error; its real failures still reach it.
@@ -157,15 +144,15 @@ bool RunExport(CommandContext& context) {
     }
     const std::string& input = positional[0];
     const std::string& output = positional[1];
-    const std::string ext = LowerExtension(output);
-    if (ext != ".eps" && ext != ".svg" && ext != ".pdf" && ext != ".png") {
+    const std::optional<PictureFormat> format = PictureFormatOf(output);
+    if (!format) {
         context.error =
             "cannot tell the format of " + QuotedPath(output) + " (use .eps, .svg, .pdf or .png)";
         return false;
     }
     int dpi = kDefaultPngDpi;
     if (dpiText) {
-        if (ext != ".png") {
+        if (*format != PictureFormat::Png) {
             context.error = "--dpi applies to PNG output only";
             return false;
         }
@@ -226,21 +213,17 @@ bool RunExport(CommandContext& context) {
         }
     }
 
-    WriteResult result;
-    if (ext == ".eps") {
-        EpsWriter writer;
-        result = writer.WriteDisplayList(list, output);
-    } else if (ext == ".svg") {
-        result = WriteSvg(list, output);
-    } else {
-        // Pages need fonts and paint devices, but never a display.
+    // Pages need fonts and paint devices, but never a display.
+    std::unique_ptr<QGuiApplication> app;
+    if (*format == PictureFormat::Pdf || *format == PictureFormat::Png) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(QuietQtMessages);
-        std::unique_ptr<QGuiApplication> app;
         if (!QGuiApplication::instance())
             app = std::make_unique<QGuiApplication>(context.argc, context.argv);
-        result = ext == ".pdf" ? ExportPdf(list, output) : ExportPng(list, output, dpi);
     }
+    PictureOptions options;
+    options.dpi = dpi;
+    const WriteResult result = WritePicture(list, output, *format, std::move(options));
     if (!result.ok) {
         context.error = WithQuotedPath(result.error, output);
         return false;

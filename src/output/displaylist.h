@@ -1,9 +1,11 @@
-// Everything one paint or export draws, flattened into polylines and filled marker
-// shapes. Items are read back newest first (the order in which they were added, reversed).
+// Everything one paint or export draws, flattened into polylines, filled marker shapes and
+// short labels. Items are read back newest first (the order in which they were added,
+// reversed).
 #pragma once
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "curves/curve.h"
@@ -37,6 +39,15 @@ struct ShapeItem {
     RgbColor fillColor{255, 255, 255};
 };
 
+// A short upright text (a few plain ASCII characters) centred on `at`; `size` is the
+// font's height in world units.
+struct LabelItem {
+    Vector2 at;
+    std::string text;
+    RgbColor color{0, 0, 0};
+    double size = 0.3;
+};
+
 // How a drawing's curves hand their samples to the list.
 enum class CurveSamples {
     Shared,    // the curve's own samples, sampled once and kept until it changes
@@ -56,6 +67,7 @@ class DisplayList {
     void AddCurve(const ParametricCurve& curve);
     void AddCurve(const Curve& curve, CurveSamples samples = CurveSamples::Shared);
     void AddShape(const Marker& marker);
+    void AddLabel(LabelItem label) { labels_.push_back(std::move(label)); }
 
     // Walk front to back: the item added last comes first.
     template <typename Visit>
@@ -66,14 +78,20 @@ class DisplayList {
     void ForEachShape(Visit&& visit) const {
         for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) visit(*it);
     }
-    bool Empty() const { return polylines_.empty() && shapes_.empty(); }
+    template <typename Visit>
+    void ForEachLabel(Visit&& visit) const {
+        for (auto it = labels_.rbegin(); it != labels_.rend(); ++it) visit(*it);
+    }
+    bool Empty() const { return polylines_.empty() && shapes_.empty() && labels_.empty(); }
     std::size_t PolylineCount() const { return polylines_.size(); }
     std::size_t ShapeCount() const { return shapes_.size(); }
+    std::size_t LabelCount() const { return labels_.size(); }
 
   private:
     // Stored in the order of adding; consumers walk them backwards.
     std::vector<PolylineItem> polylines_;
     std::vector<ShapeItem> shapes_;
+    std::vector<LabelItem> labels_;
 };
 
 }  // namespace lom

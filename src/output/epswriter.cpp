@@ -31,6 +31,19 @@ std::string CommentSafe(const std::string& text) {
     return out;
 }
 
+// A PostScript string literal: the delimiters and the escape character escaped, anything
+// but printable ASCII replaced.
+std::string PostScriptString(const std::string& text) {
+    std::string out = "(";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '(' || c == ')' || c == '\\') out.push_back('\\');
+        out.push_back(u < 0x20 || u >= 0x7f ? '?' : c);
+    }
+    out.push_back(')');
+    return out;
+}
+
 std::string FormatDate(const std::tm& t) {
     char buf[64];
     std::strftime(buf, sizeof buf, "%m/%d/%y %H:%M:%S", &t);
@@ -342,6 +355,28 @@ void EpsWriter::WritePolyline(std::span<const Vector2> points, RgbColor color, d
         p = q;
     }
     if (isOpen) Line("stroke");
+}
+
+void EpsWriter::WriteLabel(const LabelItem& label) {
+    const double size = ToPoints(label.size);
+    if (Failed() || label.text.empty() || !IsInside(label.at) || !(size > 0.0) ||
+        !std::isfinite(size))
+        return;
+    Line("/Helvetica-Bold findfont");
+    AppendFixed(out_, size, 2, 1);
+    Line(" scalefont setfont");
+    for (int c : {label.color.red, label.color.green, label.color.blue}) {
+        AppendFixed(out_, c / 255.0, 2, 1);
+        out_.push_back(' ');
+    }
+    Line("setrgbcolor");
+    Point(label.at, "moveto");
+    // Centred: half the text's width back, and down by about half the height of a capital.
+    out_.append(PostScriptString(label.text));
+    out_.append(" dup stringwidth pop 2 div neg ");
+    AppendFixed(out_, -0.35 * size, 2, 1);
+    Line(" rmoveto show");
+    FlushIfLarge();
 }
 
 void EpsWriter::WriteFilledPolygon(std::span<const Vector2> points, RgbColor fillColor) {

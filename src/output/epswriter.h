@@ -55,6 +55,9 @@ class EpsWriter : public DrawingSink {
                                  FileCalls calls = {});
     void WritePolyline(std::span<const Vector2> points, RgbColor color, double width);
     void WriteFilledPolygon(std::span<const Vector2> points, RgbColor fillColor);
+    // Bold Helvetica at the label's size, centred on its point; nothing for a point outside the
+    // window.
+    void WriteLabel(const LabelItem& label);
 
     // The replay's calls.
     void Polyline(std::span<const Vector2> points, RgbColor color, double width) override {
@@ -63,6 +66,7 @@ class EpsWriter : public DrawingSink {
     void Fill(std::span<const Vector2> points, RgbColor color) override {
         WriteFilledPolygon(points, color);
     }
+    void Label(const LabelItem& label) override { WriteLabel(label); }
 
     // Told how far WriteDisplayList got (see Replay); false cancels the export.
     void SetProgress(ReplayProgress progress) { progress_ = std::move(progress); }

@@ -101,6 +101,10 @@ bool Replay(const DisplayList& list, DrawingSink& sink, const ReplayProgress& pr
         count.Add(item.points.size());
     });
     if (count.Stopped()) return false;
+    if (list.LabelCount() > 0) {
+        sink.BeginPass(ReplayPass::Labels);
+        list.ForEachLabel([&](const LabelItem& item) { sink.Label(item); });
+    }
     return count.Tell(1.0);
 }
 

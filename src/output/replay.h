@@ -1,6 +1,7 @@
 // The one order in which a display list is drawn, on screen, on paper and in every file:
 // the polylines newest first, then the fills of all filled markers, then all marker
-// outlines (so that no fill covers an outline). Each output is a sink of these calls.
+// outlines (so that no fill covers an outline), then the labels over everything. Each
+// output is a sink of these calls.
 #pragma once
 
 #include <functional>
@@ -12,18 +13,22 @@
 
 namespace lom {
 
-enum class ReplayPass { Lines, Fills, Outlines };
+enum class ReplayPass { Lines, Fills, Outlines, Labels };
 
 class DrawingSink {
   public:
     virtual ~DrawingSink() = default;
 
-    // Announces each pass in order, also when it has nothing to draw.
+    // Announces each pass in order, the first three also when they have nothing to draw;
+    // the labels pass comes only for a list with labels, so that files without any stay
+    // as they were.
     virtual void BeginPass(ReplayPass) {}
     // An open polyline in a solid pen of `width` world units (<= 0: the thinnest line).
     virtual void Polyline(std::span<const Vector2> points, RgbColor color, double width) = 0;
     // A solid fill without outline, by the alternate (odd-even) rule.
     virtual void Fill(std::span<const Vector2> points, RgbColor color) = 0;
+    // A label (see LabelItem); sinks that cannot show text leave it out.
+    virtual void Label(const LabelItem&) {}
 };
 
 // Told how far a replay got, as the fraction of the list's points handed to the sink (0 to

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "geometry/rgbcolor.h"
@@ -62,6 +63,14 @@ class Surface {
     virtual void ReleasePen() = 0;
     // A solid fill of a polygon with the alternate (odd-even) rule, without outline.
     virtual void FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) = 0;
+    // A short upright text centred on `centre`, its font `height` logical units high.
+    // Surfaces that cannot show text leave it out.
+    virtual void DrawLabel(LogicalPoint centre, int height, std::string_view text, RgbColor color) {
+        (void)centre;
+        (void)height;
+        (void)text;
+        (void)color;
+    }
 };
 
 }  // namespace lom

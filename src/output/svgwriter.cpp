@@ -54,6 +54,11 @@ class Writer : public DrawingSink {
         if (pass != ReplayPass::Lines) out_.append("</g>\n");
         if (pass == ReplayPass::Fills)
             out_.append("<g clip-path=\"url(#sheet)\" stroke=\"none\" fill-rule=\"evenodd\">\n");
+        else if (pass == ReplayPass::Labels)
+            out_.append(
+                "<g clip-path=\"url(#sheet)\" stroke=\"none\" font-family=\"Helvetica, Arial, "
+                "sans-serif\" font-weight=\"bold\" text-anchor=\"middle\" "
+                "dominant-baseline=\"central\">\n");
         else
             out_.append(
                 "<g clip-path=\"url(#sheet)\" fill=\"none\" stroke-linecap=\"round\" "
@@ -103,6 +108,36 @@ class Writer : public DrawingSink {
         out_.append("\" fill=\"");
         AppendColor(out_, color);
         out_.append("\"/>\n");
+        FlushIfLarge();
+    }
+
+    void Label(const LabelItem& label) override {
+        const ClipBox box{window_.xMin - 1, window_.xMax + 1, window_.yMin - 1, window_.yMax + 1};
+        if (label.text.empty() || !box.Contains(label.at) || !(label.size > 0.0) ||
+            !std::isfinite(label.size))
+            return;
+        out_.append("<text x=\"");
+        AppendNumber(out_, label.at.x);
+        out_.append("\" y=\"");
+        AppendNumber(out_, -label.at.y);
+        out_.append("\" font-size=\"");
+        AppendNumber(out_, label.size);
+        out_.append("\" fill=\"");
+        AppendColor(out_, label.color);
+        out_.append("\">");
+        for (char c : label.text) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '&') {
+                out_.append("&amp;");
+            } else if (c == '<') {
+                out_.append("&lt;");
+            } else if (c == '>') {
+                out_.append("&gt;");
+            } else {
+                out_.push_back(u < 0x20 || u >= 0x7f ? '?' : c);
+            }
+        }
+        out_.append("</text>\n");
         FlushIfLarge();
     }
 
@@ -156,8 +191,8 @@ void AppendSheet(std::string& out, const SvgWindow& window, const char* attribut
 
 }  // namespace
 
-void StreamSvg(const DisplayList& list, const SvgWindow& window,
-               const std::function<void(std::string_view)>& put) {
+bool StreamSvg(const DisplayList& list, const SvgWindow& window,
+               const std::function<void(std::string_view)>& put, const ReplayProgress& progress) {
     std::string out;
     out.reserve(kFlushSize + 4096);
     const double w = window.xMax - window.xMin;
@@ -182,9 +217,10 @@ void StreamSvg(const DisplayList& list, const SvgWindow& window,
     out.push_back('\n');
 
     Writer writer(out, window, put);
-    Replay(list, writer);
+    if (!Replay(list, writer, progress)) return false;
     out.append("</g>\n</svg>\n");
     put(out);
+    return true;
 }
 
 std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
@@ -194,11 +230,15 @@ std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
 }
 
 WriteResult WriteSvg(const DisplayList& list, const std::string& path, const SvgWindow& window,
-                     FileCalls calls) {
+                     FileCalls calls, const ReplayProgress& progress) {
     AtomicFile file(path, std::move(calls));
     if (!file.Open()) return {false, ExportError(file)};
     // After a failed write the rest is only formatted, never written.
-    StreamSvg(list, window, [&](std::string_view piece) { file.Write(piece); });
+    if (!StreamSvg(
+            list, window, [&](std::string_view piece) { file.Write(piece); }, progress)) {
+        file.Discard();
+        return {false, "The export was cancelled"};
+    }
     if (!file.Commit()) return {false, ExportError(file)};
     return {true, {}};
 }

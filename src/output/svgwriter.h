@@ -10,6 +10,7 @@
 
 #include "files/atomicfile.h"
 #include "output/displaylist.h"
+#include "output/replay.h"
 #include "output/sheet.h"
 #include "output/writeresult.h"
 
@@ -21,16 +22,20 @@ using SvgWindow = SheetWindow;
 // millimetre); the thinnest pen becomes a line of this width (0.1 mm).
 inline constexpr double kSvgHairline = 0.01;
 
-// Hands the picture to `put` in pieces of bounded size, in order.
-void StreamSvg(const DisplayList& list, const SvgWindow& window,
-               const std::function<void(std::string_view)>& put);
+// Hands the picture to `put` in pieces of bounded size, in order; false when `progress`
+// (see Replay) stopped it before the end.
+bool StreamSvg(const DisplayList& list, const SvgWindow& window,
+               const std::function<void(std::string_view)>& put,
+               const ReplayProgress& progress = {});
 
 // The whole picture as one string (for small drawings and tests).
 std::string SvgDocument(const DisplayList& list, const SvgWindow& window = SvgWindow());
 
 // Streamed to a temporary file and put in place when complete; an empty list still gives
 // an (empty) picture. `calls` replace the system's file calls (tests fail them on purpose).
+// A `progress` that stops the replay drops the file: an existing one stays as it was.
 WriteResult WriteSvg(const DisplayList& list, const std::string& path,
-                     const SvgWindow& window = SvgWindow(), FileCalls calls = {});
+                     const SvgWindow& window = SvgWindow(), FileCalls calls = {},
+                     const ReplayProgress& progress = {});
 
 }  // namespace lom

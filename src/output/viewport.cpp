@@ -113,6 +113,13 @@ void Viewport::FillPolygon(Surface& s, std::span<const Vector2> points, RgbColor
     s.FillPolygon(points_, color);
 }
 
+void Viewport::DrawLabel(Surface& s, const LabelItem& label) const {
+    if (label.text.empty() || !(label.size > 0.0)) return;
+    const int height = SaturatedTrunc(label.size * worldToDevice);
+    if (height <= 0) return;
+    s.DrawLabel(ToDevice(label.at), height, label.text, label.color);
+}
+
 namespace {
 
 class SurfaceSink : public DrawingSink {
@@ -124,6 +131,7 @@ class SurfaceSink : public DrawingSink {
     void Fill(std::span<const Vector2> points, RgbColor color) override {
         viewport_.FillPolygon(surface_, points, color);
     }
+    void Label(const LabelItem& label) override { viewport_.DrawLabel(surface_, label); }
 
   private:
     Viewport& viewport_;
@@ -135,6 +143,12 @@ class SurfaceSink : public DrawingSink {
 void Viewport::RenderDisplayList(Surface& s, const DisplayList& list) {
     SurfaceSink sink(*this, s);
     Replay(list, sink);
+}
+
+bool Viewport::RenderDisplayList(Surface& s, const DisplayList& list,
+                                 const std::function<bool(double)>& progress) {
+    SurfaceSink sink(*this, s);
+    return Replay(list, sink, progress);
 }
 
 }  // namespace lom

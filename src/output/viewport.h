@@ -2,6 +2,7 @@
 // primitives used by the view's immediate drawing and by the display-list renderer.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -34,8 +35,12 @@ class Viewport {
 
     void DrawPolyline(Surface& s, std::span<const Vector2> points, RgbColor color, double width);
     void FillPolygon(Surface& s, std::span<const Vector2> points, RgbColor color);
+    void DrawLabel(Surface& s, const LabelItem& label) const;
     // The list through the one replay order (output/replay.h).
     void RenderDisplayList(Surface& s, const DisplayList& list);
+    // The same, told how far it got (see Replay); false when the progress stopped it.
+    bool RenderDisplayList(Surface& s, const DisplayList& list,
+                           const std::function<bool(double)>& progress);
 
     const double deviceToWorld = kCmPerLogical;
     const double worldToDevice = kLogicalPerCm;

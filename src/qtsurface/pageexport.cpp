@@ -19,40 +19,22 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr int kPdfResolution = 1200;
 
-void Render(QPainter& painter, double dotsPerMm, const DisplayList& list) {
+// False when the progress stopped it.
+bool Render(QPainter& painter, double dotsPerMm, const DisplayList& list,
+            const ReplayProgress& progress) {
     QtSurface surface(painter, dotsPerMm, dotsPerMm, true);
     PrepareSurface(surface);
     Viewport viewport;
-    viewport.RenderDisplayList(surface, list);
+    const bool done = viewport.RenderDisplayList(surface, list, progress);
     surface.Flush();
+    return done;
 }
 
-WriteResult Failed(const std::string& path, const QString& why) {
-    return {false, "Cannot write " + QuotedPath(path) + ": " + why.toStdString()};
-}
-
-}  // namespace
-
-WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls) {
-    AtomicFile file(path, std::move(calls));
-    if (!file.Open()) return {false, ExportError(file)};
-    AtomicFileDevice device(file);
-    {
-        QPdfWriter pdf(&device);
-        pdf.setResolution(kPdfResolution);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        pdf.setCreator(QStringLiteral("lom"));
-        QPainter painter;
-        if (!painter.begin(&pdf)) return Failed(path, QStringLiteral("the PDF page cannot begin"));
-        Render(painter, pdf.resolution() / kMmPerInch, list);
-        painter.end();
-    }
-    if (!device.Finish() || !file.Commit()) return {false, ExportError(file)};
-    return {true, {}};
-}
-
-QImage RenderPage(const DisplayList& list, int dpi) {
+// The page's image, null when there is no memory for it; `cancelled` when the progress
+// stopped it.
+QImage RenderImage(const DisplayList& list, int dpi, const ReplayProgress& progress,
+                   bool& cancelled) {
+    cancelled = false;
     if (dpi < kMinPngDpi || dpi > kMaxPngDpi) return {};
     const double dotsPerMm = dpi / kMmPerInch;
     const int w = static_cast<int>(std::lround(kPageWidthMm * dotsPerMm));
@@ -64,16 +46,53 @@ QImage RenderPage(const DisplayList& list, int dpi) {
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     QPainter painter(&image);
-    Render(painter, dotsPerMm, list);
+    cancelled = !Render(painter, dotsPerMm, list, progress);
     painter.end();
+    if (cancelled) return {};
     return image;
 }
 
-WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi, FileCalls calls) {
+WriteResult Failed(const std::string& path, const QString& why) {
+    return {false, "Cannot write " + QuotedPath(path) + ": " + why.toStdString()};
+}
+
+}  // namespace
+
+WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls,
+                      const ReplayProgress& progress) {
+    AtomicFile file(path, std::move(calls));
+    if (!file.Open()) return {false, ExportError(file)};
+    AtomicFileDevice device(file);
+    {
+        QPdfWriter pdf(&device);
+        pdf.setResolution(kPdfResolution);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        pdf.setCreator(QStringLiteral("lom"));
+        QPainter painter;
+        if (!painter.begin(&pdf)) return Failed(path, QStringLiteral("the PDF page cannot begin"));
+        const bool done = Render(painter, pdf.resolution() / kMmPerInch, list, progress);
+        painter.end();
+        // The file goes with `file`, never committed.
+        if (!done) return {false, kExportCancelledError};
+    }
+    if (!device.Finish() || !file.Commit()) return {false, ExportError(file)};
+    return {true, {}};
+}
+
+QImage RenderPage(const DisplayList& list, int dpi, const ReplayProgress& progress) {
+    bool cancelled = false;
+    return RenderImage(list, dpi, progress, cancelled);
+}
+
+WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi, FileCalls calls,
+                      const ReplayProgress& progress) {
     if (dpi < kMinPngDpi || dpi > kMaxPngDpi)
         return {false, "The resolution must be between " + std::to_string(kMinPngDpi) + " and " +
                            std::to_string(kMaxPngDpi) + " dpi, not " + std::to_string(dpi)};
-    const QImage image = RenderPage(list, dpi);
+    bool cancelled = false;
+    const QImage image = RenderImage(list, dpi, progress, cancelled);
+    if (cancelled) return {false, kExportCancelledError};
     if (image.isNull())
         return {false, "Not enough memory for an image at " + std::to_string(dpi) + " dpi"};
     AtomicFile file(path, std::move(calls));

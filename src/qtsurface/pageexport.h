@@ -2,7 +2,8 @@
 // 145 mm right of and 99 mm below the top-left corner, no grid. As PDF, or as a PNG image
 // at a chosen resolution on white. Both files appear only when complete, and every write
 // is checked before they do. `calls` replace the system's file calls (tests fail them on
-// purpose).
+// purpose). A `progress` (see Replay) that stops the drawing drops the file: an existing one
+// stays as it was.
 #pragma once
 
 #include <QImage>
@@ -10,6 +11,7 @@
 
 #include "files/atomicfile.h"
 #include "output/displaylist.h"
+#include "output/replay.h"
 #include "output/writeresult.h"
 
 namespace lom {
@@ -19,13 +21,17 @@ inline constexpr double kPageHeightMm = 210.0;
 inline constexpr int kMinPngDpi = 10;
 inline constexpr int kMaxPngDpi = 1200;
 
-WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls = {});
+WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls = {},
+                      const ReplayProgress& progress = {});
 
 // The page as an image at `dpi` (kMinPngDpi to kMaxPngDpi); a null image when the
-// resolution is out of range or the memory is not there.
-QImage RenderPage(const DisplayList& list, int dpi);
+// resolution is out of range, the memory is not there or the progress stopped it.
+QImage RenderPage(const DisplayList& list, int dpi, const ReplayProgress& progress = {});
 
 WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi,
-                      FileCalls calls = {});
+                      FileCalls calls = {}, const ReplayProgress& progress = {});
+
+// What a writer says when its progress stopped it.
+inline constexpr const char* kExportCancelledError = "The export was cancelled";
 
 }  // namespace lom

@@ -1,5 +1,6 @@
 #include "qtsurface/qtsurface.h"
 
+#include <QFont>
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <algorithm>
@@ -238,6 +239,29 @@ void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor co
     painter_.setBrush(ToQColor(color));
     painter_.drawPolygon(fill_.data(), static_cast<int>(fill_.size()), Qt::OddEvenFill);
     painter_.setBrush(Qt::NoBrush);
+}
+
+void QtSurface::DrawLabel(LogicalPoint centre, int height, std::string_view text, RgbColor color) {
+    Flush();
+    const double pixels = height * dotsPerMmY_ / 100.0;
+    if (text.empty() || !(pixels >= 1.0) || !std::isfinite(pixels)) return;
+    // A label is a few characters: it reaches a few times its height from its centre.
+    const double reach = pixels * text.size() + kClipMargin;
+    QRectF area;
+    if (!Neighbourhood(painter_, reach, area)) return;
+    const QPointF at = ToPainter(centre);
+    if (!Inside(area, at)) return;
+    QFont font(QStringLiteral("Helvetica"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::min(pixels, 1e6)))));
+    painter_.save();
+    painter_.setFont(font);
+    painter_.setPen(ToQColor(color));
+    const QRectF box(at.x() - reach, at.y() - pixels, 2 * reach, 2 * pixels);
+    painter_.drawText(box, Qt::AlignCenter | Qt::TextDontClip,
+                      QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    painter_.restore();
 }
 
 void QtSurface::Flush() {

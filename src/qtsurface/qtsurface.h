@@ -40,6 +40,8 @@ class QtSurface : public Surface {
     void SelectPen(RgbColor color, int width) override;
     void ReleasePen() override;
     void FillPolygon(const std::vector<LogicalPoint>& points, RgbColor color) override;
+    // In a bold sans-serif font of `height` logical units, its pixel size rounded to whole dots.
+    void DrawLabel(LogicalPoint centre, int height, std::string_view text, RgbColor color) override;
 
     // Draws what is still collected; called before the painter is used directly.
     void Flush();

@@ -426,6 +426,50 @@ TEST_F(EpsTest, TitleCannotCarryPostScript) {
     EXPECT_EQ(lines[3], "%%Creator: Ostrana ");
 }
 
+TEST_F(EpsTest, LabelsAreCentredBoldHelveticaInsideTheWindowOnly) {
+    DisplayList list;
+    list.AddLabel({{2, 3}, "G2", RgbColor(0, 255, 0), 1.0});
+    list.AddLabel({{-1, 0.5}, "a(b)\\", RgbColor(Black), 0.5});
+    list.AddLabel({{40, 0}, "far", RgbColor(Black), 1.0});
+    list.AddLabel({{0, 0}, "", RgbColor(Black), 1.0});
+    list.AddLabel({{0, 0}, "flat", RgbColor(Black), 0.0});
+    EXPECT_EQ(Body(list), (std::vector<std::string>{
+                              "/Helvetica-Bold findfont ",
+                              "14.17 scalefont setfont ",
+                              "0.00 0.00 0.00 setrgbcolor ",
+                              "-28.35 14.17 moveto ",
+                              "(a\\(b\\)\\\\) dup stringwidth pop 2 div neg -4.96 rmoveto show ",
+                              "/Helvetica-Bold findfont ",
+                              "28.35 scalefont setfont ",
+                              "0.00 1.00 0.00 setrgbcolor ",
+                              "56.69 85.04 moveto ",
+                              "(G2) dup stringwidth pop 2 div neg -9.92 rmoveto show ",
+                          }));
+}
+
+TEST_F(EpsTest, GhostscriptShowsALabelAroundItsPoint) {
+    DisplayList list;
+    list.AddLabel({{0, 0}, "GGGG", RgbColor(Black), 1.0});
+    EpsWriter writer;
+    ASSERT_TRUE(Write(list, writer, "label.eps").ok);
+    GreyImage img;
+    ASSERT_TRUE(test::ReadPgm(dir.File("label.eps.pgm"), img));
+    const double k = 72 / 2.54;
+    // Dark pixels on both sides of the centre, none a few centimetres away.
+    const auto darkIn = [&](double x0, double x1, double y0, double y1) {
+        int dark = 0;
+        for (int y = static_cast<int>(421 - y1 * k); y <= static_cast<int>(421 - y0 * k); ++y)
+            for (int x = static_cast<int>(297.5 + x0 * k); x <= static_cast<int>(297.5 + x1 * k);
+                 ++x)
+                dark += img.At(x, y) < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkIn(-1.5, -0.1, -0.4, 0.4), 0);
+    EXPECT_GT(darkIn(0.1, 1.5, -0.4, 0.4), 0);
+    EXPECT_EQ(darkIn(2.5, 4, -1, 1), 0);
+    EXPECT_EQ(darkIn(-1, 1, 1, 2), 0);
+}
+
 TEST_F(EpsTest, GhostscriptDrawsWhereTheCoordinatesSay) {
     // A thick horizontal line on the x axis, a vertical one at x = -3 above it, and a
     // filled marker far right, rendered at 72 dpi: one pixel per point, origin at the

@@ -10,7 +10,7 @@ namespace lom {
 namespace {
 
 struct SinkCall {
-    char kind;  // 'b' BeginPass, 'p' Polyline, 'f' Fill
+    char kind;  // 'b' BeginPass, 'p' Polyline, 'f' Fill, 'l' Label
     ReplayPass pass = ReplayPass::Lines;
     std::vector<Vector2> points;
     RgbColor color;
@@ -25,6 +25,9 @@ class RecordingSink : public DrawingSink {
     }
     void Fill(std::span<const Vector2> points, RgbColor color) override {
         calls.push_back({'f', {}, {points.begin(), points.end()}, color, 0.0});
+    }
+    void Label(const LabelItem& label) override {
+        calls.push_back({'l', {}, {label.at}, label.color, label.size});
     }
     std::string Kinds() const {
         std::string out;
@@ -70,6 +73,27 @@ TEST(Replay, PolylinesThenFillsOfFilledMarkersThenAllOutlinesNewestFirst) {
         if (c.kind != 'b') seen.push_back(c.color);
     EXPECT_EQ(seen, colours);
     EXPECT_DOUBLE_EQ(sink.calls[8].width, 0.013);  // a marker's outline pen
+}
+
+TEST(Replay, LabelsComeLastInAPassOfTheirOwnOnlyWhenThereAreAny) {
+    DisplayList list;
+    list.AddLabel({{1, 1}, "G0", RgbColor(Red), 0.3});
+    list.AddShape(Marker({2, 2}, Circle, 1, RgbColor(Green), RgbColor(White)));
+    list.AddLabel({{2, 2}, "G1", RgbColor(Blue), 0.4});
+    list.AddPolyline(TwoPoints(RgbColor(Black), {0, 0}, {1, 0}));
+    RecordingSink sink;
+    Replay(list, sink);
+    EXPECT_EQ(sink.Kinds(), "bpbfbpbll");
+    EXPECT_EQ(sink.calls[6].pass, ReplayPass::Labels);
+    // Newest first, as everything else.
+    EXPECT_EQ(sink.calls[7].color, RgbColor(Blue));
+    EXPECT_EQ(sink.calls[7].width, 0.4);
+    EXPECT_EQ(sink.calls[8].points, std::vector<Vector2>{Vector2(1, 1)});
+    EXPECT_FALSE(list.Empty());
+
+    DisplayList labelsOnly;
+    labelsOnly.AddLabel({{0, 0}, "G2", RgbColor(Black), 0.3});
+    EXPECT_FALSE(labelsOnly.Empty());
 }
 
 TEST(Replay, FillOutlineTakesTheShapeKindsVertexCount) {

@@ -165,6 +165,25 @@ TEST_F(SvgTest, NumbersStayFiniteAndShortNearTheLargestDoubles) {
     }
 }
 
+TEST_F(SvgTest, LabelsAreTextOverEverythingElse) {
+    DisplayList list;
+    list.AddLabel({{2, 3}, "G<2>&", RgbColor(0, 255, 0), 0.35});
+    list.AddPolyline(Polyline({{0, 0}, {1, 1}}));
+    list.AddLabel({{40, 0}, "far", RgbColor(Black), 1.0});
+    const std::string svg = Write(list, "labels.svg");
+    const std::size_t text = svg.find(
+        "<text x=\"2\" y=\"-3\" font-size=\"0.35\" fill=\"#00ff00\">"
+        "G&lt;2&gt;&amp;</text>");
+    ASSERT_NE(text, std::string::npos) << svg;
+    EXPECT_GT(text, svg.rfind("<polyline"));
+    EXPECT_NE(svg.find("text-anchor=\"middle\""), std::string::npos);
+    EXPECT_EQ(svg.find("far"), std::string::npos);
+    // Without labels there is no group for them.
+    DisplayList plain;
+    plain.AddPolyline(Polyline({{0, 0}, {1, 1}}));
+    EXPECT_EQ(Write(plain, "plain.svg").find("font-family"), std::string::npos);
+}
+
 TEST_F(SvgTest, EmptyDrawingIsABlankSheet) {
     const std::string svg = Write(DisplayList(), "empty.svg");
     EXPECT_TRUE(PolylinePoints(svg).empty());

@@ -9,10 +9,12 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 #include "app/pdfstrokes.h"
 #include "output/svgwriter.h"
+#include "qtsurface/pictureexport.h"
 #include "support/tempdir.h"
 
 namespace lom {
@@ -171,6 +173,86 @@ TEST(PngExport, ResolutionOutOfRangeWritesNothing) {
         EXPECT_NE(r.error.find(std::to_string(dpi)), std::string::npos) << r.error;
     }
     EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(PageLabels, PngAndPdfShowTheTextAroundItsPoint) {
+    DisplayList list = TenCentimetreLine(0.0);
+    list.AddLabel({{0, 3}, "G2", RgbColor(0, 160, 0), 1.0});
+    list.AddLabel({{60, 0}, "far", RgbColor(0, 160, 0), 1.0});
+    const QImage page = RenderPage(list, 100);
+    ASSERT_FALSE(page.isNull());
+    // World (0, 3) lies 145 mm from the left, 69 mm from the top.
+    const double dots = 100 / 25.4;
+    int green = 0, greenFar = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            if (!(qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60)) continue;
+            const double mx = x / dots - 145.0, my = y / dots - 69.0;
+            if (std::abs(mx) < 12 && std::abs(my) < 7)
+                ++green;
+            else
+                ++greenFar;
+        }
+    }
+    EXPECT_GT(green, 100);
+    EXPECT_EQ(greenFar, 0);
+
+    TempDir dir;
+    const std::string pdf = dir.File("labels.pdf");
+    ASSERT_TRUE(ExportPdf(list, pdf).ok);
+    const std::string text = RunTool("pdftotext " + ShellQuote(pdf) + " -", dir.File("text.log"));
+    EXPECT_NE(text.find("G2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("far"), std::string::npos) << text;
+}
+
+TEST(PictureExport, TheFormatComesFromTheExtension) {
+    const struct {
+        const char* path;
+        std::optional<PictureFormat> format;
+    } cases[] = {
+        {"a.eps", PictureFormat::Eps}, {"dir.x/a.SVG", PictureFormat::Svg},
+        {"a.Pdf", PictureFormat::Pdf}, {"a.png", PictureFormat::Png},
+        {"a.png.txt", std::nullopt},   {"png", std::nullopt},
+        {"a.", std::nullopt},          {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PictureFormatOf(c.path), c.format) << c.path;
+}
+
+TEST(PictureExport, AStoppedDrawingLeavesTheOldFileInEveryFormat) {
+    TempDir dir;
+    const DisplayList list = TenCentimetreLine(0.05);
+    for (const PictureFormat format :
+         {PictureFormat::Eps, PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::Png}) {
+        const std::string path = dir.File("old." + std::to_string(static_cast<int>(format)));
+        SCOPED_TRACE(path);
+        for (const bool atTheEnd : {false, true}) {
+            std::ofstream(path, std::ios::binary) << "old";
+            std::vector<double> told;
+            PictureOptions options;
+            options.progress = [&](double f) {
+                told.push_back(f);
+                return atTheEnd ? f < 1.0 : false;
+            };
+            const WriteResult r = WritePicture(list, path, format, std::move(options));
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, "The export was cancelled");
+            EXPECT_EQ(told.back(), atTheEnd ? 1.0 : 0.0);
+            EXPECT_EQ(ReadAll(path), "old");
+        }
+        std::vector<double> told;
+        PictureOptions options;
+        options.progress = [&](double f) {
+            told.push_back(f);
+            return true;
+        };
+        const WriteResult r = WritePicture(list, path, format, std::move(options));
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(told.front(), 0.0);
+        EXPECT_EQ(told.back(), 1.0);
+        EXPECT_NE(ReadAll(path), "old");
+    }
+    EXPECT_EQ(dir.Entries().size(), 4u) << "nothing left beside the files";
 }
 
 TEST(SvgPicture, RsvgAndQtDrawWhereTheCoordinatesSay) {
