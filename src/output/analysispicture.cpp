@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 #include "analysis/construction.h"
 #include "analysis/continuity.h"
 #include "analysis/differential.h"
 #include "analysis/forms.h"
 #include "geometry/marker.h"
+#include "output/analysisplots.h"
 
 namespace lom {
 
@@ -29,6 +35,10 @@ void AddLine(DisplayList& list, std::vector<Vector2> points, RgbColor color, dou
 
 void AddDot(DisplayList& list, Vector2 at, int shape, RgbColor outline, RgbColor fill) {
     list.AddShape(Marker(at, shape, 1, outline, fill));
+}
+
+double Dot(Vector2 a, Vector2 b) {
+    return a.x * b.x + a.y * b.y;
 }
 
 double ParameterOf(const Curve& curve, int i, int count) {
@@ -124,6 +134,236 @@ bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t) {
     AddLine(list, {c->point, c->centre}, Lighter(curve.color, 0.65), kThin);
     AddDot(list, c->centre, Circle, color, color);
     return true;
+}
+
+// ---- The curve point nearest a point -----------------------------------------------------
+
+std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p) {
+    const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
+    const std::vector<Vector2>& points = samples->points;
+    const std::vector<double> ts = SampleParameters(curve);
+    const std::size_t n = std::min(points.size(), ts.size());
+    if (n == 0) return std::nullopt;
+    if (n == 1) return NearestPoint{ts[0], points[0], (points[0] - p).Length()};
+    // The nearest segment, and the parameter there by the fraction along it.
+    double best = std::numeric_limits<double>::infinity();
+    double t = ts[0];
+    std::size_t segment = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Vector2 a = points[i];
+        const Vector2 ab = points[i + 1] - a;
+        const double len2 = Dot(ab, ab);
+        const double f = len2 > 0.0 ? std::clamp(Dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+        const double d = (p - (a + f * ab)).Length();
+        if (d < best) {
+            best = d;
+            segment = i;
+            t = ts[i] + f * (ts[i + 1] - ts[i]);
+        }
+    }
+    // Within the segment's neighbours: near a sample the nearest point may lie beyond it.
+    const double from = ts[segment > 0 ? segment - 1 : 0];
+    const double to = ts[std::min(segment + 2, n - 1)];
+    const double lo = std::min(from, to);
+    const double hi = std::max(from, to);
+    NearestPoint nearest{t, curve.PointAt(t), 0.0};
+    nearest.distance = (nearest.point - p).Length();
+    // Newton on (C(t) - p) . C'(t) = 0, kept where it gets nearer.
+    for (int step = 0; step < 8; ++step) {
+        const CurveGeometry g = GeometryAt(curve, nearest.t);
+        const Vector2 off = g.point - p;
+        const double slope = Dot(g.first, g.first) + Dot(off, g.second);
+        if (!(slope > 0.0)) break;
+        const double next = std::clamp(nearest.t - Dot(off, g.first) / slope, lo, hi);
+        const Vector2 at = curve.PointAt(next);
+        const double d = (at - p).Length();
+        if (!(d < nearest.distance)) break;
+        nearest = {next, at, d};
+    }
+    return nearest;
+}
+
+// ---- Continuity marks ------------------------------------------------------------------
+
+const char* ContinuityName(Continuity grade) {
+    switch (grade) {
+        case Continuity::G0:
+            return "G0";
+        case Continuity::G1:
+            return "G1";
+        case Continuity::G2:
+            return "G2";
+        case Continuity::None:
+            break;
+    }
+    return "";
+}
+
+RgbColor ContinuityColor(Continuity grade) {
+    switch (grade) {
+        case Continuity::G0:
+            return {200, 30, 30};
+        case Continuity::G1:
+            return {200, 110, 0};
+        default:
+            return {0, 130, 50};
+    }
+}
+
+namespace {
+
+// The unit direction of travel at a curve's end, out of the curve (start) or into it (end)
+// turned so that it runs from the first curve into the second; empty where degenerate.
+std::optional<Vector2> Away(const Curve& curve, CurveEnd end) {
+    const CurveGeometry g = GeometryAt(curve, end == CurveEnd::Start ? curve.tStart : curve.tEnd);
+    if (!g.tangent) return std::nullopt;
+    return end == CurveEnd::Start ? *g.tangent : -1.0 * *g.tangent;
+}
+
+Vector2 Unit(Vector2 v) {
+    const double len = v.Length();
+    return len > 0.0 ? (1.0 / len) * v : Vector2(0.0, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The joins FindJoins reports, in its order, found through a grid of the end points: only
+// ends in neighbouring cells are compared, so that a drawing of many curves costs about as
+// much as its ends (FindJoins compares every pair).
+std::vector<Join> JoinsOf(const std::vector<Curve>& curves) {
+    struct End {
+        int curve;
+        CurveEnd end;
+        Vector2 at;
+    };
+    constexpr double kCell = kJoinDistance;
+    // Beyond this the cell numbers lose their meaning; such ends (weights near zero) are
+    // compared with every other end.
+    constexpr double kFar = 1e12;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> grid;
+    std::vector<End> ends;
+    std::vector<std::size_t> far;
+    ends.reserve(2 * curves.size());
+    const auto cellOf = [](Vector2 p) {
+        return std::pair<std::int64_t, std::int64_t>(
+            static_cast<std::int64_t>(std::floor(p.x / kCell)),
+            static_cast<std::int64_t>(std::floor(p.y / kCell)));
+    };
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        for (const CurveEnd e : {CurveEnd::Start, CurveEnd::End}) {
+            const Curve& c = curves[i];
+            const Vector2 at = c.PointAt(e == CurveEnd::Start ? c.tStart : c.tEnd);
+            if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;  // meets nothing
+            ends.push_back({static_cast<int>(i), e, at});
+            if (std::fabs(at.x) >= kFar || std::fabs(at.y) >= kFar)
+                far.push_back(ends.size() - 1);
+            else
+                grid[cellOf(at)].push_back(ends.size() - 1);
+        }
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;
+    for (std::size_t a = 0; a < ends.size(); ++a) {
+        const bool aFar = std::fabs(ends[a].at.x) >= kFar || std::fabs(ends[a].at.y) >= kFar;
+        if (aFar) {
+            for (std::size_t b = 0; b < ends.size(); ++b)
+                if (b != a) candidates.emplace_back(a, b);
+            continue;
+        }
+        for (std::size_t b : far) candidates.emplace_back(a, b);
+        const auto [cx, cy] = cellOf(ends[a].at);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = grid.find({cx + dx, cy + dy});
+                if (it == grid.end()) continue;
+                for (std::size_t b : it->second)
+                    if (b != a) candidates.emplace_back(a, b);
+            }
+    }
+    std::vector<Join> joins;
+    for (const auto& [a, b] : candidates) {
+        const End& x = ends[a];
+        const End& y = ends[b];
+        // Each pair once, the lower curve first, as FindJoins has it.
+        if (!(x.curve < y.curve)) continue;
+        const JoinReport r = AnalyzeJoin(curves[static_cast<std::size_t>(x.curve)], x.end,
+                                         curves[static_cast<std::size_t>(y.curve)], y.end);
+        if (r.continuity == Continuity::None) continue;
+        joins.push_back({x.curve, x.end, y.curve, y.end, r});
+    }
+    const auto key = [](const Join& j) {
+        return std::make_tuple(j.first, j.second, j.firstEnd == CurveEnd::End,
+                               j.secondEnd == CurveEnd::End);
+    };
+    std::sort(joins.begin(), joins.end(),
+              [&](const Join& p, const Join& q) { return key(p) < key(q); });
+    joins.erase(std::unique(joins.begin(), joins.end(),
+                            [&](const Join& p, const Join& q) { return key(p) == key(q); }),
+                joins.end());
+    return joins;
+}
+
+}  // namespace
+
+std::vector<ContinuityMark> ContinuityMarks(const std::vector<Curve>& curves) {
+    std::vector<ContinuityMark> marks;
+    const Vector2 upRight = Unit({1.0, 1.0});
+    for (const Join& join : JoinsOf(curves)) {
+        const Curve& first = curves[static_cast<std::size_t>(join.first)];
+        const Curve& second = curves[static_cast<std::size_t>(join.second)];
+        ContinuityMark mark;
+        mark.grade = join.report.continuity;
+        mark.join = first.PointAt(join.firstEnd == CurveEnd::Start ? first.tStart : first.tEnd);
+        mark.side = upRight;
+        // Both directions point away from the join, along each curve.
+        const std::optional<Vector2> a = Away(first, join.firstEnd);
+        const std::optional<Vector2> b = Away(second, join.secondEnd);
+        if (a && b) {
+            const Vector2 corner = *a + *b;
+            if (corner.Length() > 0.2) {
+                // A corner: out of it, between the two curves' far sides.
+                mark.side = Unit(-1.0 * corner);
+            } else {
+                // Smooth: beside the join, on the side of the centre of curvature of the
+                // first curve (its comb lies on the other side).
+                const Vector2 travel = -1.0 * *a;
+                Vector2 left(-travel.y, travel.x);
+                const std::optional<double> k = join.report.firstCurvature;
+                if (k && *k < 0.0) left = -1.0 * left;
+                mark.side = left;
+            }
+        } else if (a || b) {
+            mark.side = Unit(-1.0 * (a ? *a : *b));
+        }
+        if (mark.side.Length() == 0.0) mark.side = upRight;
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
+void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& marks, double size) {
+    std::vector<Vector2> placed;
+    placed.reserve(marks.size());
+    for (const ContinuityMark& mark : marks) {
+        const char* name = ContinuityName(mark.grade);
+        if (!*name) continue;
+        // From the join past the label's half extent along the side, plus a gap.
+        const double halfExtent =
+            0.7 * size * std::fabs(mark.side.x) + 0.4 * size * std::fabs(mark.side.y);
+        double out = 0.45 * size + halfExtent;
+        Vector2 at = mark.join + out * mark.side;
+        for (int tries = 0; tries < 8; ++tries) {
+            const bool covered = std::any_of(placed.begin(), placed.end(), [&](Vector2 q) {
+                return std::fabs(q.x - at.x) < 1.3 * size && std::fabs(q.y - at.y) < 0.9 * size;
+            });
+            if (!covered) break;
+            out += size;
+            at = mark.join + out * mark.side;
+        }
+        placed.push_back(at);
+        list.AddLabel({at, name, ContinuityColor(mark.grade), size});
+    }
 }
 
 // ---- Construction ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/continuity.h"
 #include "curves/curve.h"
 #include "output/displaylist.h"
 
@@ -67,6 +68,44 @@ std::optional<OsculatingCircle> OsculatingCircleAt(const Curve& curve, double t)
 // The circle, the radius to the curve point and a marker at the centre; nothing (and
 // false) where there is no circle or it is larger than kMaxCircleRadius.
 bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t);
+
+// ---- The curve point nearest a point -----------------------------------------------------
+
+struct NearestPoint {
+    double t = 0.0;
+    Vector2 point;
+    double distance = 0.0;
+};
+
+// The point of the curve nearest p: the nearest of its drawn polyline's segments, then
+// Newton steps on the parameter within that segment's parameters. Empty for a curve
+// without samples.
+std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p);
+
+// ---- Continuity marks ------------------------------------------------------------------
+
+// The labels' font height at true size, in cm.
+inline constexpr double kContinuityLabelSize = 0.35;
+
+// "G0", "G1", "G2" ("" for None), and the colour its label is drawn in.
+const char* ContinuityName(Continuity grade);
+RgbColor ContinuityColor(Continuity grade);
+
+struct ContinuityMark {
+    Vector2 join;  // the end point of the first curve
+    // The unit direction from the join to its label: out of the corner of a G0 join, else
+    // to the side of the centre of curvature, away from a curvature comb.
+    Vector2 side;
+    Continuity grade = Continuity::None;
+};
+
+// One mark for every join FindJoins reports, in its order.
+std::vector<ContinuityMark> ContinuityMarks(const std::vector<Curve>& curves);
+
+// The labels of the marks, `size` high, each beside its join; labels that would cover one
+// another are moved further out.
+void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& marks,
+                        double size = kContinuityLabelSize);
 
 // ---- Construction ----------------------------------------------------------------------
 

@@ -317,5 +317,124 @@ TEST(AnalysisOverlayTest, EmptyOverlayLeavesTheEpsAsItWas) {
     EXPECT_FALSE(eps(comb) == plain);
 }
 
+TEST(NearestPointTest, FindsTheNearestPointAsADenseSearchDoes) {
+    const std::vector<Curve> curves = {Wiggly(), QuarterCircle(3), Parabola()};
+    for (const Curve& curve : curves) {
+        for (const Vector2 p : {Vector2(2, 1), Vector2(-1, 3), Vector2(0.3, -0.2), Vector2(6, 5)}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(curve.kind) << " at ("
+                                              << p.x << ", " << p.y << ")");
+            double best = 1e300;
+            constexpr int kSteps = 200000;
+            for (int i = 0; i <= kSteps; ++i) {
+                const double t = curve.tStart + (curve.tEnd - curve.tStart) * i / kSteps;
+                best = std::min(best, (curve.PointAt(t) - p).Length());
+            }
+            const std::optional<NearestPoint> near = NearestCurvePoint(curve, p);
+            ASSERT_TRUE(near.has_value());
+            EXPECT_NEAR(near->distance, best, 1e-7);
+            EXPECT_LE(near->distance, best + 1e-12);
+            EXPECT_NEAR((curve.PointAt(near->t) - near->point).Length(), 0.0, 1e-12);
+            EXPECT_DOUBLE_EQ((near->point - p).Length(), near->distance);
+        }
+    }
+}
+
+// The marks of a drawing, one per join.
+std::vector<ContinuityMark> MarksOf(const std::vector<Curve>& curves) {
+    return ContinuityMarks(curves);
+}
+
+TEST(ContinuityMarksTest, LabelsSitOutOfACornerOrOnTheSideOfTheCentre) {
+    // Into the origin along +x, out of it along +y: the label goes down and right.
+    const std::vector<Curve> corner = {BezierOf({{-2, 0}, {-1, 0}, {0, 0}}),
+                                       BezierOf({{0, 0}, {0, 1}, {0, 2}})};
+    std::vector<ContinuityMark> marks = MarksOf(corner);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].grade, Continuity::G0);
+    EXPECT_TRUE(Close(marks[0].join, {0, 0}, 1e-12));
+    EXPECT_TRUE(Close(marks[0].side, {std::sqrt(0.5), -std::sqrt(0.5)}, 1e-12));
+
+    // Two quarters of one circle about the origin: G2, the label towards the centre.
+    const double w = std::sqrt(0.5);
+    const std::vector<Curve> circle = {QuarterCircle(3), BezierOf({{0, 3}, {-3, 3, w}, {-3, 0}})};
+    marks = MarksOf(circle);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].grade, Continuity::G2);
+    EXPECT_TRUE(Close(marks[0].side, {0, -1}, 1e-9));
+    // The same run the other way round turns the other way: still towards the centre.
+    marks = MarksOf({circle[1], circle[0]});
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_TRUE(Close(marks[0].side, {0, -1}, 1e-9));
+
+    DisplayList list;
+    AddContinuityMarks(list, MarksOf(circle));
+    const auto labels = [&] {
+        std::vector<LabelItem> out;
+        list.ForEachLabel([&](const LabelItem& l) { out.push_back(l); });
+        return out;
+    }();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text, "G2");
+    EXPECT_EQ(labels[0].color, ContinuityColor(Continuity::G2));
+    EXPECT_LT(labels[0].at.y, 3.0 - 0.5 * kContinuityLabelSize);
+    EXPECT_NEAR(labels[0].at.x, 0.0, 1e-9);
+}
+
+TEST(ContinuityMarksTest, FindTheJoinsFindJoinsFindsInItsOrder) {
+    // Chains of arcs, a star of three ends, ends a hair inside and outside the join distance
+    // (on both sides of a grid cell's border), a far-away end and a curve closed on itself.
+    std::vector<Curve> curves;
+    for (int i = 0; i < 12; ++i) {
+        const double x = i * 0.7;
+        curves.push_back(BezierOf({{x, 0}, {x + 0.3, 0.4 + 0.05 * i}, {x + 0.7, 0}}));
+    }
+    curves.push_back(BezierOf({{3, 3}, {4, 4}, {5, 3}}));
+    curves.push_back(BezierOf({{3, 3}, {2, 4}, {1, 3}}));
+    curves.push_back(BezierOf({{3, 3}, {3, 2}, {3, 1}}));
+    curves.push_back(BezierOf({{5 + 0.0009, 3}, {6, 2}, {7, 3}}));
+    curves.push_back(BezierOf({{1 - 0.0011, 3}, {0, 2}, {-1, 3}}));
+    curves.push_back(BezierOf({{0.0005, -2}, {1, -3}, {2, -2}}));
+    curves.push_back(BezierOf({{-0.0004, -2}, {-1, -3}, {-2, -2}}));
+    curves.push_back(BezierOf({{1e13, 1e13}, {1e13 + 1, 1e13}, {1e13 + 2, 1e13 + 1}}));
+    curves.push_back(BezierOf({{1e13 + 2, 1e13 + 1}, {1e13 + 3, 1e13}, {1e13 + 4, 1e13}}));
+    curves.push_back(BezierOf({{-5, -5}, {-4, -4}, {-5, -5}}));
+    const std::vector<Join> want = FindJoins(curves);
+    // 11 in the chain, 3 in the star, 1 inside the distance, the cell border, the far pair.
+    ASSERT_EQ(want.size(), 17u);
+    const std::vector<ContinuityMark> marks = ContinuityMarks(curves);
+    ASSERT_EQ(marks.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const Curve& first = curves[static_cast<std::size_t>(want[i].first)];
+        const Vector2 at =
+            first.PointAt(want[i].firstEnd == CurveEnd::Start ? first.tStart : first.tEnd);
+        EXPECT_EQ(marks[i].grade, want[i].report.continuity) << i;
+        EXPECT_EQ(marks[i].join, at) << i;
+    }
+}
+
+TEST(ContinuityMarksTest, LabelsOfEndsMeetingAtOnePointDoNotCoverEachOther) {
+    // Three curves leaving the origin: three joins at the same point.
+    const std::vector<Curve> star = {BezierOf({{0, 0}, {1, 0}, {2, 0}}),
+                                     BezierOf({{0, 0}, {0, 1}, {0, 2}}),
+                                     BezierOf({{0, 0}, {-1, -1}, {-2, -2}})};
+    const std::vector<ContinuityMark> marks = MarksOf(star);
+    ASSERT_EQ(marks.size(), 3u);
+    for (double size : {kContinuityLabelSize, 0.1}) {
+        DisplayList list;
+        AddContinuityMarks(list, marks, size);
+        std::vector<LabelItem> labels;
+        list.ForEachLabel([&](const LabelItem& l) { labels.push_back(l); });
+        ASSERT_EQ(labels.size(), 3u);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_EQ(labels[i].size, size);
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                const Vector2 d = labels[i].at - labels[j].at;
+                EXPECT_TRUE(std::fabs(d.x) >= 1.3 * size || std::fabs(d.y) >= 0.9 * size)
+                    << i << " and " << j;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lom
