@@ -37,6 +37,14 @@ inline constexpr int kToBezierPieces = 32902;
 inline constexpr int kCurvatureComb = 32803;
 // The three parametrizations of the selected interpolation or Roeschel curve.
 inline constexpr int kCompareParametrizations = 32820;
+// The comb's settings dialog and the other curvature displays.
+inline constexpr int kCombSettings = 32804;
+inline constexpr int kContinuityMarks = 32805;
+inline constexpr int kCurvatureReadout = 32806;
+// Exports of the drawing as shown.
+inline constexpr int kExportSvg = 32812;
+inline constexpr int kExportPdf = 32813;
+inline constexpr int kExportPng = 32814;
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;

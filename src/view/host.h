@@ -13,8 +13,13 @@
 
 #include "curves/curve.h"
 #include "curves/curvesettings.h"
+#include "files/atomicfile.h"
 #include "geometry/vector.h"
+#include "output/analysispicture.h"
+#include "output/displaylist.h"
+#include "output/replay.h"
 #include "output/surface.h"
+#include "output/writeresult.h"
 
 namespace lom {
 
@@ -33,6 +38,16 @@ struct FileDialogSpec {
 };
 
 enum class SaveChoice { Save, Discard, Cancel };
+
+// What the comb settings dialog shows and returns: the comb's density and scale, and
+// whether every curve has its comb even while one is selected.
+struct CombDialogValues {
+    CombSettings comb;
+    bool forAll = false;
+};
+
+// The page files the platform writes for the view (it knows their painting).
+enum class PageFormat { Pdf, Png };
 
 // What the clipboard offers to paste: curves, or why there are none.
 struct ClipboardCurves {
@@ -78,6 +93,10 @@ class Host {
         const SettingsDialogValues& initial) = 0;
     virtual std::optional<double> RunWeightDialog(double initialWeight) = 0;
     virtual std::optional<double> RunParameterDialog(double initialParameter) = 0;
+    virtual std::optional<CombDialogValues> RunCombSettingsDialog(const CombDialogValues& initial) {
+        (void)initial;
+        return std::nullopt;
+    }
 
     // File dialogs: the chosen full path, nullopt when not confirmed.
     virtual std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) = 0;
@@ -96,6 +115,19 @@ class Host {
     virtual bool ReportProgress(double fraction) {
         (void)fraction;
         return true;
+    }
+
+    // Writes `list` as a page file at true size (a PDF page, a PNG image of the page) through
+    // `calls`, telling `progress` how far it got (false stops it, and nothing is written);
+    // the file appears only when complete.
+    virtual WriteResult WritePage(const DisplayList& list, const std::string& path,
+                                  PageFormat format, const ReplayProgress& progress,
+                                  FileCalls calls) {
+        (void)list;
+        (void)format;
+        (void)progress;
+        (void)calls;
+        return {false, "Cannot write " + QuotedPath(path) + ": pages cannot be written here"};
     }
 };
 

@@ -97,7 +97,7 @@ bool CLomView::OnCommand(int command) {
         case cmd::kEditClear:
             break;
         default:
-            if (!IsConvertCommand(command)) return false;
+            if (!IsConvertCommand(command) && !IsAnalysisCommand(command)) return false;
             break;
     }
     EndRunningDrag();
@@ -186,7 +186,10 @@ bool CLomView::OnCommand(int command) {
             OnDeleteSelection();
             break;
         default:
-            OnConvert(command);
+            if (IsAnalysisCommand(command))
+                OnAnalysisCommand(command);
+            else
+                OnConvert(command);
             break;
     }
     StateChanged();
@@ -198,6 +201,8 @@ bool CLomView::IsCommandChecked(int command) const {
     if (command == cmd::kGrid) return showGrid;
     if (command == cmd::kCurvatureComb) return showComb;
     if (command == cmd::kCompareParametrizations) return compareParametrizations;
+    if (command == cmd::kContinuityMarks) return showContinuity;
+    if (command == cmd::kCurvatureReadout) return showReadout;
     return command != 0 && command == ActiveCommand();
 }
 
@@ -392,6 +397,11 @@ void CLomView::OnRightButtonDown(int, int) {
 }
 
 void CLomView::OnMouseMove(int deviceX, int deviceY) {
+    lastMouseDevice = {deviceX, deviceY};
+    if (ReadoutActive()) {
+        TrackReadout();
+        OverlayChanged();
+    }
     if (dragKind == PointDrag || dragKind == CurveDrag) {
         DragTo(DeviceToWorld(deviceX, deviceY));
         return;
@@ -597,12 +607,7 @@ void CLomView::FillDisplayList(DisplayList& list, double markerSize) const {
 
 void CLomView::OnDrawOverlay(Surface& surface) {
     Surface& s = surface;
-    if (showComb) viewport.RenderDisplayList(s, CachedCombs());
-    {
-        DisplayList construction;
-        FillConstruction(construction, Marker::kSize * ScreenScale());
-        if (!construction.Empty()) viewport.RenderDisplayList(s, construction);
-    }
+    DrawAnalysisOverlay(s);
     DrawSelection(s);
     DrawConstructOverlay(s);
     if (highlight.curve >= 0 && highlight.curve < static_cast<int>(curves.size()))

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "curves/curve.h"
+#include "output/analysispicture.h"
 #include "output/displaylist.h"
 #include "output/viewport.h"
 #include "view/history.h"
@@ -152,6 +153,36 @@ class CLomView {
     std::optional<double> MarkedParameter() const { return markedAt; }
     void FillAnalysisList(DisplayList& list, double markerSize = Marker::kSize) const;
     void AddCombs(DisplayList& list) const;
+    // The comb's teeth and scale, and whether every curve has its comb even while one is
+    // selected (else the selected curve only).
+    const CombSettings& GetCombSettings() const { return combSettings; }
+    void SetCombSettings(const CombSettings& settings);
+    bool CombForAll() const { return combForAll; }
+    void SetCombForAll(bool all);
+    // The grade (G0, G1, G2) of every join of two curves as a label beside it.
+    bool ShowContinuity() const { return showContinuity; }
+    void SetShowContinuity(bool show);
+    // The curvature readout: the parameter and radius of curvature at the curve point
+    // nearest the mouse (on the selected curve, else on the curve within the pick radius),
+    // with its osculating circle, while the toggle is on or the shell's key is held.
+    bool ShowReadout() const { return showReadout; }
+    void SetShowReadout(bool show);
+    void SetReadoutHeld(bool held);
+    bool ReadoutActive() const { return showReadout || readoutHeld; }
+    struct CurvatureReadout {
+        enum class Kind { NoCurve, Curved, Straight, NoTangent };
+        Kind kind = Kind::NoCurve;
+        int curve = -1;
+        double t = 0.0;
+        Vector2 point;
+        double radius = 0.0;  // cm, for Curved
+    };
+    // Empty while the readout is off or the mouse has not been seen.
+    std::optional<CurvatureReadout> Readout() const;
+    // The readout for the status bar ("" while there is none).
+    std::string ReadoutText() const;
+    // The file calls of the SVG, PDF and PNG exports (tests fail them on purpose).
+    void SetExportFileCalls(FileCalls calls) { exportCalls = std::move(calls); }
 
     // Constructions beside the drawing (lomview_construct.cpp). The control point of the
     // selected curve whose blending function is pointed at (-1 for none): the overlay marks
@@ -302,6 +333,13 @@ class CLomView {
     bool SaveDrawing();
     bool OpenDrawing();
     bool ExportEps();
+    // The View menu's curvature commands (lomview_analysis.cpp) and File > Export as SVG, PDF,
+    // PNG (lomview_export.cpp): the drawing as the page shows it.
+    static bool IsAnalysisCommand(int command);
+    void OnAnalysisCommand(int command);
+    bool ExportPicture(int command);
+    // The combs, the construction, the readout and the continuity marks over the picture.
+    void DrawAnalysisOverlay(Surface& s);
     // True when the drawing may be replaced: nothing unsaved, or the user saved it or
     // chose to discard it.
     bool ConfirmDiscard();
@@ -342,6 +380,28 @@ class CLomView {
         bool valid = false;
     };
     mutable CombCache combCache;
+    CombSettings combSettings;
+    bool combForAll = false;
+    bool showContinuity = false;
+    // The joins' marks as of the change count and drag they were found for.
+    struct MarkCache {
+        std::vector<ContinuityMark> marks;
+        std::uint64_t change = 0;
+        int dragKind = 0;
+        bool valid = false;
+    };
+    mutable MarkCache markCache;
+    const std::vector<ContinuityMark>& CachedMarks() const;
+    bool showReadout = false;
+    bool readoutHeld = false;
+    // The last mouse position in device pixels, and in the world where the readout looks.
+    std::optional<std::pair<int, int>> lastMouseDevice;
+    std::optional<Vector2> readoutAt;
+    void TrackReadout();
+    // The curve as shown: where a drag has it.
+    const Curve& ShownCurve(int index) const;
+    void FillReadout(DisplayList& list, double markerSize) const;
+    FileCalls exportCalls;
     // The comb cache, made anew where the drawing or the selection changed.
     const DisplayList& CachedCombs() const;
     // The construction and the marker of the selected curve.

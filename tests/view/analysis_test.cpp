@@ -1,5 +1,9 @@
 // The curvature comb, the construction at a parameter and the plot's marker: what the view
 // lists for the overlay, the printed page and the EPS export.
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/differential.h"
 #include "fakehost.h"
 #include "output/analysispicture.h"
 #include "support/displaylistitems.h"
@@ -51,9 +55,10 @@ class AnalysisTest : public ViewFixture {
 };
 
 // The polylines of `curves`' combs, in the order the view adds them.
-std::vector<PolylineItem> CombsOf(const std::vector<const Curve*>& curves) {
+std::vector<PolylineItem> CombsOf(const std::vector<const Curve*>& curves,
+                                  const CombSettings& settings = {}) {
     DisplayList list;
-    for (const Curve* c : curves) AddComb(list, *c);
+    for (const Curve* c : curves) AddComb(list, *c, settings);
     return Polylines(list);
 }
 
@@ -84,6 +89,92 @@ TEST_F(AnalysisTest, CombOfTheSelectedCurveOrOfEveryCurve) {
 
     view.OnCommand(cmd::kCurvatureComb);
     EXPECT_TRUE(Analysis().empty());
+}
+
+TEST_F(AnalysisTest, CombSettingsReachTheOverlayAndThePage) {
+    const Curve& first = view.Curves()[0];
+    const Curve& second = view.Curves()[1];
+    view.SetShowComb(true);
+    CombSettings fixed;
+    fixed.teeth = 7;
+    fixed.scale = 0.5;
+    struct Case {
+        const char* name;
+        CombSettings settings;
+        bool forAll;
+        int selection;
+        std::vector<const Curve*> combed;
+    };
+    for (const Case& c : {
+             Case{"selected curve only", {}, false, 1, {&second}},
+             Case{"every curve despite the selection", {}, true, 1, {&first, &second}},
+             Case{"every curve without a selection", {}, false, -1, {&first, &second}},
+             Case{"fixed scale, few teeth", fixed, false, 0, {&first}},
+             Case{"fixed scale for all", fixed, true, 0, {&first, &second}},
+         }) {
+        SCOPED_TRACE(c.name);
+        view.SetCombSettings(c.settings);
+        view.SetCombForAll(c.forAll);
+        view.Select(c.selection);
+        const std::vector<PolylineItem> want = CombsOf(c.combed, c.settings);
+        ExpectSameLines(Analysis(), want);
+        // The overlay's cached combs follow the settings: a pen for every line of them.
+        const RecordingSurface overlay = host.Overlay();
+        for (const PolylineItem& line : want) {
+            const auto same = [&](const PolylineItem& p) { return p.color == line.color; };
+            EXPECT_EQ(PensOf(overlay, line.color),
+                      static_cast<std::size_t>(std::count_if(want.begin(), want.end(), same)));
+        }
+    }
+    // Seven teeth (all regular) and their tip line; at 0.5 cm per 1/cm each tooth is half
+    // the curvature long.
+    view.SetCombSettings(fixed);
+    view.SetCombForAll(false);
+    view.Select(0);
+    const Comb comb = CurvatureComb(first, fixed);
+    ASSERT_EQ(comb.teeth.size(), 7u);
+    EXPECT_EQ(Analysis().size(), 8u);
+    for (const CombTooth& tooth : comb.teeth) {
+        const std::optional<double> k = GeometryAt(first, tooth.t).curvature;
+        ASSERT_TRUE(k.has_value());
+        EXPECT_NEAR((tooth.tip - tooth.base).Length(), 0.5 * std::fabs(*k), 1e-12);
+    }
+}
+
+TEST_F(AnalysisTest, CombSettingsDialogShowsAndAppliesTheSettings) {
+    CombDialogValues chosen;
+    chosen.comb.teeth = 40;
+    chosen.comb.scale = 2.5;
+    chosen.forAll = true;
+    host.combs.push_back(chosen);
+    view.OnCommand(cmd::kCombSettings);
+    ASSERT_EQ(host.combsShown.size(), 1u);
+    EXPECT_EQ(host.combsShown[0].comb.teeth, kDefaultCombTeeth);
+    EXPECT_EQ(host.combsShown[0].comb.scale, std::nullopt);
+    EXPECT_FALSE(host.combsShown[0].forAll);
+    EXPECT_EQ(view.GetCombSettings().teeth, 40);
+    EXPECT_EQ(view.GetCombSettings().scale, 2.5);
+    EXPECT_TRUE(view.CombForAll());
+
+    // Cancel keeps them; the next dialog starts from them.
+    host.combs.push_back(std::nullopt);
+    view.OnCommand(cmd::kCombSettings);
+    EXPECT_EQ(host.combsShown.back().comb.teeth, 40);
+    EXPECT_TRUE(host.combsShown.back().forAll);
+    EXPECT_EQ(view.GetCombSettings().scale, 2.5);
+
+    // What no comb can have is held to the range or dropped (a fitted comb).
+    CombSettings odd;
+    odd.teeth = 1;
+    odd.scale = -3;
+    view.SetCombSettings(odd);
+    EXPECT_EQ(view.GetCombSettings().teeth, 2);
+    EXPECT_EQ(view.GetCombSettings().scale, std::nullopt);
+    odd.teeth = kMaxCombTeeth + 1;
+    odd.scale = std::nan("");
+    view.SetCombSettings(odd);
+    EXPECT_EQ(view.GetCombSettings().teeth, kMaxCombTeeth);
+    EXPECT_EQ(view.GetCombSettings().scale, std::nullopt);
 }
 
 TEST_F(AnalysisTest, CombIsOverlayOnScreenAndPartOfThePrintedPage) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "output/svgwriter.h"
 #include "support/recordingsurface.h"
 #include "view/host.h"
 #include "view/lomview.h"
@@ -56,6 +57,9 @@ class ScreenSurface : public Surface {
     void ReleasePen() override { screen_.ReleasePen(); }
     void FillPolygon(const std::vector<LogicalPoint>& points, RgbColor c) override {
         screen_.FillPolygon(points, c);
+    }
+    void DrawLabel(LogicalPoint p, int height, std::string_view text, RgbColor c) override {
+        screen_.DrawLabel(p, height, text, c);
     }
 
   private:
@@ -136,6 +140,11 @@ class FakeHost : public Host {
         overlayAtDialog = Overlay();
         return Next(parameters, std::optional<double>(), "parameter dialog");
     }
+    std::optional<CombDialogValues> RunCombSettingsDialog(
+        const CombDialogValues& initial) override {
+        combsShown.push_back(initial);
+        return Next(combs, std::optional<CombDialogValues>(), "comb settings dialog");
+    }
     std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) override {
         saveDialogs.push_back(dialog);
         return Next(saveFiles, std::optional<std::string>(), "save file dialog");
@@ -153,6 +162,17 @@ class FakeHost : public Host {
     }
 
     std::int64_t Milliseconds() override { return now; }
+
+    // Pages are written as the SVG of their list, through the same file calls and progress.
+    struct Page {
+        std::string path;
+        PageFormat format;
+    };
+    WriteResult WritePage(const DisplayList& list, const std::string& path, PageFormat format,
+                          const ReplayProgress& progress, FileCalls calls) override {
+        pages.push_back({path, format});
+        return WriteSvg(list, path, SvgWindow(), std::move(calls), progress);
+    }
 
     // Messages of one kind, in order.
     std::vector<std::string> Texts(HostMessage::Kind kind) const {
@@ -176,6 +196,7 @@ class FakeHost : public Host {
     std::deque<std::optional<double>> parameters;
     std::deque<std::optional<std::string>> saveFiles;
     std::deque<std::optional<std::string>> openFiles;
+    std::deque<std::optional<CombDialogValues>> combs;
 
     std::vector<Curve> clipboard;
     std::string clipboardError;
@@ -186,6 +207,8 @@ class FakeHost : public Host {
     std::vector<double> parametersShown;
     std::vector<FileDialogSpec> saveDialogs;
     std::vector<FileDialogSpec> openDialogs;
+    std::vector<CombDialogValues> combsShown;
+    std::vector<Page> pages;
     int refreshes = 0;
     int invalidates = 0;
     int overlayUpdates = 0;
