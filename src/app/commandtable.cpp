@@ -14,6 +14,9 @@ constexpr std::array kFileItems{
     MenuItem{cmd::kFileSave, "Save"},
     MenuItem{cmd::kSaveAs, "Save As"},
     MenuItem{cmd::kExportEps, "Export as EPS"},
+    MenuItem{cmd::kExportSvg, "Export as SVG..."},
+    MenuItem{cmd::kExportPdf, "Export as PDF..."},
+    MenuItem{cmd::kExportPng, "Export as PNG..."},
     MenuItem{0, ""},
     MenuItem{cmd::kPrint, "&Print...\tCtrl+P"},
     MenuItem{cmd::kPrintPreview, "Print Pre&view"},
@@ -67,6 +70,9 @@ constexpr std::array kViewItems{
     MenuItem{cmd::kSmoothLines, "Smooth lines"},
     MenuItem{cmd::kViewCurveData, "Curve Data"},
     MenuItem{cmd::kCurvatureComb, "Curvature Comb"},
+    MenuItem{cmd::kCombSettings, "Comb Settings..."},
+    MenuItem{cmd::kContinuityMarks, "Continuity Marks"},
+    MenuItem{cmd::kCurvatureReadout, "Curvature Readout"},
     MenuItem{cmd::kViewCurvaturePlot, "Curvature Plot"},
     MenuItem{cmd::kViewConstruction, "Construction"},
     MenuItem{cmd::kViewBasisFunctions, "Basis Functions"},
@@ -187,6 +193,14 @@ constexpr std::array kPrompts{
     Prompt{cmd::kToBezierPieces, "Replace the selected curve by one Bezier curve per piece"},
     Prompt{cmd::kCurvatureComb,
            "Show or hide the curvature comb of the selected curve, or of all curves"},
+    Prompt{cmd::kCombSettings, "Choose whose combs are drawn, their teeth and their scale"},
+    Prompt{cmd::kContinuityMarks,
+           "Show or hide the grade (G0, G1, G2) at every join of two curves"},
+    Prompt{cmd::kCurvatureReadout,
+           "Show the radius of curvature at the curve point under the mouse (or hold R)"},
+    Prompt{cmd::kExportSvg, "Export the drawing as an SVG picture"},
+    Prompt{cmd::kExportPdf, "Export the drawing as a PDF page"},
+    Prompt{cmd::kExportPng, "Export the drawing as a PNG image (150 dpi)"},
     Prompt{cmd::kViewCurvaturePlot, "Show or hide the curvature plot of the selected curve"},
     Prompt{cmd::kViewConstruction,
            "Show or hide the construction of the selected curve at a parameter"},
@@ -221,7 +235,8 @@ bool IsCheckableCommand(int command) {
     return command == cmd::kControlPolygons || command == cmd::kGrid ||
            command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
            command == cmd::kSmoothLines || command == cmd::kViewCurveData ||
-           command == cmd::kCurvatureComb || command == cmd::kViewCurvaturePlot ||
+           command == cmd::kCurvatureComb || command == cmd::kContinuityMarks ||
+           command == cmd::kCurvatureReadout || command == cmd::kViewCurvaturePlot ||
            command == cmd::kViewConstruction || command == cmd::kViewBasisFunctions ||
            command == cmd::kCompareParametrizations || IsModeCommand(command);
 }

@@ -34,8 +34,8 @@ std::span<const int> ToolbarCommands();
 std::string_view CommandPrompt(int command);
 
 // Checkable menu items: "Control polygons", "Grid", "&Toolbar", "&Status Bar", "Smooth
-// lines", "Curve Data", "Curvature Comb", "Curvature Plot", "Construction", and the commands that
-// run a mode (checked while it runs).
+// lines", "Curve Data", "Curvature Comb", "Continuity Marks", "Curvature Readout", "Curvature
+// Plot", "Construction", and the commands that run a mode (checked while it runs).
 bool IsCheckableCommand(int command);
 bool IsModeCommand(int command);
 // The buttons of the second toolbar, one per mode; 0 is a separator.

@@ -1,8 +1,13 @@
 #include "app/curvatureplotwidget.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -195,6 +200,37 @@ void CurvaturePlotWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void CurvaturePlotWidget::mousePressEvent(QMouseEvent* event) {
     Follow(event->position().x());
+}
+
+CurvaturePlotPane::CurvaturePlotPane(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    axis_ = new QComboBox(this);
+    axis_->setObjectName(QStringLiteral("plotAxisChoice"));
+    axis_->addItem(QStringLiteral("Parameter"), int(PlotAxis::Parameter));
+    axis_->addItem(QStringLiteral("Arc length"), int(PlotAxis::ArcLength));
+    axis_->setToolTip(QStringLiteral("What the curvature is plotted against"));
+    auto* label = new QLabel(QStringLiteral("Against:"), this);
+    label->setBuddy(axis_);
+    row->addWidget(label);
+    row->addWidget(axis_);
+    row->addStretch(1);
+    layout->addLayout(row);
+    plot_ = new CurvaturePlotWidget(this);
+    layout->addWidget(plot_, 1);
+    connect(axis_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const auto axis = static_cast<PlotAxis>(axis_->itemData(index).toInt());
+        plot_->SetAxis(axis);
+        emit axisChanged(axis);
+    });
+}
+
+void CurvaturePlotPane::SetAxis(PlotAxis axis) {
+    const QSignalBlocker quiet(axis_);
+    axis_->setCurrentIndex(axis_->findData(int(axis)));
+    plot_->SetAxis(axis);
 }
 
 }  // namespace lom

@@ -11,6 +11,7 @@
 #include "curves/curve.h"
 #include "output/analysisplots.h"
 
+class QComboBox;
 class QPainter;
 
 namespace lom {
@@ -72,6 +73,28 @@ class CurvaturePlotWidget : public QWidget {
 
     CurvaturePlot plot_;
     CurvaturePlotStyle style_;
+};
+
+// The plot dock's content: the choice of the horizontal axis ("Parameter" or "Arc length")
+// above the plot.
+class CurvaturePlotPane : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit CurvaturePlotPane(QWidget* parent = nullptr);
+
+    CurvaturePlotWidget& Plot() { return *plot_; }
+    QComboBox& AxisChoice() { return *axis_; }
+    // Shows `axis` in the choice and the plot, without reporting it.
+    void SetAxis(PlotAxis axis);
+
+  signals:
+    // The user chose another axis (the plot has taken it).
+    void axisChanged(PlotAxis axis);
+
+  private:
+    CurvaturePlotWidget* plot_ = nullptr;
+    QComboBox* axis_ = nullptr;
 };
 
 }  // namespace lom

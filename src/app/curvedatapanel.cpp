@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "analysis/differential.h"
+
 namespace lom {
 
 namespace {
@@ -129,6 +131,11 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
     settings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(settings_);
 
+    arcLengthLabel_ = new QLabel(content);
+    arcLengthLabel_->setObjectName(QStringLiteral("arcLength"));
+    arcLengthLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(arcLengthLabel_);
+
     model_ = new CurveTableModel(*this);
     table_ = new QTableView(content);
     table_->setObjectName(QStringLiteral("curveTable"));
@@ -168,6 +175,12 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
     message_->setStyleSheet(QStringLiteral("color: #b00000;"));
     message_->hide();
     layout->addWidget(message_);
+
+    comb_ = new QLabel(content);
+    comb_->setObjectName(QStringLiteral("combSettings"));
+    comb_->setWordWrap(true);
+    comb_->setStyleSheet(QStringLiteral("color: #505050;"));
+    layout->addWidget(comb_);
     setWidget(content);
 
     table_->installEventFilter(this);
@@ -221,6 +234,10 @@ void CurveDataPanel::ShowCurve(const Curve* curve, int index) {
         curve_.reset();
         index_ = -1;
     }
+    arcLength_.reset();
+    if (curve) arcLength_ = ::lom::ArcLength(*curve, curve->tStart, curve->tEnd);
+    arcLengthLabel_->setText(ArcLengthText());
+    arcLengthLabel_->setVisible(arcLength_.has_value());
     model_->SetTable(curve ? MakeCurveTable(*curve) : CurveTable{});
     const CurveTable& table = model_->Table();
 
@@ -268,6 +285,26 @@ void CurveDataPanel::ShowCurve(const Curve* curve, int index) {
         table_->setCurrentIndex(model_->index(row, current.column()));
     }
     UpdateButtons();
+}
+
+QString CurveDataPanel::ArcLengthText() const {
+    if (!arcLength_) return {};
+    return QStringLiteral("Arc length: %1 cm").arg(*arcLength_, 0, 'f', 4);
+}
+
+void CurveDataPanel::ShowCombSettings(bool shown, bool forAll, const CombSettings& comb) {
+    const QString scale = comb.scale ? QStringLiteral("%1 cm per 1/cm").arg(*comb.scale, 0, 'g', 6)
+                                     : QStringLiteral("fitted (longest tooth 2 cm)");
+    comb_->setText(
+        QStringLiteral("Comb %1: %2, %3 teeth, %4")
+            .arg(shown ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                 forAll ? QStringLiteral("every curve") : QStringLiteral("selected curve"))
+            .arg(comb.teeth)
+            .arg(scale));
+}
+
+QString CurveDataPanel::CombText() const {
+    return comb_->text();
 }
 
 void CurveDataPanel::UpdateButtons() {

@@ -1,7 +1,8 @@
-// The curve data panel: the selected curve's kind and settings, and its data as a table
-// of exact numbers (view/curvetable.h) whose cells can be edited and whose rows can be
-// inserted and deleted. The panel only proposes curves: its owner applies them to the
-// drawing and shows the curve again, as it does after every change.
+// The curve data panel: the selected curve's kind and settings, its arc length, and its
+// data as a table of exact numbers (view/curvetable.h) whose cells can be edited and whose
+// rows can be inserted and deleted; below them, how the curvature comb is set. The panel
+// only proposes curves: its owner applies them to the drawing and shows the curve again, as
+// it does after every change.
 #pragma once
 
 #include <QDockWidget>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "curves/curve.h"
+#include "output/analysispicture.h"
 #include "view/curvetable.h"
 
 class QLabel;
@@ -35,8 +37,16 @@ class CurveDataPanel : public QDockWidget {
 
     // Shows `curve`, the curve at drawing index `index`, or nothing when it is null. The
     // same index shown again keeps the current row and column.
+    // The arc length is computed here, once for every curve shown.
     void ShowCurve(const Curve* curve, int index);
     int ShownIndex() const { return index_; }
+    // The arc length of the shown curve in cm (empty for none).
+    std::optional<double> ArcLength() const { return arcLength_; }
+    QString ArcLengthText() const;
+
+    // The line about the curvature comb: shown or not, whose, its teeth and scale.
+    void ShowCombSettings(bool shown, bool forAll, const CombSettings& comb);
+    QString CombText() const;
 
     // The buttons' operations on the current row; false when nothing changed (the reason
     // is in Message()).
@@ -66,6 +76,9 @@ class CurveDataPanel : public QDockWidget {
     QTableView* table_ = nullptr;
     QLabel* settings_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* arcLengthLabel_ = nullptr;
+    QLabel* comb_ = nullptr;
+    std::optional<double> arcLength_;
     QPushButton* insertPoint_ = nullptr;
     QPushButton* insertDerivative_ = nullptr;
     QPushButton* deleteRow_ = nullptr;

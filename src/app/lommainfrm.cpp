@@ -135,6 +135,7 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
 
 LOmCMainFrame::~LOmCMainFrame() {
     canvas_->SetView(nullptr);
+    canvas_->removeEventFilter(readoutKey_);
     // The panel goes with the widgets, after the view: it must not call back into it.
     disconnect(panel_, nullptr, this, nullptr);
     disconnect(plotDock_, nullptr, this, nullptr);
@@ -296,6 +297,7 @@ void LOmCMainFrame::UpdateCheckMarks() {
     for (const auto& [command, action] : actions_)
         if (command == cmd::kControlPolygons || command == cmd::kGrid ||
             command == cmd::kCurvatureComb || command == cmd::kCompareParametrizations ||
+            command == cmd::kContinuityMarks || command == cmd::kCurvatureReadout ||
             IsModeCommand(command))
             action->setChecked(view_->IsCommandChecked(command));
     if (QAction* a = Action(cmd::kSmoothLines)) a->setChecked(canvas_->Antialiasing());
@@ -409,7 +411,7 @@ bool LOmCMainFrame::OnCommand(int command) {
             break;
         default:
             if (view_->OnCommand(command)) {
-                if (command == cmd::kCurvatureComb) ToggleComb();
+                RememberAnalysisSettings(command);
                 break;
             }
             switch (command) {

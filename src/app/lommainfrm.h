@@ -24,6 +24,7 @@ class CLomDoc;
 class CLomView;
 class BasisPlotWidget;
 class CLomViewWidget;
+class CurvaturePlotPane;
 class CurvaturePlotWidget;
 class CurveDataPanel;
 class KeyLockWatcher;
@@ -59,6 +60,10 @@ class LOmCMainFrame : public QMainWindow {
     // construction.
     QDockWidget& PlotDock() { return *plotDock_; }
     CurvaturePlotWidget& Plot() { return *plot_; }
+    // The plot's axis choice above it.
+    CurvaturePlotPane& PlotPane() { return *plotPane_; }
+    // The status bar's field for the curvature readout, shown while there is one.
+    QLabel& ReadoutField() { return *readout_; }
     ParameterDock& ConstructionDock() { return *parameterDock_; }
     // The blending functions of the selected curve.
     QDockWidget& BasisDock() { return *basisDock_; }
@@ -110,8 +115,11 @@ class LOmCMainFrame : public QMainWindow {
     // The basis plot: its curve, the parameter and the point the drawing points at.
     void SyncBasis();
     void SaveAnalysisPlaces();
-    // Remembers the comb's check mark.
-    void ToggleComb();
+    // Remembers the comb's check mark and settings, the marks and the readout after their
+    // commands.
+    void RememberAnalysisSettings(int command);
+    // The readout's field in the status bar, from the view's readout.
+    void ShowReadout();
 
     CLomApp& app_;
     QString untitled_;
@@ -136,11 +144,14 @@ class LOmCMainFrame : public QMainWindow {
     QTimer* panelTimer_ = nullptr;
     QDockWidget* plotDock_ = nullptr;
     CurvaturePlotWidget* plot_ = nullptr;
+    CurvaturePlotPane* plotPane_ = nullptr;
     ParameterDock* parameterDock_ = nullptr;
     QDockWidget* basisDock_ = nullptr;
     BasisPlotWidget* basis_ = nullptr;
     int basisSelection_ = -2;
     std::uint64_t basisChange_ = 0;
+    QLabel* readout_ = nullptr;
+    QObject* readoutKey_ = nullptr;  // tells the view while R is held
     int analysisSelection_ = -2;
     std::uint64_t analysisChange_ = 0;
     // The view refers to the host and paints into the canvas: it goes first.

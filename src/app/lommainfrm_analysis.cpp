@@ -1,14 +1,22 @@
-// LOmCMainFrame: the curvature comb's setting, the curvature plot, the parameter dock and
-// the basis functions of the selected curve. The view draws what they point at; the frame
-// keeps them in step with the selection and remembers where they are.
+// LOmCMainFrame: the settings of the curvature comb, the continuity marks and the readout,
+// the curvature plot, the parameter dock and the basis functions of the selected curve. The
+// view keeps the settings and draws what they point at; the frame remembers them, keeps the
+// docks in step with the selection, shows the readout in the status bar, and tells the view
+// while R is held.
+#include <QComboBox>
 #include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QSettings>
+#include <QStatusBar>
 
 #include "app/basisplotwidget.h"
 #include "app/curvatureplotwidget.h"
+#include "app/curvedatapanel.h"
 #include "app/lommainfrm.h"
 #include "app/lomviewwidget.h"
 #include "app/parameterdock.h"
+#include "view/commands.h"
 #include "view/lomview.h"
 
 namespace lom {
@@ -16,6 +24,13 @@ namespace lom {
 namespace {
 
 const QString kCombKey = QStringLiteral("Settings/CurvatureComb");
+const QString kCombForAllKey = QStringLiteral("Settings/CombForAll");
+const QString kCombTeethKey = QStringLiteral("Settings/CombTeeth");
+// Cm per 1/cm; 0 for a fitted comb.
+const QString kCombScaleKey = QStringLiteral("Settings/CombScale");
+const QString kContinuityKey = QStringLiteral("Settings/ContinuityMarks");
+const QString kReadoutKey = QStringLiteral("Settings/CurvatureReadout");
+const QString kPlotAxisKey = QStringLiteral("CurvaturePlot/Axis");
 const QString kPlotPrefix = QStringLiteral("CurvaturePlot/");
 const QString kConstructionPrefix = QStringLiteral("Construction/");
 const QString kBasisPrefix = QStringLiteral("BasisFunctions/");
@@ -48,18 +63,74 @@ void SaveDockPlace(const QMainWindow& frame, QDockWidget& dock, const QString& p
     settings.setValue(prefix + QStringLiteral("Visible"), !dock.isHidden());
 }
 
+// Holding R (without modifiers) in the drawing area shows the readout; letting go, or the
+// focus leaving, takes it away. Repeats of a held key are no presses.
+class ReadoutKey : public QObject {
+  public:
+    ReadoutKey(QObject* parent, CLomView& view) : QObject(parent), view_(view) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() != Qt::Key_R) break;
+                const bool press = event->type() == QEvent::KeyPress;
+                if (press && key->modifiers() != Qt::NoModifier) break;
+                if (!key->isAutoRepeat()) view_.SetReadoutHeld(press);
+                return true;
+            }
+            case QEvent::FocusOut:
+                view_.SetReadoutHeld(false);
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    CLomView& view_;
+};
+
 }  // namespace
 
 void LOmCMainFrame::CreateAnalysisDocks() {
-    view_->SetShowComb(QSettings().value(kCombKey, false).toBool());
+    {
+        const QSettings settings;
+        view_->SetShowComb(settings.value(kCombKey, false).toBool());
+        CombSettings comb;
+        comb.teeth = settings.value(kCombTeethKey, kDefaultCombTeeth).toInt();
+        const double scale = settings.value(kCombScaleKey, 0.0).toDouble();
+        if (scale > 0.0) comb.scale = scale;
+        // The view holds the teeth to their range and drops a scale no comb can have.
+        view_->SetCombSettings(comb);
+        view_->SetCombForAll(settings.value(kCombForAllKey, false).toBool());
+        view_->SetShowContinuity(settings.value(kContinuityKey, false).toBool());
+        view_->SetShowReadout(settings.value(kReadoutKey, false).toBool());
+    }
+    readoutKey_ = new ReadoutKey(this, *view_);
+    canvas_->installEventFilter(readoutKey_);
+    readout_ = new QLabel;
+    readout_->setObjectName(QStringLiteral("readoutField"));
+    readout_->hide();
+    // Beside the prompts, before the position: it goes with the mouse.
+    statusBar()->addWidget(readout_);
 
     plotDock_ = new QDockWidget(QStringLiteral("Curvature Plot"), this);
     plotDock_->setObjectName(QStringLiteral("curvaturePlotDock"));
-    plot_ = new CurvaturePlotWidget(plotDock_);
-    plotDock_->setWidget(plot_);
+    plotPane_ = new CurvaturePlotPane(plotDock_);
+    plot_ = &plotPane_->Plot();
+    plotDock_->setWidget(plotPane_);
+    plotPane_->SetAxis(QSettings().value(kPlotAxisKey, 0).toInt() == int(PlotAxis::ArcLength)
+                           ? PlotAxis::ArcLength
+                           : PlotAxis::Parameter);
     RestoreDockPlace(*this, *plotDock_, kPlotPrefix);
     connect(plot_, &CurvaturePlotWidget::parameterChanged, this,
             [this](double t) { view_->SetMarkedParameter(t); });
+    connect(plotPane_, &CurvaturePlotPane::axisChanged, this,
+            [](PlotAxis axis) { QSettings().setValue(kPlotAxisKey, int(axis)); });
 
     parameterDock_ = new ParameterDock(this);
     parameterDock_->setObjectName(QStringLiteral("constructionDock"));
@@ -93,6 +164,8 @@ void LOmCMainFrame::CreateAnalysisDocks() {
 
 void LOmCMainFrame::SyncAnalysis(bool force) {
     if (!plot_ || !parameterDock_ || !basis_) return;
+    ShowReadout();
+    panel_->ShowCombSettings(view_->ShowComb(), view_->CombForAll(), view_->GetCombSettings());
     SyncAnalysisCurve(force);
     SyncBasis();
 }
@@ -155,8 +228,33 @@ void LOmCMainFrame::SaveAnalysisPlaces() {
     SaveDockPlace(*this, *basisDock_, kBasisPrefix);
 }
 
-void LOmCMainFrame::ToggleComb() {
-    QSettings().setValue(kCombKey, view_->ShowComb());
+void LOmCMainFrame::RememberAnalysisSettings(int command) {
+    switch (command) {
+        case cmd::kCurvatureComb:
+            QSettings().setValue(kCombKey, view_->ShowComb());
+            break;
+        case cmd::kCombSettings: {
+            QSettings settings;
+            settings.setValue(kCombForAllKey, view_->CombForAll());
+            settings.setValue(kCombTeethKey, view_->GetCombSettings().teeth);
+            settings.setValue(kCombScaleKey, view_->GetCombSettings().scale.value_or(0.0));
+            break;
+        }
+        case cmd::kContinuityMarks:
+            QSettings().setValue(kContinuityKey, view_->ShowContinuity());
+            break;
+        case cmd::kCurvatureReadout:
+            QSettings().setValue(kReadoutKey, view_->ShowReadout());
+            break;
+        default:
+            break;
+    }
+}
+
+void LOmCMainFrame::ShowReadout() {
+    const QString text = QString::fromStdString(view_->ReadoutText());
+    if (readout_->text() != text) readout_->setText(text);
+    readout_->setVisible(!text.isEmpty());
 }
 
 }  // namespace lom

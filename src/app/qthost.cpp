@@ -10,10 +10,12 @@
 #include <cmath>
 
 #include "app/clipboardforms.h"
+#include "app/combsettingsdlg.h"
 #include "app/lomviewwidget.h"
 #include "app/parameterinputdlg.h"
 #include "app/settingscurvedlg.h"
 #include "app/weightchangedlg.h"
+#include "qtsurface/pictureexport.h"
 
 namespace lom {
 
@@ -165,6 +167,22 @@ std::optional<double> QtHost::RunParameterDialog(double initialParameter) {
     CParameterInputDlg dialog(initialParameter, &parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Value();
+}
+
+std::optional<CombDialogValues> QtHost::RunCombSettingsDialog(const CombDialogValues& initial) {
+    CombSettingsDlg dialog(initial, &parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Values();
+}
+
+WriteResult QtHost::WritePage(const DisplayList& list, const std::string& path, PageFormat format,
+                              const ReplayProgress& progress, FileCalls calls) {
+    PictureOptions options;
+    options.progress = progress;
+    options.calls = std::move(calls);
+    return WritePicture(list, path,
+                        format == PageFormat::Pdf ? PictureFormat::Pdf : PictureFormat::Png,
+                        std::move(options));
 }
 
 std::optional<std::string> QtHost::RunSaveFileDialog(const FileDialogSpec& dialog) {

@@ -53,6 +53,7 @@ class QtHost : public Host {
         const SettingsDialogValues& initial) override;
     std::optional<double> RunWeightDialog(double initialWeight) override;
     std::optional<double> RunParameterDialog(double initialParameter) override;
+    std::optional<CombDialogValues> RunCombSettingsDialog(const CombDialogValues& initial) override;
 
     std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) override;
     std::optional<std::string> RunOpenFileDialog(const FileDialogSpec& dialog) override;
@@ -65,6 +66,9 @@ class QtHost : public Host {
     // Quiet for the first half second, then a window-modal dialog with a bar and Cancel.
     // Events are handled at every call, so the window repaints and the dialog answers.
     bool ReportProgress(double fraction) override;
+    // PDF pages and PNG images at the default resolution, as lomtool export writes them.
+    WriteResult WritePage(const DisplayList& list, const std::string& path, PageFormat format,
+                          const ReplayProgress& progress, FileCalls calls) override;
 
   private:
     QWidget& parent_;

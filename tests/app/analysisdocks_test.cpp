@@ -4,21 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <set>
 
+#include "analysis/differential.h"
 #include "app/basisplotwidget.h"
+#include "app/combsettingsdlg.h"
 #include "app/curvatureplotwidget.h"
+#include "app/curvedatapanel.h"
 #include "app/lomapp.h"
 #include "app/lomdoc.h"
 #include "app/lommainfrm.h"
 #include "app/lomviewwidget.h"
 #include "app/parameterdock.h"
+#include "modaldriver.h"
 #include "output/analysispicture.h"
 #include "view/commands.h"
 #include "view/lomview.h"
@@ -26,16 +36,26 @@
 namespace lom {
 namespace {
 
+using test::ModalDriver;
+
+// Everything the analysis remembers; the tests leave none of it behind for the others.
+void ForgetAnalysisSettings() {
+    QSettings settings;
+    for (const char* key :
+         {"CurvaturePlot", "Construction", "BasisFunctions", "Settings/CurvatureComb",
+          "Settings/CombForAll", "Settings/CombTeeth", "Settings/CombScale",
+          "Settings/ContinuityMarks", "Settings/CurvatureReadout"})
+        settings.remove(QString::fromLatin1(key));
+}
+
 struct AnalysisDocksFixture : ::testing::Test {
     void SetUp() override {
-        QSettings settings;
-        for (const char* key :
-             {"CurvaturePlot", "Construction", "BasisFunctions", "Settings/CurvatureComb"})
-            settings.remove(QString::fromLatin1(key));
+        ForgetAnalysisSettings();
         ASSERT_TRUE(app.InitInstance(CommandLine{}));
         frame = app.MainFrame();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     }
+    void TearDown() override { ForgetAnalysisSettings(); }
     // Two curves through typed points: a bent one and a straight one.
     void AddCurves() {
         AddCurve(cmd::kNewInterpolation, {{1, 1}, {3, 3}, {5, 1}, {7, 2}});
@@ -266,6 +286,142 @@ TEST_F(AnalysisDocksFixture, SplitButtonAndLegendOnTheScreen) {
     for (Parametrization p :
          {Parametrization::Uniform, Parametrization::Chordal, Parametrization::Centripetal})
         EXPECT_TRUE(has(shown, p)) << static_cast<int>(p);
+}
+
+// Fills the comb settings dialog and presses OK.
+void FillCombDialog(CombSettingsDlg& dialog, bool everyCurve, int teeth, const QString& scale) {
+    dialog.findChild<QRadioButton*>(everyCurve ? "combEveryCurve" : "combSelectedCurve")
+        ->setChecked(true);
+    dialog.findChild<QSpinBox*>("combTeeth")->setValue(teeth);
+    if (scale.isEmpty()) {
+        dialog.findChild<QRadioButton*>("combFitted")->setChecked(true);
+    } else {
+        dialog.findChild<QRadioButton*>("combFixed")->setChecked(true);
+        dialog.findChild<QLineEdit*>("combScale")->setText(scale);
+    }
+    ModalDriver::Click(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+}
+
+TEST_F(AnalysisDocksFixture, CombSettingsDialogRefusesABadScaleAndTheChoiceIsRemembered) {
+    AddCurves();
+    CLomView& view = frame->View();
+    ModalDriver driver;
+    QString refusal;
+    driver
+        .Expect<CombSettingsDlg>([](CombSettingsDlg& d) {
+            // What the view has: the selected curve's, 100 teeth, fitted.
+            EXPECT_TRUE(d.findChild<QRadioButton*>("combSelectedCurve")->isChecked());
+            EXPECT_EQ(d.findChild<QSpinBox*>("combTeeth")->value(), kDefaultCombTeeth);
+            EXPECT_TRUE(d.findChild<QRadioButton*>("combFitted")->isChecked());
+            EXPECT_FALSE(d.findChild<QLineEdit*>("combScale")->isEnabled());
+            FillCombDialog(d, true, 30, QStringLiteral("-1"));
+        })
+        .Expect<QMessageBox>([&](QMessageBox& box) {
+            refusal = box.text();
+            ModalDriver::Click(box, QMessageBox::Ok);
+        })
+        .Expect<CombSettingsDlg>(
+            [](CombSettingsDlg& d) { FillCombDialog(d, true, 30, QStringLiteral("0.75")); });
+    frame->Action(cmd::kCombSettings)->trigger();
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(refusal, "The scale must be a number above 0, up to 1000000.");
+    EXPECT_TRUE(view.CombForAll());
+    EXPECT_EQ(view.GetCombSettings().teeth, 30);
+    EXPECT_EQ(view.GetCombSettings().scale, 0.75);
+    EXPECT_EQ(frame->DataPanel().CombText(),
+              "Comb hidden: every curve, 30 teeth, 0.75 cm per 1/cm");
+
+    // The marks, the readout and the plot's axis too.
+    frame->Action(cmd::kContinuityMarks)->trigger();
+    frame->Action(cmd::kCurvatureReadout)->trigger();
+    frame->PlotPane().AxisChoice().setCurrentIndex(1);
+    EXPECT_EQ(frame->Plot().Axis(), PlotAxis::ArcLength);
+    frame->Action(cmd::kCurvatureComb)->trigger();
+    EXPECT_EQ(frame->DataPanel().CombText(), "Comb shown: every curve, 30 teeth, 0.75 cm per 1/cm");
+
+    const CLomDoc document;
+    LOmCMainFrame again(app, document);
+    CLomView& next = again.View();
+    EXPECT_TRUE(next.CombForAll());
+    EXPECT_EQ(next.GetCombSettings().teeth, 30);
+    EXPECT_EQ(next.GetCombSettings().scale, 0.75);
+    EXPECT_TRUE(next.ShowContinuity());
+    EXPECT_TRUE(again.Action(cmd::kContinuityMarks)->isChecked());
+    EXPECT_TRUE(next.ShowReadout());
+    EXPECT_TRUE(again.Action(cmd::kCurvatureReadout)->isChecked());
+    EXPECT_EQ(again.Plot().Axis(), PlotAxis::ArcLength);
+    EXPECT_EQ(again.PlotPane().AxisChoice().currentText(), "Arc length");
+
+    // Back to a fitted comb of the selected curve.
+    ModalDriver fit;
+    fit.Expect<CombSettingsDlg>([](CombSettingsDlg& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("combScale")->text(), "0.75");
+        FillCombDialog(d, false, 12, QString());
+    });
+    again.Action(cmd::kCombSettings)->trigger();
+    ASSERT_TRUE(fit.Done());
+    EXPECT_FALSE(next.CombForAll());
+    EXPECT_EQ(next.GetCombSettings().scale, std::nullopt);
+    EXPECT_EQ(QSettings().value("Settings/CombScale").toDouble(), 0.0);
+    EXPECT_EQ(QSettings().value("Settings/CombTeeth").toInt(), 12);
+}
+
+TEST_F(AnalysisDocksFixture, DataPanelShowsTheArcLengthOfTheSelectedCurve) {
+    AddCurves();
+    CLomView& view = frame->View();
+    CurveDataPanel& panel = frame->DataPanel();
+    auto* label = panel.findChild<QLabel*>("arcLength");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isHidden());
+    view.Select(1);  // straight, 6 cm
+    EXPECT_EQ(label->text(), "Arc length: 6.0000 cm");
+    EXPECT_FALSE(label->isHidden());
+    view.Select(0);
+    ASSERT_TRUE(panel.ArcLength().has_value());
+    EXPECT_NEAR(*panel.ArcLength(),
+                ArcLength(view.Curves()[0], view.Curves()[0].tStart, view.Curves()[0].tEnd), 1e-12);
+    EXPECT_GT(*panel.ArcLength(), 6.0);
+    // An edit of the curve shows its new length.
+    view.Select(1);
+    Curve longer = view.Curves()[1];
+    longer.controlPoints.At(2) = Vector2{10, 5}.ToHomogeneous();
+    ASSERT_EQ(view.ReplaceCurveData(1, longer), "");
+    EXPECT_EQ(label->text(), "Arc length: 9.0000 cm");
+    view.Select(-1);
+    EXPECT_TRUE(label->isHidden());
+}
+
+TEST_F(AnalysisDocksFixture, HoldingRShowsTheReadoutInTheStatusBar) {
+    AddCurve(cmd::kNewBezier, {{-2, 0}, {0, 0}, {2, 0}});
+    CLomViewWidget& canvas = frame->Canvas();
+    canvas.setFocus();
+    QLabel& field = frame->ReadoutField();
+    const Vector2 at = canvas.Mapping().WorldToWidget({1, 0.1});
+    QTest::mouseMove(&canvas, QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field.isHidden());
+
+    QTest::keyPress(&canvas, Qt::Key_R);
+    EXPECT_FALSE(field.isHidden());
+    EXPECT_TRUE(field.text().startsWith("t = 0.7")) << field.text().toStdString();
+    EXPECT_TRUE(field.text().endsWith("straight here")) << field.text().toStdString();
+    // A repeat of the held key and its release are no release.
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&canvas, &repeat);
+    EXPECT_FALSE(field.isHidden());
+    QTest::keyRelease(&canvas, Qt::Key_R);
+    EXPECT_TRUE(field.isHidden());
+    EXPECT_EQ(frame->View().ReadoutText(), "");
+
+    // Ctrl+R is no readout; the toggle shows it until it is switched off.
+    QTest::keyPress(&canvas, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(field.isHidden());
+    QTest::keyRelease(&canvas, Qt::Key_R, Qt::ControlModifier);
+    frame->Action(cmd::kCurvatureReadout)->trigger();
+    QTest::mouseMove(&canvas, QPoint(static_cast<int>(at.x), static_cast<int>(at.y) + 1));
+    EXPECT_FALSE(field.isHidden());
+    frame->Action(cmd::kCurvatureReadout)->trigger();
+    EXPECT_TRUE(field.isHidden());
 }
 
 }  // namespace

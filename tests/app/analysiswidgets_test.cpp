@@ -3,6 +3,7 @@
 // mouse.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QPainter>
@@ -139,6 +140,45 @@ TEST_F(CurvaturePlotTest, MouseMovesTheMarkerToTheParameterUnderIt) {
     // Beyond the plot's edges the ends of the range.
     EXPECT_EQ(plot.ParameterAtX(-50), 0.0);
     EXPECT_EQ(plot.ParameterAtX(plot.width() + 50), 1.0);
+}
+
+TEST(CurvaturePlotPaneTest, TheAxisChoiceSwitchesThePlotAndTellsOfIt) {
+    CurvaturePlotPane pane;
+    pane.resize(500, 300);
+    pane.Plot().SetCurve(Uneven());
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QComboBox& choice = pane.AxisChoice();
+    ASSERT_EQ(choice.count(), 2);
+    EXPECT_EQ(choice.itemText(0), "Parameter");
+    EXPECT_EQ(choice.itemText(1), "Arc length");
+    EXPECT_EQ(pane.Plot().Axis(), PlotAxis::Parameter);
+    QSignalSpy spy(&pane, &CurvaturePlotPane::axisChanged);
+
+    // The marker stays on its parameter; on the arc-length axis it moves left on this curve.
+    pane.Plot().SetParameter(0.5);
+    const double byParameter = pane.Plot().XAtParameter(0.5);
+    choice.setCurrentIndex(1);
+    EXPECT_EQ(pane.Plot().Axis(), PlotAxis::ArcLength);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).value<PlotAxis>(), PlotAxis::ArcLength);
+    EXPECT_EQ(pane.Plot().Parameter(), 0.5);
+    EXPECT_GT(pane.Plot().XAtParameter(0.5), byParameter + 20);
+    // The graph is drawn differently.
+    QImage arc(pane.Plot().size(), QImage::Format_RGB32);
+    pane.Plot().render(&arc);
+    choice.setCurrentIndex(0);
+    EXPECT_EQ(pane.Plot().Axis(), PlotAxis::Parameter);
+    QImage parameter(pane.Plot().size(), QImage::Format_RGB32);
+    pane.Plot().render(&parameter);
+    EXPECT_NE(arc, parameter);
+    EXPECT_EQ(spy.count(), 2);
+
+    // Set from outside (a remembered choice): shown, not told.
+    pane.SetAxis(PlotAxis::ArcLength);
+    EXPECT_EQ(choice.currentIndex(), 1);
+    EXPECT_EQ(pane.Plot().Axis(), PlotAxis::ArcLength);
+    EXPECT_EQ(spy.count(), 2);
 }
 
 TEST_F(CurvaturePlotTest, PaintsTheGraphWhereTheCurvatureIs) {

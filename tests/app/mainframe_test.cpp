@@ -61,7 +61,8 @@ QStringList MenuTree(QMenuBar& bar) {
 
 TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
     const QStringList expected = {
-        "&File: New|Open|Save|Save As|Export as EPS|-|&Print...\tCtrl+P|Print Pre&view|"
+        "&File: New|Open|Save|Save As|Export as EPS|Export as SVG...|Export as PDF...|"
+        "Export as PNG...|-|&Print...\tCtrl+P|Print Pre&view|"
         "P&rint Setup...|-|E&xit",
         "&Edit: Undo\tCtrl+Z|Redo\tCtrl+Shift+Z|-|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|"
         "&Delete\tDel",
@@ -71,6 +72,7 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|[ ]Curvature Comb|"
+        "Comb Settings...|[ ]Continuity Marks|[ ]Curvature Readout|"
         "[ ]Curvature Plot|[ ]Construction|[ ]Basis Functions|[ ]Compare Parametrizations|-|"
         "Zoom &In\tCtrl++|"
         "Zoom &Out\tCtrl+-|&Actual Size\tCtrl+0|Fit S&heet|Fit &Drawing|-|"
