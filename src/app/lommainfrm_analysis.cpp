@@ -114,6 +114,8 @@ void LOmCMainFrame::CreateAnalysisDocks() {
     canvas_->installEventFilter(readoutKey_);
     readout_ = new QLabel;
     readout_->setObjectName(QStringLiteral("readoutField"));
+    readout_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    readout_->setContentsMargins(4, 0, 4, 0);
     readout_->hide();
     // Beside the prompts, before the position: it goes with the mouse.
     statusBar()->addWidget(readout_);
