@@ -295,12 +295,12 @@ QString CurveDataPanel::ArcLengthText() const {
 void CurveDataPanel::ShowCombSettings(bool shown, bool forAll, const CombSettings& comb) {
     const QString scale = comb.scale ? QStringLiteral("%1 cm per 1/cm").arg(*comb.scale, 0, 'g', 6)
                                      : QStringLiteral("fitted (longest tooth 2 cm)");
-    comb_->setText(
-        QStringLiteral("Comb %1: %2, %3 teeth, %4")
-            .arg(shown ? QStringLiteral("shown") : QStringLiteral("hidden"),
-                 forAll ? QStringLiteral("every curve") : QStringLiteral("selected curve"))
-            .arg(comb.teeth)
-            .arg(scale));
+    comb_->setText(QStringLiteral("Comb %1: %2, %3 teeth, %4")
+                       .arg(shown ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                            forAll ? QStringLiteral("every curve")
+                                   : QStringLiteral("selected curve (every curve while none is)"))
+                       .arg(comb.teeth)
+                       .arg(scale));
 }
 
 QString CurveDataPanel::CombText() const {
