@@ -1,0 +1,768 @@
+// DXF out and in: drawings of every kind and shape written as splines and read back trace the
+// same curves at matched parameters; the files hold what they claim (read back with dxflib
+// itself, their splines evaluated by an independent spline library); the entities of other
+// programs come in with their geometry, colours, widths and units; damaged files are refused
+// with a message and give no curves.
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis_fixtures.h"
+#include "analysis/differential.h"
+#include "files/filefaults.h"
+#include "interchange/dxfexport.h"
+#include "interchange/dxfstyle.h"
+#include "interchange/import.h"
+#include "support/tempdir.h"
+
+#ifdef LOM_HAVE_SISL
+#include "curves/oracle/sislcurve.h"
+#endif
+
+namespace lom {
+namespace {
+
+using test::Close;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// ---- A DXF file read back with dxflib ----------------------------------------------------
+
+struct FileSpline {
+    int degree = 0;
+    int flags = 0;
+    std::vector<double> knots;
+    std::vector<Vector3> controls;  // (x mm, y mm, weight)
+    DL_Attributes attributes;
+
+    double Low() const { return knots[static_cast<std::size_t>(degree)]; }
+    double High() const { return knots[controls.size()]; }
+};
+
+class SplineReader : public DL_CreationAdapter {
+  public:
+    void addSpline(const DL_SplineData& d) override {
+        splines.push_back({static_cast<int>(d.degree), d.flags, {}, {}, getAttributes()});
+    }
+    void addControlPoint(const DL_ControlPointData& d) override {
+        splines.back().controls.emplace_back(d.x, d.y, d.w);
+    }
+    void addKnot(const DL_KnotData& d) override { splines.back().knots.push_back(d.k); }
+    void addLine(const DL_LineData&) override { ++others; }
+    void addPolyline(const DL_PolylineData&) override { ++others; }
+    void addArc(const DL_ArcData&) override { ++others; }
+    void setVariableInt(const std::string& key, int value, int) override {
+        if (key == "$INSUNITS") units = value;
+    }
+
+    std::vector<FileSpline> splines;
+    int others = 0;
+    int units = -1;
+};
+
+SplineReader ReadBack(const std::string& text) {
+    SplineReader reader;
+    std::istringstream stream(text);
+    DL_Dxf dxf;
+    EXPECT_TRUE(dxf.in(stream, &reader));
+    return reader;
+}
+
+// ---- Round trips -------------------------------------------------------------------------
+
+// The parts of a file spline that became imported curves, in DXF parameters: the whole
+// range when the import made one B-spline or one Bezier curve of it, else one per span.
+struct Part {
+    double a;
+    double b;
+    const Curve* curve;
+};
+
+std::vector<Part> PartsOf(const std::vector<FileSpline>& splines,
+                          const std::vector<Curve>& curves) {
+    std::vector<Part> parts;
+    std::size_t next = 0;
+    for (const FileSpline& s : splines) {
+        if (next >= curves.size()) break;
+        std::vector<std::pair<double, double>> spans;
+        for (std::size_t r = static_cast<std::size_t>(s.degree); r < s.controls.size(); ++r) {
+            if (s.knots[r] < s.knots[r + 1]) spans.emplace_back(s.knots[r], s.knots[r + 1]);
+        }
+        if (curves[next].kind == CurveKind::BSpline || spans.size() == 1) {
+            parts.push_back({s.Low(), s.High(), &curves[next++]});
+            continue;
+        }
+        for (const auto& [a, b] : spans) {
+            if (next < curves.size()) parts.push_back({a, b, &curves[next++]});
+        }
+    }
+    return parts;
+}
+
+// Exports the curve, reads the file back and imports it: the file's splines cover the
+// curve's range with its own parameters and trace it there, and the imported curves trace
+// it at the matching parameters.
+void CheckRoundTrip(const Curve& c, const std::string& what) {
+    SCOPED_TRACE(what);
+    const Curve drawing[] = {c};
+    const DxfTextResult dxf = RenderDxf(drawing);
+    ASSERT_TRUE(dxf.ok) << dxf.error;
+    const SplineReader file = ReadBack(dxf.text);
+    EXPECT_EQ(file.units, 4);  // millimetres
+    EXPECT_EQ(file.others, 0);
+    ASSERT_FALSE(file.splines.empty());
+    for (const FileSpline& s : file.splines) {
+        ASSERT_GE(s.degree, 1);
+        ASSERT_EQ(s.knots.size(), s.controls.size() + static_cast<std::size_t>(s.degree) + 1);
+        EXPECT_TRUE(std::is_sorted(s.knots.begin(), s.knots.end()));
+        EXPECT_EQ(s.attributes.getColor24(), dxf::TrueColorValue(c.color));
+        EXPECT_EQ(s.attributes.getColor(), dxf::NearestIndexedColor(c.color));
+        EXPECT_EQ(s.attributes.getWidth(), dxf::NearestLineWeight(c.lineWidth));
+        const bool rational = std::any_of(s.controls.begin(), s.controls.end(),
+                                          [](const Vector3& p) { return p.z != 1.0; });
+        EXPECT_EQ((s.flags & 4) != 0, rational);
+    }
+    const bool ranged = c.tStart < c.tEnd;
+    if (ranged) {
+        // One after the other over the curve's range.
+        EXPECT_EQ(file.splines.front().Low(), c.tStart);
+        EXPECT_EQ(file.splines.back().High(), c.tEnd);
+        for (std::size_t i = 1; i < file.splines.size(); ++i) {
+            EXPECT_EQ(file.splines[i].Low(), file.splines[i - 1].High());
+        }
+    }
+    if (c.kind == CurveKind::BSpline && c.order >= 2) {
+        ASSERT_EQ(file.splines.size(), 1u);
+        EXPECT_EQ(file.splines[0].knots,
+                  std::vector<double>(c.Knots().data.begin(),
+                                      c.Knots().data.begin() + static_cast<std::ptrdiff_t>(
+                                                                   file.splines[0].knots.size())));
+        EXPECT_EQ(static_cast<int>(file.splines[0].controls.size()), c.LastExtendedIndex() + 1);
+    }
+
+#ifdef LOM_HAVE_SISL
+    // The file's own splines, evaluated by the other library, trace the curve.
+    if (ranged) {
+        for (const FileSpline& s : file.splines) {
+            std::vector<Vector3> h;
+            for (const Vector3& p : s.controls) h.emplace_back(p.z, p.z * p.x / 10, p.z * p.y / 10);
+            test::SislCurvePtr sisl = test::MakeSislCurve(h, s.knots, s.degree + 1);
+            ASSERT_TRUE(sisl);
+            int left = 0;
+            // A curve may jump where one spline ends and the next begins (order 1): the
+            // end of a spline is compared only at the end of the range.
+            const int last = &s == &file.splines.back() ? 16 : 15;
+            for (int i = 0; i <= last; ++i) {
+                const double t = s.Low() + (s.High() - s.Low()) * i / 16.0;
+                Vector2 p;
+                ASSERT_TRUE(test::SislPointAt(sisl.get(), t, left, p));
+                ASSERT_TRUE(Close(p, c.PointAt(t), 1e-9)) << "file spline at t = " << t;
+            }
+        }
+    }
+#endif
+
+    const ImportResult back = ImportDxf(Bytes(dxf.text));
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.skipped, "");
+    for (const Curve& b : back.curves) {
+        EXPECT_EQ(b.color, c.color);
+        EXPECT_EQ(b.lineWidth, dxf::NearestLineWeight(c.lineWidth) / 1000.0);
+    }
+    if (c.kind == CurveKind::BSpline && c.order >= 2) {
+        ASSERT_EQ(back.curves.size(), 1u);
+        // A clamped B-spline of one span is a Bezier curve.
+        if (c.shape == CurveShape::BeginToEnd && c.lastIndex == c.order - 1) {
+            EXPECT_EQ(back.curves[0].kind, CurveKind::Bezier);
+        } else {
+            EXPECT_EQ(back.curves[0].kind, CurveKind::BSpline);
+            EXPECT_EQ(back.curves[0].shape, c.shape);
+            EXPECT_EQ(back.curves[0].order, c.order);
+            EXPECT_EQ(back.curves[0].Knots().data, c.Knots().data);
+        }
+    }
+    if (c.kind == CurveKind::Bezier && c.controlPoints.count >= 2) {
+        ASSERT_EQ(back.curves.size(), 1u);
+        EXPECT_EQ(back.curves[0].kind, CurveKind::Bezier);
+        EXPECT_EQ(back.curves[0].controlPoints.count, c.controlPoints.count);
+    }
+    if (!ranged) return;
+    const std::vector<Part> parts = PartsOf(file.splines, back.curves);
+    ASSERT_EQ(parts.size(), back.curves.size()) << "imported curves left over";
+    EXPECT_EQ(parts.front().a, c.tStart);
+    EXPECT_EQ(parts.back().b, c.tEnd);
+    for (const Part& part : parts) {
+        const Curve& b = *part.curve;
+        const int last = &part == &parts.back() ? 16 : 15;
+        for (int i = 0; i <= last; ++i) {
+            const double s = i / 16.0;
+            ASSERT_TRUE(Close(b.PointAt(b.tStart + s * (b.tEnd - b.tStart)),
+                              c.PointAt(part.a + s * (part.b - part.a)), 1e-9))
+                << "imported curve over [" << part.a << ", " << part.b << "] at " << s;
+        }
+    }
+}
+
+TEST(DxfRoundTrip, EveryKindAndShapeComesBackAsTheSameCurve) {
+    std::mt19937 rng(4711);
+    const RgbColor colors[] = {RgbColor(Black), RgbColor(200, 30, 60), RgbColor(Blue)};
+    int trial = 0;
+    for (const test::KindShape& ks : test::AllKindsAndShapes()) {
+        for (int i = 0; i < 6; ++i, ++trial) {
+            Curve c = test::RandomCurve(rng, ks.kind, ks.shape);
+            c.color = colors[trial % 3];
+            c.lineWidth = 0.02 + 0.01 * (trial % 5);
+            CheckRoundTrip(c, test::Describe(c) + ", trial " + std::to_string(trial));
+        }
+    }
+}
+
+// The corners of the kinds: a single point, steps of order 1, copies that close a curve,
+// orders beyond the points.
+TEST(DxfRoundTrip, DegenerateCurvesComeBackToo) {
+    using test::Controlled;
+    using test::Homogeneous;
+    const PointList3 four = Homogeneous({{0, 0}, {1, 2, 2}, {3, 1}, {4, 0, 0.5}});
+    const PointList3 repeated = Homogeneous({{0, 0}, {1, 1}, {1, 1}, {2, 0}});
+    const struct {
+        const char* name;
+        Curve curve;
+    } cases[] = {
+        {"Bezier curve of one point", test::BezierOf({{1, 2, 3}})},
+        {"Bezier curve of two points", test::BezierOf({{1, 2}, {3, 4, 2}})},
+        {"B-spline of order 1", Controlled(repeated, CurveKind::BSpline, 1, CurveShape::Ordinary)},
+        {"closed B-spline of order 1", Controlled(four, CurveKind::BSpline, 1, CurveShape::Closed)},
+        {"closed B-spline of order 2", Controlled(four, CurveKind::BSpline, 2, CurveShape::Closed)},
+        {"closed B-spline of order 4", Controlled(four, CurveKind::BSpline, 4, CurveShape::Closed)},
+        {"B-spline of an order beyond its points",
+         Controlled(four, CurveKind::BSpline, 9, CurveShape::BeginToEnd)},
+        {"Roeschel curve of order 1",
+         Controlled(four, CurveKind::Roeschel, 1, CurveShape::Ordinary)},
+        {"closed Roeschel curve", Controlled(four, CurveKind::Roeschel, 2, CurveShape::Closed)},
+        {"interpolation of one point", Controlled(Homogeneous({{1, 1}}), CurveKind::Interpolation)},
+        {"Taylor curve of one group", test::TaylorOf(0.5, {{1, 2}})},
+        {"closed Hermite Roeschel curve",
+         test::HermiteRoeschelOf({{0, 0}, {1, 0}, {2, 1}, {0, 1}, {1, 3}}, {2, 1, 2}, 2,
+                                 CurveShape::Closed)},
+    };
+    for (const auto& c : cases) CheckRoundTrip(c.curve, c.name);
+}
+
+TEST(DxfExport, CurvesWithoutASplineFormAreRefused) {
+    const Curve good = test::BezierOf({{0, 0}, {1, 1}});
+    const struct {
+        const char* name;
+        Curve curve;
+        const char* message;
+    } cases[] = {
+        {"weight 0", test::BezierOf({{0, 0}, {1, 1, 0}, {2, 0}}), "weight 0"},
+        {"beyond the doubles in millimetres", test::BezierOf({{0, 0}, {1e308, 0}}),
+         "not a finite number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Curve drawing[] = {good, c.curve};
+        const DxfTextResult r = RenderDxf(drawing);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.text.empty());
+        EXPECT_NE(r.error.find("curve 1: "), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+
+        // Nothing is written, and a file that was there stays.
+        test::TempDir dir;
+        const std::string path = dir.File("old.dxf");
+        test::WriteAll(path, "old");
+        const WriteResult w = WriteDxf(drawing, path);
+        EXPECT_FALSE(w.ok);
+        EXPECT_NE(w.error.find("old.dxf"), std::string::npos) << w.error;
+        EXPECT_EQ(test::ReadAll(path), "old");
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.dxf"});
+    }
+}
+
+TEST(DxfExport, TheFileAppearsWholeOrNotAtAll) {
+    const Curve drawing[] = {test::QuarterCircle(2.0)};
+    test::TempDir dir;
+    const std::string path = dir.File("out.dxf");
+    const WriteResult written = WriteDxf(drawing, path);
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(test::ReadAll(path), RenderDxf(drawing).text);
+
+    test::WriteAll(path, "old");
+    const WriteResult failed =
+        WriteDxf(drawing, path, InjectFault({.atByte = 100, .error = ENOSPC}));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(failed.error.find("out.dxf"), std::string::npos) << failed.error;
+    EXPECT_EQ(test::ReadAll(path), "old");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.dxf"});
+}
+
+TEST(DxfExport, ColoursAndWidthsTakeTheNearestDxfValues) {
+    EXPECT_EQ(dxf::NearestIndexedColor(RgbColor(0, 0, 0)), 7);
+    EXPECT_EQ(dxf::NearestIndexedColor(RgbColor(255, 0, 0)), 1);
+    EXPECT_EQ(dxf::NearestIndexedColor(RgbColor(0, 0, 250)), 5);
+    EXPECT_EQ(dxf::NearestIndexedColor(RgbColor(255, 255, 255)), 255);
+    EXPECT_EQ(dxf::TrueColorValue(RgbColor(0x12, 0x34, 0x56)), 0x123456);
+    EXPECT_EQ(dxf::NearestLineWeight(0.05), 50);
+    EXPECT_EQ(dxf::NearestLineWeight(0.0), 0);
+    EXPECT_EQ(dxf::NearestLineWeight(0.0105), 9);
+    EXPECT_EQ(dxf::NearestLineWeight(0.052), 53);
+    EXPECT_EQ(dxf::NearestLineWeight(5.0), 211);
+}
+
+// ---- DXF files of other programs ---------------------------------------------------------
+
+using Groups = std::vector<std::pair<int, std::string>>;
+
+std::string Text(const Groups& groups) {
+    std::string out;
+    for (const auto& [code, value] : groups) out += std::to_string(code) + "\n" + value + "\n";
+    return out;
+}
+
+// A file with the entities, after a header and layer table when given.
+std::string File(const Groups& entities, const Groups& header = {}, const Groups& layers = {}) {
+    std::string out;
+    if (!header.empty())
+        out += Text({{0, "SECTION"}, {2, "HEADER"}}) + Text(header) + Text({{0, "ENDSEC"}});
+    if (!layers.empty()) {
+        out += Text({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}}) + Text(layers) +
+               Text({{0, "ENDTAB"}, {0, "ENDSEC"}});
+    }
+    return out + Text({{0, "SECTION"}, {2, "ENTITIES"}}) + Text(entities) +
+           Text({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+ImportResult Import(const std::string& text) {
+    return ImportDxf(Bytes(text));
+}
+
+std::vector<Vector2> Samples(const Curve& c, int n = 8) {
+    std::vector<Vector2> out;
+    for (int i = 0; i <= n; ++i) out.push_back(c.PointAt(c.tStart + (c.tEnd - c.tStart) * i / n));
+    return out;
+}
+
+// Circular arcs trace their circle with curvature 1/r (positive where they turn left), in
+// pieces of at most 90 degrees that meet exactly.
+void ExpectArcs(const std::vector<Curve>& curves, Vector2 centre, double r, double turn,
+                double sweepDegrees) {
+    ASSERT_EQ(curves.size(), static_cast<std::size_t>(std::ceil(sweepDegrees / 90.0 - 1e-9)));
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const Curve& c = curves[i];
+        EXPECT_EQ(c.kind, CurveKind::Bezier);
+        EXPECT_EQ(c.controlPoints.count, 3);
+        for (int j = 0; j <= 8; ++j) {
+            const CurveGeometry g = GeometryAt(c, j / 8.0);
+            EXPECT_TRUE(Close((g.point - centre).Length(), r, 1e-12));
+            ASSERT_TRUE(g.curvature);
+            EXPECT_TRUE(Close(*g.curvature, turn / r, 1e-9));
+        }
+        if (i > 0) {
+            EXPECT_EQ(c.PointAt(0.0), curves[i - 1].PointAt(1.0));
+        }
+    }
+}
+
+TEST(DxfImport, ArcsCirclesBulgesAndEllipsesAreExact) {
+    // In millimetres: a circle of radius 1 cm about (2, 3) cm.
+    ImportResult circle = Import(File({{0, "CIRCLE"}, {10, "20"}, {20, "30"}, {40, "10"}}));
+    ASSERT_TRUE(circle.ok) << circle.error;
+    ExpectArcs(circle.curves, {2, 3}, 1.0, 1.0, 360);
+    EXPECT_EQ(circle.curves.front().PointAt(0.0), circle.curves.back().PointAt(1.0));
+    EXPECT_EQ(circle.curves.front().PointAt(0.0), Vector2(3, 3));
+
+    ImportResult arc =
+        Import(File({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "15"}, {50, "30"}, {51, "150"}}));
+    ASSERT_TRUE(arc.ok) << arc.error;
+    ExpectArcs(arc.curves, {0, 0}, 1.5, 1.0, 120);
+    EXPECT_TRUE(Close(arc.curves.front().PointAt(0.0), {1.5 * std::sqrt(0.75), 0.75}, 1e-15));
+
+    // Seen from below, the arc is mirrored and turns the other way.
+    ImportResult below = Import(
+        File({{0, "ARC"}, {10, "10"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "90"}, {230, "-1"}}));
+    ASSERT_TRUE(below.ok) << below.error;
+    ExpectArcs(below.curves, {-1, 0}, 0.5, -1.0, 90);
+    EXPECT_TRUE(Close(below.curves.front().PointAt(0.0), {-1.5, 0}, 1e-15));
+
+    // A bulge of 0.5 and one of -2 (over 180 degrees, turning right); both arcs end on the
+    // vertices exactly.
+    ImportResult bulges = Import(File({{0, "LWPOLYLINE"},
+                                       {90, "3"},
+                                       {70, "0"},
+                                       {10, "0"},
+                                       {20, "0"},
+                                       {42, "0.5"},
+                                       {10, "40"},
+                                       {20, "0"},
+                                       {42, "-2"},
+                                       {10, "40"},
+                                       {20, "20"}}));
+    ASSERT_TRUE(bulges.ok) << bulges.error;
+    const double r1 = 4.0 * (1 + 0.25) / (4 * 0.5);
+    const double r2 = 2.0 * (1 + 4.0) / (4 * 2.0);
+    const std::vector<Curve> first(bulges.curves.begin(), bulges.curves.begin() + 2);
+    const std::vector<Curve> second(bulges.curves.begin() + 2, bulges.curves.end());
+    ExpectArcs(first, {2, 4 * (1 - 0.25) / (4 * 0.5)}, r1, 1.0, 4 * std::atan(0.5) * 180 / kPi);
+    ExpectArcs(second, {4 - 0.75, 1}, r2, -1.0, 4 * std::atan(2.0) * 180 / kPi);
+    EXPECT_EQ(bulges.curves.front().PointAt(0.0), Vector2(0, 0));
+    EXPECT_EQ(bulges.curves[1].PointAt(1.0), Vector2(4, 0));
+    EXPECT_EQ(bulges.curves.back().PointAt(1.0), Vector2(4, 2));
+
+    // Half an ellipse about (5, 0) cm, its major axis (2, 1) cm, ratio 0.5: every point is on
+    // it, the ends are the axis ends.
+    ImportResult ellipse = Import(File({{0, "ELLIPSE"},
+                                        {10, "50"},
+                                        {20, "0"},
+                                        {11, "20"},
+                                        {21, "10"},
+                                        {40, "0.5"},
+                                        {41, "0"},
+                                        {42, "3.141592653589793"}}));
+    ASSERT_TRUE(ellipse.ok) << ellipse.error;
+    ASSERT_EQ(ellipse.curves.size(), 2u);
+    const Vector2 c(5, 0), major(2, 1), minor(-0.5, 1);
+    for (const Curve& piece : ellipse.curves) {
+        for (const Vector2 p : Samples(piece)) {
+            const Vector2 d = p - c;
+            const double u = (d.x * major.x + d.y * major.y) / 5.0;
+            const double v = (d.x * minor.x + d.y * minor.y) / 1.25;
+            EXPECT_TRUE(Close(u * u + v * v, 1.0, 1e-12));
+        }
+    }
+    EXPECT_TRUE(Close(ellipse.curves.front().PointAt(0.0), c + major, 1e-15));
+    EXPECT_TRUE(Close(ellipse.curves.front().PointAt(1.0), c + minor, 1e-15));
+    EXPECT_TRUE(Close(ellipse.curves.back().PointAt(1.0), c - major, 1e-15));
+}
+
+TEST(DxfImport, PolylinesKeepTheirStraightRunsTogether) {
+    // A closed square: one closed B-spline of order 2 through the corners, which its samples
+    // hit.
+    const ImportResult square = Import(File({{0, "LWPOLYLINE"},
+                                             {90, "4"},
+                                             {70, "1"},
+                                             {10, "0"},
+                                             {20, "0"},
+                                             {10, "10"},
+                                             {20, "0"},
+                                             {10, "10"},
+                                             {20, "10"},
+                                             {10, "0"},
+                                             {20, "10"}}));
+    ASSERT_TRUE(square.ok) << square.error;
+    ASSERT_EQ(square.curves.size(), 1u);
+    const Curve& s = square.curves[0];
+    EXPECT_EQ(s.kind, CurveKind::BSpline);
+    EXPECT_EQ(s.shape, CurveShape::Closed);
+    EXPECT_EQ(s.order, 2);
+    const std::vector<Vector2> corners{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    std::vector<Vector2> samples;
+    SampleCurve(s, samples);
+    EXPECT_EQ(samples, corners);
+
+    // An old-style polyline: a repeated vertex is dropped, a bulge splits the straight run,
+    // the frame of a fitted spline is left out.
+    const ImportResult old = Import(File(
+        {{0, "POLYLINE"}, {66, "1"},  {70, "0"},     {0, "VERTEX"}, {10, "0"},     {20, "0"},
+         {0, "VERTEX"},   {10, "10"}, {20, "0"},     {0, "VERTEX"}, {10, "10"},    {20, "0"},
+         {0, "VERTEX"},   {10, "20"}, {20, "0"},     {42, "1"},     {0, "VERTEX"}, {10, "99"},
+         {20, "99"},      {70, "16"}, {0, "VERTEX"}, {10, "40"},    {20, "0"},     {0, "VERTEX"},
+         {10, "50"},      {20, "0"},  {0, "SEQEND"}}));
+    ASSERT_TRUE(old.ok) << old.error;
+    ASSERT_EQ(old.curves.size(), 4u);  // a run of two segments, two quarter arcs, a line
+    EXPECT_EQ(old.curves[0].kind, CurveKind::BSpline);
+    EXPECT_EQ(old.curves[0].shape, CurveShape::BeginToEnd);
+    samples.clear();
+    SampleCurve(old.curves[0], samples);
+    EXPECT_EQ(samples, (std::vector<Vector2>{{0, 0}, {1, 0}, {2, 0}}));
+    ExpectArcs({old.curves[1], old.curves[2]}, {3, 0}, 1.0, 1.0, 180);
+    EXPECT_EQ(old.curves[3].kind, CurveKind::Bezier);
+    EXPECT_EQ(Samples(old.curves[3], 1), (std::vector<Vector2>{{4, 0}, {5, 0}}));
+}
+
+TEST(DxfImport, SplinesBecomeBSplinesWhereTheirKnotsAllowElseBezierPieces) {
+    const auto spline = [](int degree, std::vector<double> knots, std::vector<Vector3> points) {
+        Groups g{{0, "SPLINE"},
+                 {70, "8"},
+                 {71, std::to_string(degree)},
+                 {72, std::to_string(knots.size())},
+                 {73, std::to_string(points.size())}};
+        for (double k : knots) g.push_back({40, std::to_string(k)});
+        for (const Vector3& p : points) {
+            g.push_back({10, std::to_string(p.x)});
+            g.push_back({20, std::to_string(p.y)});
+            g.push_back({30, "0"});
+            g.push_back({41, std::to_string(p.z)});
+        }
+        return File(g);
+    };
+    const std::vector<Vector3> five{{0, 0, 1}, {10, 20, 2}, {30, 10, 1}, {40, 0, 1}, {50, 30, 1}};
+    const std::vector<Vector3> wrapped{{0, 0, 1}, {10, 20, 2}, {30, 10, 1}, {0, 0, 1}, {10, 20, 2}};
+    const struct {
+        const char* name;
+        std::string file;
+        CurveKind kind;
+        CurveShape shape;
+        std::size_t curves;
+    } cases[] = {
+        {"uniform", spline(2, {0, .5, 1, 1.5, 2, 2.5, 3, 3.5}, five), CurveKind::BSpline,
+         CurveShape::Ordinary, 1},
+        {"clamped uniform", spline(3, {2, 2, 2, 2, 4, 6, 6, 6, 6}, five), CurveKind::BSpline,
+         CurveShape::BeginToEnd, 1},
+        {"uniform, last points repeating the first", spline(2, {0, 1, 2, 3, 4, 5, 6, 7}, wrapped),
+         CurveKind::BSpline, CurveShape::Closed, 1},
+        {"one span", spline(4, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, five), CurveKind::Bezier,
+         CurveShape::Ordinary, 1},
+        {"uneven inner knots", spline(2, {0, 0, 0, 1, 3, 4, 4, 4}, five), CurveKind::Bezier,
+         CurveShape::Ordinary, 3},
+        {"a double inner knot", spline(1, {0, 0, 1, 1, 2, 2, 3}, five), CurveKind::Bezier,
+         CurveShape::Ordinary, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult r = Import(c.file);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.curves.size(), c.curves);
+        for (const Curve& curve : r.curves) {
+            EXPECT_EQ(curve.kind, c.kind);
+            if (c.kind == CurveKind::BSpline) {
+                EXPECT_EQ(curve.shape, c.shape);
+            }
+        }
+        if (c.shape == CurveShape::Closed) {
+            EXPECT_EQ(r.curves[0].controlPoints.count, 3);
+            EXPECT_TRUE(Close(r.curves[0].PointAt(r.curves[0].tStart),
+                              r.curves[0].PointAt(r.curves[0].tEnd), 1e-15));
+        }
+    }
+}
+
+TEST(DxfImport, UnitsColoursAndWidthsAreTakenOver) {
+    const Groups line{{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
+    const struct {
+        const char* name;
+        Groups header;
+        double cm;
+    } units[] = {
+        {"no units (millimetres)", {}, 0.1},
+        {"millimetres", {{9, "$INSUNITS"}, {70, "4"}}, 0.1},
+        {"inches", {{9, "$INSUNITS"}, {70, "1"}}, 2.54},
+        {"centimetres", {{9, "$INSUNITS"}, {70, "5"}}, 1.0},
+        {"metres", {{9, "$INSUNITS"}, {70, "6"}}, 100.0},
+    };
+    for (const auto& u : units) {
+        const ImportResult r = Import(File(line, u.header));
+        ASSERT_TRUE(r.ok) << u.name << ": " << r.error;
+        ASSERT_EQ(r.curves.size(), 1u);
+        EXPECT_EQ(r.curves[0].PointAt(1.0), Vector2(u.cm, 0)) << u.name;
+        EXPECT_EQ(r.curves[0].sampleCount, 2) << u.name;
+    }
+
+    const Groups layers{{0, "LAYER"}, {2, "red"},   {70, "0"}, {62, "1"},  {370, "35"},
+                        {0, "LAYER"}, {2, "off"},   {70, "0"}, {62, "-3"}, {420, "1193046"},
+                        {0, "LAYER"}, {2, "plain"}, {70, "0"}, {62, "7"},  {370, "-3"}};
+    const struct {
+        const char* name;
+        Groups style;
+        RgbColor color;
+        double width;
+    } styles[] = {
+        {"indexed colour", {{8, "plain"}, {62, "3"}}, RgbColor(0, 255, 0), 0.05},
+        {"true colour before the index",
+         {{8, "plain"}, {62, "3"}, {420, "3355443"}},
+         RgbColor(0x33, 0x33, 0x33),
+         0.05},
+        {"by layer", {{8, "red"}}, RgbColor(255, 0, 0), 0.035},
+        {"by layer, the layer's true colour",
+         {{8, "off"}, {62, "256"}},
+         RgbColor(0x12, 0x34, 0x56),
+         0.05},
+        {"index 7 on white paper", {{8, "red"}, {62, "7"}, {370, "18"}}, RgbColor(0, 0, 0), 0.018},
+        {"a layer no table names", {{8, "nowhere"}}, RgbColor(0, 0, 0), 0.05},
+        {"by block", {{8, "red"}, {62, "0"}, {370, "-2"}}, RgbColor(0, 0, 0), 0.05},
+    };
+    for (const auto& s : styles) {
+        Groups entity = line;
+        entity.insert(entity.begin() + 1, s.style.begin(), s.style.end());
+        const ImportResult r = Import(File(entity, {}, layers));
+        ASSERT_TRUE(r.ok) << s.name << ": " << r.error;
+        ASSERT_EQ(r.curves.size(), 1u);
+        EXPECT_EQ(r.curves[0].color, s.color) << s.name;
+        EXPECT_EQ(r.curves[0].lineWidth, s.width) << s.name;
+    }
+}
+
+TEST(DxfImport, WhatIsNotACurveIsCountedInOneLine) {
+    const ImportResult r =
+        Import(Text({{0, "SECTION"},
+                     {2, "BLOCKS"},
+                     {0, "BLOCK"},
+                     {2, "b"},
+                     {0, "LINE"},
+                     {10, "0"},
+                     {20, "0"},
+                     {11, "1"},
+                     {21, "1"},
+                     {0, "ENDBLK"},
+                     {0, "ENDSEC"}}) +
+               File({{0, "TEXT"}, {1, "a"},      {0, "LINE"},     {10, "0"},         {20, "0"},
+                     {11, "5"},   {21, "0"},     {0, "HATCH"},    {91, "1"},         {0, "MTEXT"},
+                     {1, "b"},    {0, "INSERT"}, {2, "b"},        {0, "SPLINE"},     {71, "3"},
+                     {74, "2"},   {11, "0"},     {21, "0"},       {11, "1"},         {21, "1"},
+                     {0, "LINE"}, {67, "1"},     {10, "0"},       {20, "0"},         {11, "5"},
+                     {21, "0"},   {0, "CIRCLE"}, {10, "0"},       {20, "0"},         {40, "1"},
+                     {210, "1"},  {230, "0"},    {0, "POLYLINE"}, {70, "64"},        {0, "VERTEX"},
+                     {10, "0"},   {20, "0"},     {0, "SEQEND"},   {0, "LWPOLYLINE"}, {90, "1"},
+                     {10, "0"},   {20, "0"}}));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.curves.size(), 1u);  // the block's line comes in only through a reference
+    EXPECT_EQ(r.skipped,
+              "not imported: 2 texts, 1 hatch, 1 block reference, 1 spline without control "
+              "points, 1 entity in paper space, 1 entity outside the drawing plane, 1 polygon "
+              "mesh, 1 polyline without segments");
+
+    // Only what is not imported: no curves, said in the file's message.
+    test::TempDir dir;
+    const std::string path = dir.File("Text Only.DXF");
+    test::WriteAll(path, File({{0, "TEXT"}, {1, "a"}}));
+    const ImportResult none = ImportFile(path);
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(none.curves.empty());
+    EXPECT_EQ(none.error,
+              "cannot import \"" + path + "\": it holds no curves (not imported: 1 text)");
+}
+
+TEST(DxfImport, TheExampleFileImports) {
+    const ImportResult r = ImportFile(
+        (std::filesystem::path(LOM_SOURCE_DIR) / "examples" / "interchange.dxf").string());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.skipped, "not imported: 1 text");
+    // Spline pieces, the line, the slot (two sides, two half circles), the arc, the circle,
+    // the half ellipse.
+    EXPECT_EQ(r.curves.size(), 3u + 1 + 6 + 2 + 4 + 2);
+    for (const Curve& c : r.curves) {
+        for (const Vector2 p : Samples(c)) {
+            EXPECT_LT(std::fabs(p.x), 10.0);
+            EXPECT_LT(std::fabs(p.y), 10.0);
+        }
+    }
+}
+
+// ---- Damaged files -------------------------------------------------------------------------
+
+TEST(DxfImport, DamagedFilesAreRefusedWithWhatAndWhere) {
+    const Groups line{{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
+    const auto with = [&](Groups extra) {
+        Groups g = line;
+        g.insert(g.end(), extra.begin(), extra.end());
+        return File(g);
+    };
+    const auto spline = [](Groups groups) {
+        Groups g{{0, "SPLINE"}};
+        g.insert(g.end(), groups.begin(), groups.end());
+        return File(g);
+    };
+    const Groups knots4{{40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}};
+    const Groups points2{{73, "2"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}};
+    const auto join = [](std::initializer_list<Groups> parts) {
+        Groups g;
+        for (const Groups& p : parts) g.insert(g.end(), p.begin(), p.end());
+        return g;
+    };
+    const std::string good = File(line);
+    const struct {
+        const char* name;
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "not a DXF file"},
+        {"an SVG picture", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n", "not a DXF file"},
+        {"binary DXF", std::string("Some Binary DXF\r\n\x1a\0", 19) + "rest", "binary DXF"},
+        {"a group code that is no number",
+         good.substr(0, good.find("10\n")) + "1O\n0\n" + good.substr(good.find("20\n")),
+         "line 7: \"1O\" is no group code"},
+        {"cut after a group code", good.substr(0, good.find("21\n") + 3),
+         "ends after a group code"},
+        {"cut at a group", good.substr(0, good.find("0\nENDSEC")), "ends inside the ENTITIES"},
+        {"no EOF", good.substr(0, good.find("0\nEOF")), "without EOF"},
+        {"a coordinate that is no number", File({{0, "LINE"}, {10, "nan"}, {20, "0"}}),
+         "line 8: group 10 of LINE at line 6 is \"nan\", not a finite number"},
+        {"a coordinate beyond the doubles", File({{0, "LINE"}, {10, "1e999"}}),
+         "not a finite number"},
+        {"a colour that is no number", with({{62, "red"}}), "not a whole number"},
+        {"a SECTION without its name", Text({{0, "SECTION"}, {0, "EOF"}}), "without its name"},
+        {"a VERTEX alone", File({{0, "VERTEX"}, {10, "0"}}), "VERTEX at line 6 does not belong"},
+        {"a POLYLINE without SEQEND", File({{0, "POLYLINE"}, {0, "VERTEX"}, {0, "LINE"}}),
+         "POLYLINE at line 6 ends without SEQEND"},
+        {"knots fewer than announced", spline(join({{{71, "1"}, {72, "5"}}, knots4, points2})),
+         "SPLINE at line 6: 4 knots where 5 are announced"},
+        {"an absurd count", spline(join({{{71, "1"}, {72, "2000000000"}}, knots4, points2})),
+         "4 knots where 2000000000 are announced"},
+        {"a negative count", spline(join({{{71, "1"}, {72, "4"}, {73, "-1"}}, knots4})),
+         "negative count"},
+        {"weights for some points",
+         spline(join({{{71, "1"}, {72, "4"}}, knots4, points2, {{41, "1"}}})),
+         "1 weights where 2 are announced"},
+        {"knots that do not fit", spline(join({{{71, "2"}, {72, "4"}}, knots4, points2})),
+         "control points are too few for degree 2"},
+        {"knots that do not fit the points",
+         spline(join({{{71, "1"}, {72, "3"}, {40, "0"}, {40, "0"}, {40, "1"}}, points2})),
+         "3 knots do not fit 2 control points of degree 1"},
+        {"knots that fall",
+         spline(
+             join({{{71, "1"}, {72, "4"}, {40, "0"}, {40, "1"}, {40, "0"}, {40, "1"}}, points2})),
+         "knots do not rise"},
+        {"knots without a range",
+         spline(
+             join({{{71, "1"}, {72, "4"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}}, points2})),
+         "no range"},
+        {"degree 0",
+         spline(join({{{71, "0"}, {72, "3"}, {40, "0"}, {40, "1"}, {40, "2"}}, points2})),
+         "degree 0 is outside 1 to 1000"},
+        {"a weight of 0",
+         spline(join({{{71, "1"}, {72, "4"}}, knots4, points2, {{41, "1"}, {41, "0"}}})),
+         "a control point has the weight 0"},
+        {"a y before its x", spline(join({{{71, "1"}, {72, "4"}, {20, "0"}}, knots4, points2})),
+         "y coordinate before its first x"},
+        {"vertices fewer than announced",
+         File({{0, "LWPOLYLINE"}, {90, "1000000000"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}}),
+         "LWPOLYLINE at line 6: 2 vertices where 1000000000 are announced"},
+        {"a bulge before the first vertex",
+         File({{0, "LWPOLYLINE"}, {90, "1"}, {42, "1"}, {10, "0"}, {20, "0"}}),
+         "group 42 before its first vertex"},
+        {"an arc of radius 0", File({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "0"}}),
+         "ARC at line 6: the radius 0 is not positive"},
+        {"a circle of negative radius", File({{0, "CIRCLE"}, {40, "-2"}}), "is not positive"},
+        {"an ellipse without axis", File({{0, "ELLIPSE"}, {11, "0"}, {21, "0"}, {40, "1"}}),
+         "no length"},
+        {"coordinates too large in inches",
+         File({{0, "LINE"}, {10, "1e308"}, {20, "0"}, {11, "0"}, {21, "0"}},
+              {{9, "$INSUNITS"}, {70, "1"}}),
+         "too large for a drawing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult r = Import(c.file);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.curves.empty());
+        EXPECT_EQ(r.skipped, "");
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace
+}  // namespace lom
