@@ -1,10 +1,14 @@
 // lomtool export: the drawing as the editor exports or prints it, in the format its
 // output name ends with: EPS, SVG, PDF (true size on A4) or PNG (A4 at --dpi); with what the
 // editor draws about a curve on request (combs, a construction, the basis picture, the
-// comparison of parametrizations, a raised degree with its old polygon).
+// comparison of parametrizations, a raised degree with its old polygon). Or its curves as the
+// splines of a DXF file.
 #include <QGuiApplication>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -13,6 +17,7 @@
 #include "cli/messages.h"
 #include "cli/subcommands.h"
 #include "files/quotedpath.h"
+#include "interchange/dxfexport.h"
 #include "io/drawingfile.h"
 #include "output/analysispicture.h"
 #include "output/basispicture.h"
@@ -29,6 +34,14 @@ namespace {
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "lomtool: %s\n", OneLine(message.toLocal8Bit().toStdString()).c_str());
+}
+
+// A DXF file by the ending of its name, in any case.
+bool IsDxfPath(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".dxf";
 }
 
 bool ParseDpi(const std::string& text, int& dpi) {
@@ -139,20 +152,27 @@ bool RunExport(CommandContext& context) {
         }
     }
     if (positional.size() != 2) {
-        context.error = "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png [--dpi N]";
+        context.error =
+            "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N]";
         return false;
     }
     const std::string& input = positional[0];
     const std::string& output = positional[1];
+    const bool dxf = IsDxfPath(output);
     const std::optional<PictureFormat> format = PictureFormatOf(output);
-    if (!format) {
-        context.error =
-            "cannot tell the format of " + QuotedPath(output) + " (use .eps, .svg, .pdf or .png)";
+    if (!format && !dxf) {
+        context.error = "cannot tell the format of " + QuotedPath(output) +
+                        " (use .eps, .svg, .pdf, .png or .dxf)";
+        return false;
+    }
+    if (dxf && (comb || !curveOptions.empty())) {
+        context.error = (comb ? std::string("--comb") : curveOptions.front().name) +
+                        " applies to pictures, not to DXF output";
         return false;
     }
     int dpi = kDefaultPngDpi;
     if (dpiText) {
-        if (*format != PictureFormat::Png) {
+        if (dxf || *format != PictureFormat::Png) {
             context.error = "--dpi applies to PNG output only";
             return false;
         }
@@ -168,6 +188,11 @@ bool RunExport(CommandContext& context) {
     if (curves.empty()) {
         context.error = QuotedPath(input) + ": there are no curves, nothing to export";
         return false;
+    }
+    if (dxf) {
+        const WriteResult written = WriteDxf(curves, output);
+        if (!written.ok) context.error = written.error;
+        return written.ok;
     }
     for (CurveOption& option : curveOptions)
         if (!ResolveCurveOption(option, curves, context.error)) return false;

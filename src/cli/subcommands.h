@@ -31,5 +31,6 @@ bool RunSample(CommandContext& context);
 bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
+bool RunImport(CommandContext& context);
 
 }  // namespace lom::cli

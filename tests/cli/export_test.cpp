@@ -153,7 +153,8 @@ TEST_F(ExportCommand, FailuresAreOneLineAndWriteNothing) {
         std::string message;
     } cases[] = {
         {{"export", drawing_, File("x.jpg")},
-         "cannot tell the format of \"" + File("x.jpg") + "\" (use .eps, .svg, .pdf or .png)"},
+         "cannot tell the format of \"" + File("x.jpg") +
+             "\" (use .eps, .svg, .pdf, .png or .dxf)"},
         {{"export", drawing_, File("x.eps"), "--dpi", "300"}, "--dpi applies to PNG output only"},
         {{"export", drawing_, File("x.png"), "--dpi", "abc"},
          "--dpi must be a whole number from 10 to 1200, not \"abc\""},
@@ -164,7 +165,7 @@ TEST_F(ExportCommand, FailuresAreOneLineAndWriteNothing) {
         {{"export", empty, File("x.svg")},
          "\"" + empty + "\": there are no curves, nothing to export"},
         {{"export", drawing_},
-         "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png [--dpi N]"},
+         "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N]"},
     };
     for (const auto& c : cases) {
         const ToolResult r = Tool(c.args);

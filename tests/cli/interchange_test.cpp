@@ -1,0 +1,164 @@
+// lomtool import and export to DXF as a user runs them: a drawing goes out and comes back as
+// the same curves, the example file imports with its note on standard output, and failures
+// are one line that leaves the target as it was.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "io/drawingfile.h"
+
+namespace lom {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+class InterchangeCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lomtool-dxf-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ToolResult Tool(const std::vector<std::string>& args) const {
+        std::string command = Quote(LOMTOOL_PATH);
+        for (const auto& a : args) command += " " + Quote(a);
+        command +=
+            " >" + Quote((dir_ / "out.txt").string()) + " 2>" + Quote((dir_ / "err.txt").string());
+        const int status = std::system(command.c_str());
+        ToolResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadText(dir_ / "out.txt");
+        r.err = ReadText(dir_ / "err.txt");
+        return r;
+    }
+    std::string File(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(InterchangeCommands, ADrawingGoesOutAsDxfAndComesBack) {
+    PointList3 pts(4, RgbColor(Grey), 0.05);
+    pts.At(0) = {1, -4, -2};
+    pts.At(1) = {2, -4, 6};
+    pts.At(2) = {1, 1, 3};
+    pts.At(3) = {1, 4, -3};
+    std::vector<Curve> curves;
+    curves.emplace_back(pts, CurveSettings{CurveKind::Bezier, 401, Parametrization::Uniform, 4,
+                                           CurveShape::BeginToEnd, true, RgbColor(Red), 0.05});
+    curves.emplace_back(pts, CurveSettings{CurveKind::BSpline, 401, Parametrization::Uniform, 3,
+                                           CurveShape::Closed, true, RgbColor(Blue), 0.035});
+    ASSERT_TRUE(WriteDrawingFile(File("drawing.lom"), curves).ok);
+
+    const ToolResult out = Tool({"export", File("drawing.lom"), File("drawing.DXF")});
+    EXPECT_EQ(out.exitCode, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(ReadText(File("drawing.DXF")).rfind("999\ndxflib", 0), 0u);
+
+    const ToolResult back = Tool({"import", File("drawing.DXF"), File("back.lom")});
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.out, "");  // nothing was left out
+    EXPECT_EQ(back.err, "");
+    const DrawingReadResult read = ReadDrawingFile(File("back.lom"));
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.curves.size(), 2u);
+    EXPECT_EQ(read.curves[0].kind, CurveKind::Bezier);
+    EXPECT_EQ(read.curves[1].kind, CurveKind::BSpline);
+    EXPECT_EQ(read.curves[1].shape, CurveShape::Closed);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(read.curves[i].color, curves[i].color);
+        for (int j = 0; j <= 10; ++j) {
+            const double t = curves[i].tStart + (curves[i].tEnd - curves[i].tStart) * j / 10.0;
+            const Vector2 a = read.curves[i].PointAt(t), b = curves[i].PointAt(t);
+            EXPECT_NEAR(a.x, b.x, 1e-12);
+            EXPECT_NEAR(a.y, b.y, 1e-12);
+        }
+    }
+}
+
+TEST_F(InterchangeCommands, TheExampleImportsWithItsNoteOnStandardOutput) {
+    const ToolResult r =
+        Tool({"import", (fs::path(LOM_SOURCE_DIR) / "examples" / "interchange.dxf").string(),
+              File("example.lom")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "not imported: 1 text\n");
+    EXPECT_EQ(r.err, "");
+    const DrawingReadResult read = ReadDrawingFile(File("example.lom"));
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.curves.size(), 18u);
+}
+
+TEST_F(InterchangeCommands, FailuresAreOneLineAndLeaveTheTargetAsItWas) {
+    const std::string damaged = File("damaged.dxf");
+    WriteText(damaged,
+              "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n71\n1\n72\n5\n40\n0\n40\n0\n40\n1\n40\n1\n"
+              "73\n2\n10\n0\n20\n0\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n");
+    const std::string kept = File("kept.lom");
+    WriteText(kept, "old contents");
+    PointList3 pts(2, RgbColor(), 0.05);
+    pts.At(0) = {1, 0, 0};
+    pts.At(1) = {0, 1, 1};  // weight 0: a point at infinity
+    ASSERT_TRUE(WriteDrawingFile(File("infinite.lom"),
+                                 {Curve(pts, CurveSettings{.kind = CurveKind::Bezier, .order = 2})})
+                    .ok);
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"import", damaged, kept},
+         "cannot import \"" + damaged + "\": SPLINE at line 6: 4 knots where 5 are announced"},
+        {{"import", damaged, File("new.lom")},
+         "cannot import \"" + damaged + "\": SPLINE at line 6: 4 knots where 5 are announced"},
+        {{"import", File("missing.dxf"), kept},
+         "cannot open \"" + File("missing.dxf") + "\": No such file or directory"},
+        {{"import", File("drawing.txt"), kept},
+         "cannot import \"" + File("drawing.txt") +
+             "\": only SVG (.svg) and DXF (.dxf) files can be imported"},
+        {{"import", damaged}, "usage: lomtool import FILE.svg|FILE.dxf OUT.lom"},
+        {{"export", File("infinite.lom"), File("infinite.dxf")},
+         "\"" + File("infinite.dxf") +
+             "\": curve 0: a control point has weight 0, which a DXF spline cannot hold"},
+        {{"export", File("infinite.lom"), File("x.dxf"), "--comb"},
+         "--comb applies to pictures, not to DXF output"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult r = Tool(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.err, "lomtool: " + c.message + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadText(kept), "old contents");
+    EXPECT_FALSE(fs::exists(File("new.lom")));
+    EXPECT_FALSE(fs::exists(File("infinite.dxf")));
+    EXPECT_FALSE(fs::exists(File("x.dxf")));
+}
+
+}  // namespace
+}  // namespace lom
