@@ -45,6 +45,9 @@ inline constexpr int kCurvatureReadout = 32806;
 inline constexpr int kExportSvg = 32812;
 inline constexpr int kExportPdf = 32813;
 inline constexpr int kExportPng = 32814;
+// The File menu: curves of other programs' files in, the drawing out as DXF.
+inline constexpr int kImport = 32810;
+inline constexpr int kExportDxf = 32811;
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;

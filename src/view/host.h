@@ -76,6 +76,8 @@ class Host {
     virtual double WorldCmPerScreenMm() const { return 0.1; }
     // The user must see world point p next: scroll it into view if it is out of sight.
     virtual void ShowWorldPoint(Vector2) {}
+    // Curves the user has not seen came in (an import): show the whole drawing.
+    virtual void FitDrawing() {}
 
     // Plain message box with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;

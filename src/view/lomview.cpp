@@ -97,7 +97,9 @@ bool CLomView::OnCommand(int command) {
         case cmd::kEditClear:
             break;
         default:
-            if (!IsConvertCommand(command) && !IsAnalysisCommand(command)) return false;
+            if (!IsConvertCommand(command) && !IsAnalysisCommand(command) &&
+                !IsInterchangeCommand(command))
+                return false;
             break;
     }
     EndRunningDrag();
@@ -188,6 +190,8 @@ bool CLomView::OnCommand(int command) {
         default:
             if (IsAnalysisCommand(command))
                 OnAnalysisCommand(command);
+            else if (IsInterchangeCommand(command))
+                OnInterchange(command);
             else
                 OnConvert(command);
             break;

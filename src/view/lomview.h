@@ -323,6 +323,13 @@ class CLomView {
     // selection.
     static bool KeepsSplitMode(int command);
 
+    // File > Import... and Export as DXF... (lomview_interchange.cpp).
+    static bool IsInterchangeCommand(int command);
+    void OnInterchange(int command);
+    // Adds the curves of an SVG or DXF file as one step; false when nothing came in.
+    bool ImportDrawing();
+    bool ExportDxf();
+
     // Records a step and tells the shell; the drawing has already changed.
     void Record(HistoryStep step);
     void AppendCurve(Curve curve, const std::string& stepName);

@@ -86,6 +86,7 @@ class FakeHost : public Host {
     void Invalidate() override { ++invalidates; }
     void UpdateOverlay() override { ++overlayUpdates; }
     void StateChanged() override { ++stateChanges; }
+    void FitDrawing() override { ++fits; }
 
     // The overlay as the view would draw it now.
     RecordingSurface Overlay() const {
@@ -213,6 +214,7 @@ class FakeHost : public Host {
     int invalidates = 0;
     int overlayUpdates = 0;
     int stateChanges = 0;
+    int fits = 0;
     int surfacesAcquired = 0;
     int liveSurfaces = 0;
     std::int64_t now = 0;
