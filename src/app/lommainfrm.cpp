@@ -118,6 +118,11 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     connect(area_, &CanvasArea::CursorLeft, this, [this] { position_->clear(); });
     host_ = std::make_unique<QtHost>(*this, *canvas_);
     host_->OnShowWorldPoint([this](Vector2 w) { area_->EnsureVisible(w); });
+    // After an import: the scroll ranges take in the new curves before the fit.
+    host_->OnFitDrawing([this] {
+        area_->SetContent(DrawingBounds(true));
+        area_->Fit(DrawingBounds(false));
+    });
     view_ = std::make_unique<CLomView>(*host_);
     canvas_->SetView(view_.get());
     canvas_->SetAntialiasing(QSettings().value(kSmoothLinesKey, true).toBool());

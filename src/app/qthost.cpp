@@ -113,6 +113,10 @@ void QtHost::ShowWorldPoint(Vector2 world) {
     if (showWorldPoint_) showWorldPoint_(world);
 }
 
+void QtHost::FitDrawing() {
+    if (fitDrawing_) fitDrawing_();
+}
+
 void QtHost::PutCurvesOnClipboard(const std::vector<Curve>& curves) {
     QGuiApplication::clipboard()->setMimeData(CurvesMimeData(curves).release());
 }

@@ -40,6 +40,9 @@ class QtHost : public Host {
     void OnShowWorldPoint(std::function<void(Vector2)> callback) {
         showWorldPoint_ = std::move(callback);
     }
+    // Who fits the drawing area to the drawing.
+    void FitDrawing() override;
+    void OnFitDrawing(std::function<void()> callback) { fitDrawing_ = std::move(callback); }
     // Called whenever the overlay changed (a drag moves the selected curve).
     void OnOverlayChanged(std::function<void()> callback) { overlayChanged_ = std::move(callback); }
 
@@ -78,6 +81,7 @@ class QtHost : public Host {
     std::unique_ptr<QProgressDialog> progress_;
     std::function<void()> stateChanged_;
     std::function<void(Vector2)> showWorldPoint_;
+    std::function<void()> fitDrawing_;
     std::function<void()> overlayChanged_;
 };
 
