@@ -65,9 +65,11 @@ for drawing in examples/*.lom; do
     cp "$work/out" "$work/$name.json"
     good build "$work/$name.json" "$work/$name.lom"
     cmp -s "$drawing" "$work/$name.lom" || fail "dump and build changed $drawing"
-    for format in eps svg pdf png; do good export "$drawing" "$work/$name.$format"; done
+    for format in eps svg pdf png dxf; do good export "$drawing" "$work/$name.$format"; done
     good export "$drawing" "$work/$name-small.png" --dpi 20
+    good import "$work/$name.dxf" "$work/$name-dxf.lom"
 done
+good import examples/interchange.dxf "$work/interchange.lom"
 
 # Damaged drawings, made from the examples: a 47-byte header per record with lastIndex
 # at byte 0, kind at 8 and sampleCount at 21; the first coordinate follows at 47.
@@ -91,6 +93,19 @@ printf '%0.s[' {1..200} >"$work/deep.json"
 printf '{"curves": [{"kind": 2, "controlPoints": [[1, 0, 0]], "comment": "\xff"}]}' \
     >"$work/utf8.json"
 mkdir "$work/folder.lom"
+# Damaged DXF files: cut short, a group code that is no number, counts that lie (a spline's
+# knots, a polyline's vertices), a number that is none, a weight of 0, a bulge before the
+# first vertex, an arc without radius, binary DXF.
+head -c 300 examples/interchange.dxf >"$work/cut.dxf"
+dxf() { printf '0\nSECTION\n2\nENTITIES\n%b0\nENDSEC\n0\nEOF\n' "$2" >"$work/$1.dxf"; }
+dxf code '0\nLINE\n1x\n0\n'
+dxf knots '0\nSPLINE\n71\n1\n72\n2000000000\n40\n0\n40\n0\n40\n1\n40\n1\n73\n2\n10\n0\n20\n0\n10\n1\n20\n1\n'
+dxf vertices '0\nLWPOLYLINE\n90\n1000000000\n10\n0\n20\n0\n10\n1\n20\n1\n'
+dxf nan '0\nLINE\n10\nnan\n20\n0\n11\n1\n21\n1\n'
+dxf weight '0\nSPLINE\n71\n1\n72\n4\n40\n0\n40\n0\n40\n1\n40\n1\n73\n2\n10\n0\n20\n0\n41\n0\n10\n1\n20\n1\n41\n1\n'
+dxf bulge '0\nLWPOLYLINE\n90\n2\n42\n1\n10\n0\n20\n0\n10\n1\n20\n1\n'
+dxf radius '0\nARC\n10\n0\n20\n0\n40\n0\n'
+printf 'Some Binary DXF\r\n\x1a\x00rest' >"$work/binary.dxf"
 
 for file in cut kind samples nan count groups folder missing $'odd\nname\e[1m'; do
     for command in info sample dump; do bad "$command" "$work/$file.lom"; done
@@ -100,6 +115,10 @@ done
 for file in syntax overflow refused deep utf8 missing; do
     bad build "$work/$file.json" "$work/never.lom"
 done
+for file in cut code knots vertices nan weight bulge radius binary missing; do
+    bad import "$work/$file.dxf" "$work/never.lom"
+done
+bad import examples/weights.lom "$work/never.lom"
 bad build examples/weights.json "$work/no/such/folder/x.lom"
 bad export examples/weights.lom "$work/no/such/folder/x.png"
 bad export examples/weights.lom "$work/x.gif"
