@@ -730,11 +730,42 @@ std::string XmlError(const xmlParserCtxt* ctxt) {
     return line + ": " + Shown(what);
 }
 
+// libxml2 reports some errors (of encoding conversions, of input) through its handlers for
+// the thread, which print to standard error. While a document is read they print nothing:
+// the parser context keeps the error the message needs.
+class QuietXmlErrors {
+  public:
+    QuietXmlErrors()
+        : generic_(xmlGenericError),
+          genericContext_(xmlGenericErrorContext),
+          structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, &IgnoreGeneric);
+        xmlSetStructuredErrorFunc(nullptr, &IgnoreStructured);
+    }
+    ~QuietXmlErrors() {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+    }
+    QuietXmlErrors(const QuietXmlErrors&) = delete;
+    QuietXmlErrors& operator=(const QuietXmlErrors&) = delete;
+
+  private:
+    static void IgnoreGeneric(void*, const char*, ...) {}
+    static void IgnoreStructured(void*, xmlErrorPtr) {}
+
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
+
 ImportResult Read(std::span<const std::uint8_t> bytes) {
     if (std::string tooBig = FileSizeLimitError(bytes.size()); !tooBig.empty()) {
         return Refused(std::move(tooBig));
     }
     xmlInitParser();
+    const QuietXmlErrors quiet;
     const std::unique_ptr<xmlParserCtxt, ParserDeleter> ctxt(xmlNewParserCtxt());
     if (!ctxt) throw std::bad_alloc();
     // No network, no DTD, no entity substitution by the parser (internal entities are

@@ -553,6 +553,16 @@ TEST(SvgImportTest, DamagedFilesAreRefusedWithAMessage) {
     }
 }
 
+// libxml2 would print some errors itself; the one line of the result is all there is.
+TEST(SvgImportTest, ARefusedDocumentPrintsNothing) {
+    testing::internal::CaptureStderr();
+    const ImportResult r = Import(
+        "<?xml version='1.0' encoding='UTF-7'?><svg xmlns='http://www.w3.org/2000/svg'>\x02</svg>");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("not well-formed XML"), std::string::npos) << r.error;
+}
+
 // An outside file named by the document is never read: the entity it would define stays
 // unknown, and the document is refused rather than filled from elsewhere.
 TEST(SvgImportTest, ExternalEntitiesAreNotLoaded) {
