@@ -21,7 +21,10 @@ struct ImportResult {
     std::vector<Curve> curves;  // in world cm, as the file's coordinates place them
 };
 
-// An SVG document (svgimport.cpp).
+// An SVG document (svgimport.cpp, which lists what comes in). One curve per segment, exact
+// Bezier curves (arcs as rational quadratic pieces). World = cm with y up: SVG user units are
+// scaled by the root's viewBox and size (96 px per inch), the user space's origin lands on
+// the sheet's origin, and y_world = -y_svg keeps the picture upright.
 ImportResult ImportSvg(std::span<const std::uint8_t> bytes);
 // A DXF drawing, ASCII (dxfimport.cpp).
 ImportResult ImportDxf(std::span<const std::uint8_t> bytes);
