@@ -11,6 +11,7 @@ namespace {
 constexpr std::array kFileItems{
     MenuItem{cmd::kFileNew, "New"},
     MenuItem{cmd::kFileOpen, "Open"},
+    MenuItem{cmd::kImport, "Import..."},
     MenuItem{cmd::kFileSave, "Save"},
     MenuItem{cmd::kSaveAs, "Save As"},
     MenuItem{cmd::kExportEps, "Export as EPS"},
@@ -18,7 +19,6 @@ constexpr std::array kFileItems{
     MenuItem{cmd::kExportPdf, "Export as PDF..."},
     MenuItem{cmd::kExportPng, "Export as PNG..."},
     MenuItem{cmd::kExportDxf, "Export as DXF..."},
-    MenuItem{cmd::kImport, "Import..."},
     MenuItem{0, ""},
     MenuItem{cmd::kPrint, "&Print...\tCtrl+P"},
     MenuItem{cmd::kPrintPreview, "Print Pre&view"},

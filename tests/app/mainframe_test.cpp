@@ -61,8 +61,8 @@ QStringList MenuTree(QMenuBar& bar) {
 
 TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
     const QStringList expected = {
-        "&File: New|Open|Save|Save As|Export as EPS|Export as SVG...|Export as PDF...|"
-        "Export as PNG...|Export as DXF...|Import...|-|&Print...\tCtrl+P|Print Pre&view|"
+        "&File: New|Open|Import...|Save|Save As|Export as EPS|Export as SVG...|"
+        "Export as PDF...|Export as PNG...|Export as DXF...|-|&Print...\tCtrl+P|Print Pre&view|"
         "P&rint Setup...|-|E&xit",
         "&Edit: Undo\tCtrl+Z|Redo\tCtrl+Shift+Z|-|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|"
         "&Delete\tDel",
