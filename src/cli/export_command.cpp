@@ -153,7 +153,8 @@ bool RunExport(CommandContext& context) {
     }
     if (positional.size() != 2) {
         context.error =
-            "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N]";
+            "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N] "
+            "[--comb] [--construction N:T] [--basis N[:T]] [--compare N] [--raise N]";
         return false;
     }
     const std::string& input = positional[0];

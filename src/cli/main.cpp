@@ -34,10 +34,13 @@ constexpr std::array kSubcommands = {
                lom::cli::RunDump},
     Subcommand{"build", "FILE.json OUT.lom", "write the drawing described by a dump-style JSON", 2,
                2, lom::cli::RunBuild},
-    Subcommand{"export", "FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N]",
+    Subcommand{"export",
+               "FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N] [--comb] "
+               "[--construction N:T] [--basis N[:T]] [--compare N] [--raise N]",
                "the picture the editor exports or prints, by the extension; PDF true size on A4, "
-               "PNG at N dpi (default 150); --comb adds the curvature combs; DXF: the curves as "
-               "exact splines in millimetres",
+               "PNG at N dpi (default 150); --comb adds the curvature combs, the others what the "
+               "editor shows of curve N (docs/lomtool.md); DXF: the curves as exact splines in "
+               "millimetres",
                2, 64, lom::cli::RunExport},
     Subcommand{"import", "FILE.svg|FILE.dxf OUT.lom",
                "write the curves of an SVG or DXF file as a drawing; what could not be imported "

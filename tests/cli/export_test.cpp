@@ -165,7 +165,8 @@ TEST_F(ExportCommand, FailuresAreOneLineAndWriteNothing) {
         {{"export", empty, File("x.svg")},
          "\"" + empty + "\": there are no curves, nothing to export"},
         {{"export", drawing_},
-         "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N]"},
+         "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N] "
+         "[--comb] [--construction N:T] [--basis N[:T]] [--compare N] [--raise N]"},
     };
     for (const auto& c : cases) {
         const ToolResult r = Tool(c.args);
