@@ -45,6 +45,20 @@ JoinReport Compare(const CurveGeometry& a, CurveEnd aEnd, const CurveGeometry& b
 
 }  // namespace
 
+const char* ContinuityName(Continuity grade) {
+    switch (grade) {
+        case Continuity::G0:
+            return "G0";
+        case Continuity::G1:
+            return "G1";
+        case Continuity::G2:
+            return "G2";
+        case Continuity::None:
+            break;
+    }
+    return "none";
+}
+
 JoinReport AnalyzeJoin(const Curve& first, CurveEnd firstEnd, const Curve& second,
                        CurveEnd secondEnd) {
     return Compare(EndGeometry(first, firstEnd), firstEnd, EndGeometry(second, secondEnd),

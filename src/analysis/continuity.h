@@ -13,6 +13,9 @@ enum class CurveEnd { Start, End };  // the curve at tStart or at tEnd
 
 enum class Continuity { None, G0, G1, G2 };
 
+// "G0", "G1", "G2", or "none".
+const char* ContinuityName(Continuity grade);
+
 // End points this close (0.01 mm) meet.
 inline constexpr double kJoinDistance = 0.001;
 // Tangent directions within this angle (radians) agree.

@@ -27,19 +27,6 @@ const char* EndName(CurveEnd end) {
     return end == CurveEnd::Start ? "start" : "end";
 }
 
-const char* GradeName(Continuity c) {
-    switch (c) {
-        case Continuity::G0:
-            return "G0";
-        case Continuity::G1:
-            return "G1";
-        case Continuity::G2:
-            return "G2";
-        default:
-            return "none";
-    }
-}
-
 bool WriteCurve(json::Writer& writer, const Curve& c, int index, std::optional<int> samples) {
     std::string& buffer = writer.Buffer();
     buffer += "{\"index\": " + std::to_string(index) +
@@ -175,7 +162,7 @@ bool WriteAnalyzeJson(std::ostream& out, const std::vector<Curve>& curves,
         first = false;
         buffer += "{\"curves\": [" + std::to_string(j.first) + ", " + std::to_string(j.second) +
                   "], \"ends\": [\"" + EndName(j.firstEnd) + "\", \"" + EndName(j.secondEnd) +
-                  "\"], \"grade\": \"" + GradeName(j.report.continuity) + "\", \"distance\": ";
+                  "\"], \"grade\": \"" + ContinuityName(j.report.continuity) + "\", \"distance\": ";
         AppendDouble(buffer, j.report.distance);
         buffer += ", \"angle\": ";
         AppendOptional(buffer, j.report.angle);

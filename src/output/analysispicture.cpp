@@ -185,20 +185,6 @@ std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p) {
 
 // ---- Continuity marks ------------------------------------------------------------------
 
-const char* ContinuityName(Continuity grade) {
-    switch (grade) {
-        case Continuity::G0:
-            return "G0";
-        case Continuity::G1:
-            return "G1";
-        case Continuity::G2:
-            return "G2";
-        case Continuity::None:
-            break;
-    }
-    return "";
-}
-
 RgbColor ContinuityColor(Continuity grade) {
     switch (grade) {
         case Continuity::G0:
@@ -346,8 +332,8 @@ void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& ma
     std::vector<Vector2> placed;
     placed.reserve(marks.size());
     for (const ContinuityMark& mark : marks) {
+        if (mark.grade == Continuity::None) continue;
         const char* name = ContinuityName(mark.grade);
-        if (!*name) continue;
         // From the join past the label's half extent along the side, plus a gap.
         const double halfExtent =
             0.7 * size * std::fabs(mark.side.x) + 0.4 * size * std::fabs(mark.side.y);

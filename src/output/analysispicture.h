@@ -87,8 +87,7 @@ std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p);
 // The labels' font height at true size, in cm.
 inline constexpr double kContinuityLabelSize = 0.35;
 
-// "G0", "G1", "G2" ("" for None), and the colour its label is drawn in.
-const char* ContinuityName(Continuity grade);
+// The colour of a grade's label (its text is ContinuityName).
 RgbColor ContinuityColor(Continuity grade);
 
 struct ContinuityMark {

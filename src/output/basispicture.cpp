@@ -13,8 +13,9 @@ namespace {
 
 constexpr double kGap = 0.7;     // between the drawing and the box, cm
 constexpr double kMargin = 0.3;  // kept free along the sheet's edge
-constexpr double kSheetHalfWidth = 14.5;
-constexpr double kSheetHalfHeight = 9.9;
+// The drawing frame about the origin, as the editor shows it.
+constexpr double kSheetHalfWidth = kOriginLogicalX * kCmPerLogical;
+constexpr double kSheetHalfHeight = kOriginLogicalY * kCmPerLogical;
 constexpr double kTick = 0.2;
 constexpr double kFunctionWidth = 0.03;
 constexpr double kSwatchLength = 1.0;
