@@ -345,6 +345,11 @@ class CLomView {
     static bool IsAnalysisCommand(int command);
     void OnAnalysisCommand(int command);
     bool ExportPicture(int command);
+    // What every export tells the host of its progress: at most every few milliseconds (and
+    // always 0 and 1); `cancelled` is set once the user cancels.
+    ReplayProgress ExportProgress(bool& cancelled);
+    // The end of an export: the cancel in the status bar, or the failure in a message.
+    bool FinishExport(const WriteResult& result, bool cancelled);
     // The combs, the construction, the readout and the continuity marks over the picture.
     void DrawAnalysisOverlay(Surface& s);
     // True when the drawing may be replaced: nothing unsaved, or the user saved it or

@@ -30,6 +30,35 @@ FileDialogSpec ExportDialog(int command) {
 
 }  // namespace
 
+ReplayProgress CLomView::ExportProgress(bool& cancelled) {
+    return [this, &cancelled, lastReport = host_.Milliseconds()](double fraction) mutable {
+        if (fraction > 0.0 && fraction < 1.0) {
+            const std::int64_t now = host_.Milliseconds();
+            if (now - lastReport < kProgressIntervalMs) return true;
+            lastReport = now;
+        }
+        if (!host_.ReportProgress(fraction)) cancelled = true;
+        return !cancelled;
+    };
+}
+
+bool CLomView::FinishExport(const WriteResult& result, bool cancelled) {
+    if (cancelled) {
+        statusMessage = kExportCancelled;
+        StateChanged();
+        return false;
+    }
+    if (statusMessage == kExportCancelled) {
+        statusMessage.clear();
+        StateChanged();
+    }
+    if (!result.ok) {
+        host_.ShowExclamation("Cannot export file: " + result.error);
+        return false;
+    }
+    return true;
+}
+
 bool CLomView::ExportPicture(int command) {
     if (curves.empty()) {
         host_.ShowMessage("There are no curves! - Export does not make sense!");
@@ -42,16 +71,7 @@ bool CLomView::ExportPicture(int command) {
     FillAnalysisList(list);
 
     bool cancelled = false;
-    std::int64_t lastReport = host_.Milliseconds();
-    const ReplayProgress progress = [&](double fraction) {
-        if (fraction > 0.0 && fraction < 1.0) {
-            const std::int64_t now = host_.Milliseconds();
-            if (now - lastReport < kProgressIntervalMs) return true;
-            lastReport = now;
-        }
-        if (!host_.ReportProgress(fraction)) cancelled = true;
-        return !cancelled;
-    };
+    const ReplayProgress progress = ExportProgress(cancelled);
     WriteResult result;
     if (command == cmd::kExportSvg) {
         result = WriteSvg(list, *chosen, SvgWindow(), exportCalls, progress);
@@ -59,16 +79,7 @@ bool CLomView::ExportPicture(int command) {
         const PageFormat format = command == cmd::kExportPdf ? PageFormat::Pdf : PageFormat::Png;
         result = host_.WritePage(list, *chosen, format, progress, exportCalls);
     }
-    if (cancelled) {
-        statusMessage = kExportCancelled;
-        StateChanged();
-        return false;
-    }
-    if (!result.ok) {
-        host_.ShowExclamation("Cannot export file: " + result.error);
-        return false;
-    }
-    return true;
+    return FinishExport(result, cancelled);
 }
 
 }  // namespace lom

@@ -15,9 +15,6 @@ namespace {
 const FileDialogSpec kOpenDialog{"lom", "drawing", "Lom Files (*.lom)|*.lom||", "File open", 6};
 const FileDialogSpec kExportDialog{"eps", "drawing", "Eps Files (*.eps)|*.eps||", "Export as EPS",
                                    6};
-const char* const kExportCancelled = "Export cancelled.";
-// The host hears of an export's progress at most this often (and always of 0 and 1).
-constexpr std::int64_t kProgressIntervalMs = 10;
 
 }  // namespace
 
@@ -120,30 +117,10 @@ bool CLomView::ExportEps() {
     FillDisplayList(list);
     FillAnalysisList(list);
     EpsWriter writer;
-    std::int64_t lastReport = host_.Milliseconds();
-    writer.SetProgress([&](double fraction) {
-        if (fraction > 0.0 && fraction < 1.0) {
-            const std::int64_t now = host_.Milliseconds();
-            if (now - lastReport < kProgressIntervalMs) return true;
-            lastReport = now;
-        }
-        return host_.ReportProgress(fraction);
-    });
+    bool cancelled = false;
+    writer.SetProgress(ExportProgress(cancelled));
     const WriteResult result = writer.WriteDisplayList(list, *chosen);
-    if (writer.Cancelled()) {
-        statusMessage = kExportCancelled;
-        StateChanged();
-        return false;
-    }
-    if (statusMessage == kExportCancelled) {
-        statusMessage.clear();
-        StateChanged();
-    }
-    if (!result.ok) {
-        host_.ShowExclamation("Cannot export file: " + result.error);
-        return false;
-    }
-    return true;
+    return FinishExport(result, cancelled || writer.Cancelled());
 }
 
 }  // namespace lom
