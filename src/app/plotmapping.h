@@ -33,9 +33,9 @@ struct PlotMapping {
 };
 
 // The rectangle a plot draws in, inside a widget of that size: room on the left for the
-// numbers of the value axis and below for the parameter axis.
+// numbers of the value axis (such as -0.04741) and below for the parameter axis.
 inline QRectF PlotArea(const QRectF& widget) {
-    return widget.adjusted(48.0, 10.0, -12.0, -26.0);
+    return widget.adjusted(60.0, 10.0, -12.0, -26.0);
 }
 
 }  // namespace lom
