@@ -53,6 +53,14 @@ inline std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// An EPS file's bytes without its creation date, which differs between runs.
+inline std::string ReadEpsWithoutDate(const std::string& path) {
+    std::string eps = ReadAll(path);
+    const std::size_t date = eps.find("%%CreationDate");
+    if (date != std::string::npos) eps.erase(date, eps.find('\n', date) - date);
+    return eps;
+}
+
 inline void WriteAll(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;

@@ -39,10 +39,7 @@ class ConstructTest : public ViewFixture {
     std::string Export() {
         host.saveFiles.push_back(dir.File("out.eps"));
         view.OnCommand(cmd::kExportEps);
-        std::string eps = ReadAll(dir.File("out.eps"));
-        const std::size_t date = eps.find("%%CreationDate");
-        if (date != std::string::npos) eps.erase(date, eps.find('\n', date) - date);
-        return eps;
+        return ReadEpsWithoutDate(dir.File("out.eps"));
     }
 
     TempDir dir;
