@@ -120,7 +120,7 @@ void QtSurface::Polyline(std::span<const LogicalPoint> points) {
 void QtSurface::PolylineRuns(std::span<const LogicalPoint> line, std::span<const PointRun> runs) {
     // Sharp pens set each pixel once whatever the order; smoothed ones blend every stroke
     // over the last, so the runs of one line go into one stroke.
-    if (!antialias_) {
+    if (!antialias_ || line.empty()) {
         Surface::PolylineRuns(line, runs);
         return;
     }
@@ -145,7 +145,7 @@ void QtSurface::PolylineRuns(std::span<const LogicalPoint> line, std::span<const
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     }
-    if (!line.empty()) MoveTo(line.back());
+    MoveTo(line.back());
 }
 
 bool QtSurface::AddRun(QPainterPath& path) {
