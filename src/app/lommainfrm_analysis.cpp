@@ -13,6 +13,7 @@
 #include "app/basisplotwidget.h"
 #include "app/curvatureplotwidget.h"
 #include "app/curvedatapanel.h"
+#include "app/dockplace.h"
 #include "app/lommainfrm.h"
 #include "app/lomviewwidget.h"
 #include "app/parameterdock.h"
@@ -34,34 +35,6 @@ const QString kPlotAxisKey = QStringLiteral("CurvaturePlot/Axis");
 const QString kPlotPrefix = QStringLiteral("CurvaturePlot/");
 const QString kConstructionPrefix = QStringLiteral("Construction/");
 const QString kBasisPrefix = QStringLiteral("BasisFunctions/");
-
-bool IsDockArea(int area) {
-    return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
-           area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-}
-
-// Docks start hidden below the drawing; later they come back where they were left.
-void RestoreDockPlace(QMainWindow& frame, QDockWidget& dock, const QString& prefix) {
-    const QSettings settings;
-    const int stored =
-        settings.value(prefix + QStringLiteral("Area"), int(Qt::BottomDockWidgetArea)).toInt();
-    const auto area =
-        static_cast<Qt::DockWidgetArea>(IsDockArea(stored) ? stored : Qt::BottomDockWidgetArea);
-    frame.addDockWidget(area, &dock);
-    if (settings.value(prefix + QStringLiteral("Floating"), false).toBool()) {
-        dock.setFloating(true);
-        dock.restoreGeometry(settings.value(prefix + QStringLiteral("Geometry")).toByteArray());
-    }
-    dock.setVisible(settings.value(prefix + QStringLiteral("Visible"), false).toBool());
-}
-
-void SaveDockPlace(const QMainWindow& frame, QDockWidget& dock, const QString& prefix) {
-    QSettings settings;
-    settings.setValue(prefix + QStringLiteral("Area"), int(frame.dockWidgetArea(&dock)));
-    settings.setValue(prefix + QStringLiteral("Floating"), dock.isFloating());
-    settings.setValue(prefix + QStringLiteral("Geometry"), dock.saveGeometry());
-    settings.setValue(prefix + QStringLiteral("Visible"), !dock.isHidden());
-}
 
 // Holding R (without modifiers) in the drawing area shows the readout; letting go, or the
 // focus leaving, takes it away. Repeats of a held key are no presses.
@@ -128,7 +101,7 @@ void LOmCMainFrame::CreateAnalysisDocks() {
     plotPane_->SetAxis(QSettings().value(kPlotAxisKey, 0).toInt() == int(PlotAxis::ArcLength)
                            ? PlotAxis::ArcLength
                            : PlotAxis::Parameter);
-    RestoreDockPlace(*this, *plotDock_, kPlotPrefix);
+    RestoreDockPlace(*this, *plotDock_, kPlotPrefix, Qt::BottomDockWidgetArea, false);
     connect(plot_, &CurvaturePlotWidget::parameterChanged, this,
             [this](double t) { view_->SetMarkedParameter(t); });
     connect(plotPane_, &CurvaturePlotPane::axisChanged, this,
@@ -137,7 +110,7 @@ void LOmCMainFrame::CreateAnalysisDocks() {
     parameterDock_ = new ParameterDock(this);
     parameterDock_->setObjectName(QStringLiteral("constructionDock"));
     parameterDock_->setWindowTitle(QStringLiteral("Construction"));
-    RestoreDockPlace(*this, *parameterDock_, kConstructionPrefix);
+    RestoreDockPlace(*this, *parameterDock_, kConstructionPrefix, Qt::BottomDockWidgetArea, false);
     connect(parameterDock_, &ParameterDock::parameterChanged, this, [this](double t) {
         if (view_->SelectedCurve()) view_->SetConstructionAt(t);
         SyncBasis();
@@ -151,7 +124,7 @@ void LOmCMainFrame::CreateAnalysisDocks() {
     basisDock_->setObjectName(QStringLiteral("basisFunctionsDock"));
     basis_ = new BasisPlotWidget(basisDock_);
     basisDock_->setWidget(basis_);
-    RestoreDockPlace(*this, *basisDock_, kBasisPrefix);
+    RestoreDockPlace(*this, *basisDock_, kBasisPrefix, Qt::BottomDockWidgetArea, false);
     // The function under the plot's mouse marks its control point on the drawing.
     connect(basis_, &BasisPlotWidget::functionHovered, this,
             [this](int index) { view_->SetHighlightedPoint(index); });

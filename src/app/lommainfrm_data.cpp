@@ -4,11 +4,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 
 #include "app/curvedatapanel.h"
+#include "app/dockplace.h"
 #include "app/lommainfrm.h"
 #include "app/lomviewwidget.h"
 #include "app/qthost.h"
@@ -20,21 +20,13 @@ namespace lom {
 namespace {
 
 // Where the panel's place is remembered.
-const QString kPanelArea = QStringLiteral("CurveData/Area");
-const QString kPanelFloating = QStringLiteral("CurveData/Floating");
-const QString kPanelGeometry = QStringLiteral("CurveData/Geometry");
-const QString kPanelVisible = QStringLiteral("CurveData/Visible");
+const QString kPanelPrefix = QStringLiteral("CurveData/");
 
 constexpr int kPanelWidth = 230;
 // A panel update slower than this (a curve of tens of thousands of points) is not repeated
 // for every drag step; kPanelDragInterval apart is enough to follow the drag.
 constexpr qint64 kSlowPanelMs = 15;
 constexpr int kPanelDragInterval = 100;
-
-bool IsDockArea(int area) {
-    return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
-           area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-}
 
 }  // namespace
 
@@ -43,18 +35,8 @@ void LOmCMainFrame::CreateCurveDataPanel() {
     panel_->SetEditHandler(
         [this](int index, const Curve& curve) { return view_->ReplaceCurveData(index, curve); });
 
-    const QSettings settings;
-    const int stored = settings.value(kPanelArea, int(Qt::RightDockWidgetArea)).toInt();
-    const auto area =
-        static_cast<Qt::DockWidgetArea>(IsDockArea(stored) ? stored : Qt::RightDockWidgetArea);
-    addDockWidget(area, panel_);
     // Narrow at first, so that the drawing keeps its room.
-    resizeDocks({panel_}, {kPanelWidth}, Qt::Horizontal);
-    if (settings.value(kPanelFloating, false).toBool()) {
-        panel_->setFloating(true);
-        panel_->restoreGeometry(settings.value(kPanelGeometry).toByteArray());
-    }
-    panel_->setVisible(settings.value(kPanelVisible, true).toBool());
+    RestoreDockPlace(*this, *panel_, kPanelPrefix, Qt::RightDockWidgetArea, true, kPanelWidth);
     connect(panel_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible) SyncPanel(/*force=*/true);
         UpdateCheckMarks();
@@ -112,11 +94,7 @@ void LOmCMainFrame::SyncPanelDuringDrag() {
 }
 
 void LOmCMainFrame::SavePanelPlace() {
-    QSettings settings;
-    settings.setValue(kPanelArea, int(dockWidgetArea(panel_)));
-    settings.setValue(kPanelFloating, panel_->isFloating());
-    settings.setValue(kPanelGeometry, panel_->saveGeometry());
-    settings.setValue(kPanelVisible, !panel_->isHidden());
+    SaveDockPlace(*this, *panel_, kPanelPrefix);
 }
 
 void LOmCMainFrame::OpenTypedPoint(const QString& text) {
