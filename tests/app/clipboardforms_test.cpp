@@ -6,19 +6,16 @@
 
 #include "app/clipboardforms.h"
 #include "io/drawingfile.h"
+#include "support/gallery.h"
 
 namespace lom {
 namespace {
 
+using test::Gallery;
+
 using enum CurveKind;
 using enum CurveShape;
 using enum Parametrization;
-
-std::vector<Curve> Gallery() {
-    DrawingReadResult read = ReadDrawingFile(LOM_SOURCE_DIR "/examples/gallery.lom");
-    EXPECT_TRUE(read.ok) << read.error;
-    return std::move(read.curves);
-}
 
 TEST(ClipboardForms, JsonGivesEveryCurveBackByteForByte) {
     for (const Curve& c : Gallery()) {

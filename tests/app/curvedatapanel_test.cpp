@@ -13,6 +13,7 @@
 
 #include "app/curvedatapanel.h"
 #include "io/drawingfile.h"
+#include "tablecell.h"
 #include "view/exactnumber.h"
 
 namespace lom {
@@ -54,21 +55,10 @@ struct PanelFixture : ::testing::Test {
         return m.data(m.index(row, column)).toString();
     }
 
-    // Types into the cell as a user does: start editing, replace the text, press Enter.
+    // Types into the cell as a user does, and sees the editor gone.
     void Type(int row, int column, const QString& text) {
         QTableView& table = panel.Table();
-        const QModelIndex index = table.model()->index(row, column);
-        table.setCurrentIndex(index);
-        table.edit(index);
-        auto* editor = table.viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The delegate commits and closes the editor through a queued call, and the editor
-        // goes later still.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::TypeIntoCell(table, row, column, text);
         ASSERT_EQ(table.viewport()->findChild<QLineEdit*>(), nullptr);
     }
 

@@ -22,6 +22,7 @@
 #include "app/lomviewwidget.h"
 #include "io/drawingfile.h"
 #include "modaldriver.h"
+#include "tablecell.h"
 #include "view/commands.h"
 #include "view/curveshift.h"
 #include "view/exactnumber.h"
@@ -79,17 +80,7 @@ struct DataFixture : ::testing::Test {
         return m.data(m.index(row, column)).toString().toStdString();
     }
     void TypeIntoCell(int row, int column, const QString& text) {
-        QTableView& table = Panel().Table();
-        const QModelIndex index = table.model()->index(row, column);
-        table.setCurrentIndex(index);
-        table.edit(index);
-        auto* editor = table.viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::TypeIntoCell(Panel().Table(), row, column, text);
     }
 
     CLomApp app;

@@ -5,6 +5,7 @@
 
 #include "curves/curve_fixtures.h"
 #include "io/drawingfile.h"
+#include "support/gallery.h"
 #include "view/curveshift.h"
 
 namespace lom::test {
@@ -13,12 +14,6 @@ namespace {
 using enum CurveKind;
 using enum CurveShape;
 using enum Parametrization;
-
-std::vector<Curve> Gallery() {
-    DrawingReadResult read = ReadDrawingFile(LOM_SOURCE_DIR "/examples/gallery.lom");
-    EXPECT_TRUE(read.ok) << read.error;
-    return std::move(read.curves);
-}
 
 TEST(CurveShiftTest, MovesPointsAndGroupPositionsButNotDerivatives) {
     const Vector2 delta(0.5, -0.25);

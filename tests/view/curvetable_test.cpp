@@ -11,6 +11,7 @@
 #include "curves/curve_fixtures.h"
 #include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "support/gallery.h"
 #include "view/curvetable.h"
 #include "view/exactnumber.h"
 
@@ -49,12 +50,6 @@ std::string Setting(const CurveTable& table, const std::string& name) {
 // The bytes the curve would be saved as.
 std::vector<std::uint8_t> Bytes(const Curve& curve) {
     return SerializeDrawing({curve});
-}
-
-std::vector<Curve> Gallery() {
-    DrawingReadResult read = ReadDrawingFile(LOM_SOURCE_DIR "/examples/gallery.lom");
-    EXPECT_TRUE(read.ok) << read.error;
-    return std::move(read.curves);
 }
 
 TEST(ExactNumberTest, TextReadsBackAsTheSameDouble) {
