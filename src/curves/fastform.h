@@ -60,6 +60,31 @@ inline int SpanBlock(int degree, int width) {
 template <typename F>
 bool FitSpan(double a, double b, int degree, int width, bool projective, F&& f, double* out);
 
+// The spans [knots[q], knots[q + 1]], q = first .. last, each fitted (FitSpan) from
+// piece(q, t, values) into its block of `coefficients`. `fitted` holds 1 for a span that
+// fits and 0 for one that is shorter than `minSpan` or does not fit, which the kind's own
+// scheme evaluates. False when no span fits.
+template <typename Piece>
+bool FitSpans(const double* knots, int first, int last, int degree, int width, bool projective,
+              double minSpan, Piece&& piece, std::vector<double>& coefficients,
+              std::vector<int>& fitted) {
+    const int block = SpanBlock(degree, width);
+    const auto spans = static_cast<std::size_t>(last - first + 1);
+    coefficients.assign(spans * static_cast<std::size_t>(block), 0.0);
+    fitted.assign(spans, 0);
+    bool any = false;
+    for (int q = first; q <= last; ++q) {
+        const auto i = static_cast<std::size_t>(q - first);
+        const auto f = [&](double t, double* values) { piece(q, t, values); };
+        const bool ok = knots[q + 1] - knots[q] >= minSpan &&
+                        FitSpan(knots[q], knots[q + 1], degree, width, projective, f,
+                                coefficients.data() + i * static_cast<std::size_t>(block));
+        fitted[i] = ok ? 1 : 0;
+        any = any || ok;
+    }
+    return any;
+}
+
 template <typename F>
 void ChebyshevFit(int degree, int width, F&& f, double* out) {
     const std::vector<double> points = ChebyshevPoints(degree);

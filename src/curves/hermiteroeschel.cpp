@@ -235,28 +235,13 @@ void Curve::BuildHermiteRoeschelForm() {
     const int bigN = windowKnots.count - 1;
     const std::vector<double>& v = windowKnots.data;
     const int degree = 2 * k - 1;
-    const int block = fastform::SpanBlock(degree, 2);
-    const int spans = bigN - 2 * k + 2;
-    fast.coefficients.assign(static_cast<std::size_t>(spans) * static_cast<std::size_t>(block),
-                             0.0);
-    fast.sizes.assign(static_cast<std::size_t>(spans), 0);
-    bool any = false;
-    for (int q = k - 1; q <= bigN - k; ++q) {
-        const int i = q - (k - 1);
-        auto f = [&](double t, double* out) {
-            const Vector2 p = BlendHermiteSpan(k, q, t);
-            out[0] = p.x;
-            out[1] = p.y;
-        };
-        const bool ok =
-            v[static_cast<std::size_t>(q) + 1] - v[static_cast<std::size_t>(q)] >= kMinSpan &&
-            fastform::FitSpan(v[static_cast<std::size_t>(q)], v[static_cast<std::size_t>(q) + 1],
-                              degree, 2, false, f,
-                              fast.coefficients.data() + static_cast<std::ptrdiff_t>(i) * block);
-        fast.sizes[static_cast<std::size_t>(i)] = ok ? 1 : 0;
-        any = any || ok;
-    }
-    if (!any) {
+    const auto piece = [&](int q, double t, double* out) {
+        const Vector2 p = BlendHermiteSpan(k, q, t);
+        out[0] = p.x;
+        out[1] = p.y;
+    };
+    if (!fastform::FitSpans(v.data(), k - 1, bigN - k, degree, 2, false, kMinSpan, piece,
+                            fast.coefficients, fast.sizes)) {
         ClearFastForm();
         return;
     }

@@ -5,6 +5,7 @@
 // point.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "curves/curve.h"
 #include "curves/fastform.h"
@@ -182,27 +183,15 @@ void Curve::BuildRoeschelForm() {
     const double* u = knots.data.data();
     const Vector3* e = extendedPoints.points.data();
     const int degree = 2 * k - 1;
-    const int block = fastform::SpanBlock(degree, 3);
-    const int spans = N - 2 * k + 2;
-    fast.coefficients.assign(static_cast<std::size_t>(spans) * static_cast<std::size_t>(block),
-                             0.0);
-    fast.sizes.assign(static_cast<std::size_t>(spans), 0);
-    bool any = false;
-    for (int q = k - 1; q <= N - k; ++q) {
-        const int i = q - (k - 1);
-        auto f = [&](double t, double* v) {
-            const detail::Hom h = BlendSpan(u, e, k, q, t);
-            v[0] = h.w;
-            v[1] = detail::First(h.xy);
-            v[2] = detail::Second(h.xy);
-        };
-        const bool ok =
-            fastform::FitSpan(u[q], u[q + 1], degree, 3, true, f,
-                              fast.coefficients.data() + static_cast<std::ptrdiff_t>(i) * block);
-        fast.sizes[static_cast<std::size_t>(i)] = ok ? 1 : 0;
-        any = any || ok;
-    }
-    if (!any) {
+    const auto piece = [&](int q, double t, double* v) {
+        const detail::Hom h = BlendSpan(u, e, k, q, t);
+        v[0] = h.w;
+        v[1] = detail::First(h.xy);
+        v[2] = detail::Second(h.xy);
+    };
+    if (!fastform::FitSpans(u, k - 1, N - k, degree, 3, true,
+                            -std::numeric_limits<double>::infinity(), piece, fast.coefficients,
+                            fast.sizes)) {
         ClearFastForm();
         return;
     }
