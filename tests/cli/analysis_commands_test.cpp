@@ -17,6 +17,7 @@
 #include "output/analysisplots.h"
 #include "output/drawingpicture.h"
 #include "output/svgwriter.h"
+#include "toolrun.h"
 
 namespace lom {
 namespace {
@@ -72,22 +73,9 @@ class AnalysisCommands : public ::testing::Test {
         return path;
     }
 
-    struct Run {
-        int exitCode = -1;
-        std::string out, err;
-    };
+    using Run = test::ToolResult;
 
-    Run Tool(const std::vector<std::string>& args) const {
-        std::string command = "'" LOMTOOL_PATH "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " > '" + File("out.txt") + "' 2> '" + File("err.txt") + "'";
-        const int status = std::system(command.c_str());
-        Run r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Read(File("out.txt"));
-        r.err = Read(File("err.txt"));
-        return r;
-    }
+    Run Tool(const std::vector<std::string>& args) const { return test::RunLomtool(args, dir_); }
 
     json ToolJson(const std::vector<std::string>& args) const {
         const Run r = Tool(args);

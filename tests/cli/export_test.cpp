@@ -19,6 +19,7 @@
 #include "output/epswriter.h"
 #include "output/svgwriter.h"
 #include "support/settingsprint.h"
+#include "toolrun.h"
 
 namespace lom {
 namespace {
@@ -29,21 +30,9 @@ using enum Parametrization;
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct ToolResult {
-    int exitCode = -1;
-    std::string out, err;
-};
+using test::ReadText;
+using test::ShellQuote;
+using test::ToolResult;
 
 std::vector<Curve> TwoCurves() {
     PointList3 pts(4, RgbColor(Grey), 0.05);
@@ -72,23 +61,14 @@ class ExportCommand : public ::testing::Test {
 
     // Run as on a machine without a display.
     ToolResult Tool(const std::vector<std::string>& args) const {
-        std::string command = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY ";
-        command += Quote(LOMTOOL_PATH);
-        for (const auto& a : args) command += " " + Quote(a);
-        command +=
-            " >" + Quote((dir_ / "out.txt").string()) + " 2>" + Quote((dir_ / "err.txt").string());
-        const int status = std::system(command.c_str());
-        ToolResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadText(dir_ / "out.txt");
-        r.err = ReadText(dir_ / "err.txt");
-        return r;
+        return test::RunLomtool(args, dir_,
+                                "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY ");
     }
     // A reader of the format must accept the file without a word.
     void Check(const std::string& reader) const {
         const ToolResult r = [&] {
             const std::string command =
-                reader + " >" + Quote((dir_ / "check.txt").string()) + " 2>&1";
+                reader + " >" + ShellQuote((dir_ / "check.txt").string()) + " 2>&1";
             const int status = std::system(command.c_str());
             ToolResult out;
             out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -110,9 +90,10 @@ TEST_F(ExportCommand, EveryFormatReadsBack) {
         EXPECT_EQ(r.err, "") << name;
         EXPECT_EQ(r.out, "") << name;
     }
-    Check("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + Quote(File("out.eps")));
-    Check("rsvg-convert -f png -o " + Quote(File("svg.png")) + " " + Quote(File("out.svg")));
-    Check("pdfinfo " + Quote(File("out.pdf")));
+    Check("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + ShellQuote(File("out.eps")));
+    Check("rsvg-convert -f png -o " + ShellQuote(File("svg.png")) + " " +
+          ShellQuote(File("out.svg")));
+    Check("pdfinfo " + ShellQuote(File("out.pdf")));
     const std::string info = ReadText(dir_ / "check.txt");
     EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +842 x 595 pts \\(A4\\)"))) << info;
     const QImage png(QString::fromStdString(File("OUT.PNG")));

@@ -3,40 +3,26 @@
 // are one line that leaves the target as it was.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "io/drawingfile.h"
+#include "toolrun.h"
 
 namespace lom {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadText;
+using test::ToolResult;
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct ToolResult {
-    int exitCode = -1;
-    std::string out, err;
-};
 
 class InterchangeCommands : public ::testing::Test {
   protected:
@@ -48,16 +34,7 @@ class InterchangeCommands : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     ToolResult Tool(const std::vector<std::string>& args) const {
-        std::string command = Quote(LOMTOOL_PATH);
-        for (const auto& a : args) command += " " + Quote(a);
-        command +=
-            " >" + Quote((dir_ / "out.txt").string()) + " 2>" + Quote((dir_ / "err.txt").string());
-        const int status = std::system(command.c_str());
-        ToolResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadText(dir_ / "out.txt");
-        r.err = ReadText(dir_ / "err.txt");
-        return r;
+        return test::RunLomtool(args, dir_);
     }
     std::string File(const std::string& name) const { return (dir_ / name).string(); }
 

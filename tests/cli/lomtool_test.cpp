@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "drawingjson/json.h"
@@ -16,6 +15,7 @@
 #include "io/drawingfile.h"
 #include "recordbytes.h"
 #include "support/settingsprint.h"
+#include "toolrun.h"
 
 namespace lom {
 namespace {
@@ -26,16 +26,8 @@ using enum Parametrization;
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using ToolRun = test::ToolResult;
+using test::ReadText;
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -62,17 +54,7 @@ class Lomtool : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     ToolRun Tool(const std::vector<std::string>& args) const {
-        std::string command = "'" LOMTOOL_PATH "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        command += " > '" + out.string() + "' 2> '" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        ToolRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadText(out);
-        run.err = ReadText(err);
-        return run;
+        return test::RunLomtool(args, dir_);
     }
 
     // A failure is one line on stderr and exit code 1.
