@@ -19,6 +19,7 @@
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
 #include "output/viewport.h"
+#include "qtsurface/linerasterizer.h"
 #include "qtsurface/pageexport.h"
 #include "qtsurface/qtsurface.h"
 
@@ -143,6 +144,59 @@ void BM_RepaintFloor(benchmark::State& state) {
     }
 }
 
+// The polylines of the repaint alone (no markers), already in device pixels, stroked with
+// the surface's pens: by QPainter (the peer), and straight into the pixels. Argument: 1 for
+// smoothed lines, 0 for sharp ones.
+void BM_StrokePainter(benchmark::State& state) {
+    const Prepared& p = Sampled();
+    QImage& image = Image();
+    const bool smooth = state.range(0) != 0;
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, smooth);
+        for (std::size_t i = 0; i < p.firstOutline; ++i) {
+            QPen pen = p.lines[i].pen;
+            if (smooth) pen.setWidthF(pen.widthF() < 1 ? 0 : pen.widthF());
+            painter.setPen(pen);
+            painter.drawPolyline(p.lines[i].points.data(),
+                                 static_cast<int>(p.lines[i].points.size()));
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_StrokeRaster(benchmark::State& state) {
+    const Prepared& p = Sampled();
+    QImage& image = Image();
+    const bool smooth = state.range(0) != 0;
+    LineRasterizer raster;
+    std::vector<RasterPoint> points;
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        const RasterTarget target{reinterpret_cast<std::uint32_t*>(image.bits()),
+                                  image.bytesPerLine() / 4,
+                                  0,
+                                  0,
+                                  image.width(),
+                                  image.height()};
+        for (std::size_t i = 0; i < p.firstOutline; ++i) {
+            const QPen& pen = p.lines[i].pen;
+            if (pen.isCosmetic()) continue;
+            points.clear();
+            for (QPointF q : p.lines[i].points) points.push_back({q.x(), q.y()});
+            raster.Begin(target, pen.color().rgb(), pen.widthF(), smooth);
+            raster.Add(points);
+            raster.End();
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    std::size_t segments = 0;
+    for (std::size_t i = 0; i < p.firstOutline; ++i) segments += p.lines[i].points.size() - 1;
+    state.counters["segments"] = static_cast<double>(segments);
+}
+
 std::string BenchFile(const char* name) {
     return (std::filesystem::temp_directory_path() / name).string();
 }
@@ -243,6 +297,8 @@ void BM_PngNearBezier(benchmark::State& state) {
 
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokePainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeRaster)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsExportWithFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsFloor)->Unit(benchmark::kMillisecond);

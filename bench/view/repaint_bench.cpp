@@ -4,6 +4,7 @@
 //    peer of the two below.
 //  - NewPicture: the drawing changed; time until the widget shows the new picture
 //    (recording on the GUI thread, render on the worker threads).
+//  - Record: the GUI thread's part of NewPicture.
 //  - ResizeEvent: the GUI thread's time for one resize event and the posted work it
 //    starts, without waiting for the picture.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <random>
 
 #include "app/lomviewwidget.h"
+#include "app/picturerecording.h"
 #include "app/qthost.h"
 #include "io/drawingfile.h"
 #include "qtsurface/qtsurface.h"
@@ -94,6 +96,17 @@ void BM_NewPicture(benchmark::State& state) {
     }
 }
 
+// The GUI thread's part of a new picture: the drawing recorded for the worker threads.
+void BM_Record(benchmark::State& state) {
+    Editor& e = Shared();
+    for (auto _ : state) {
+        PictureRecording recording(e.canvas.Resolution());
+        e.view.OnPrepareDC(recording);
+        e.view.OnDraw(recording);
+        benchmark::DoNotOptimize(&recording);
+    }
+}
+
 void BM_ResizeEvent(benchmark::State& state) {
     Editor& e = Shared();
     int i = 0;
@@ -109,6 +122,7 @@ void BM_ResizeEvent(benchmark::State& state) {
 
 BENCHMARK(lom::BM_OnePainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(lom::BM_NewPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(lom::BM_Record)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(lom::BM_ResizeEvent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -41,9 +42,10 @@ void SampleAll(const std::vector<Curve>& curves, WorkControl& control) {
             control.done.fetch_add(1);
         }
     };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // The cores this process may run on, not all the machine has.
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
     std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
     work();
     for (std::thread& t : helpers) t.join();
 }

@@ -1,6 +1,7 @@
 #include "app/picturerenderer.h"
 
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -46,8 +47,9 @@ bool RenderBands(const PictureRequest& request, QImage& image, int bands,
             QImage whole(base, image.width(), height, stride, image.format());
             whole.setDevicePixelRatio(request.ratio);
             QPainter painter(&whole);
-            painter.setClipRect(QRectF(0, top / request.ratio, image.width() / request.ratio,
-                                       (bottom - top) / request.ratio));
+            if (pieces > 1)
+                painter.setClipRect(QRectF(0, top / request.ratio, image.width() / request.ratio,
+                                           (bottom - top) / request.ratio));
             // Wide lines through an image of the band's rows alone, over the same pixels: the
             // rasterizer leaves out at once what lies above and below (a long segment would
             // otherwise cost each band as much as the whole picture).
@@ -86,8 +88,8 @@ bool RenderBands(const PictureRequest& request, QImage& image, int bands,
 }
 
 PictureRenderer::PictureRenderer(QObject* parent) : QObject(parent) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    bands_ = static_cast<int>(std::clamp(cores, 1u, 8u));
+    // The cores this process may run on, not all the machine has.
+    bands_ = std::clamp(QThread::idealThreadCount(), 1, 8);
     worker_ = std::thread([this] { Run(); });
 }
 

@@ -15,6 +15,10 @@ namespace {
 // Beyond the pen's half width: room for round caps and for rounding.
 constexpr double kClipMargin = 4.0;
 
+// Lines go straight into the pixels of images up to this size; the coverage of a smoothed
+// line costs a byte a pixel beside the image.
+constexpr double kMostRasterPixels = 64.0 * 1024 * 1024;
+
 QColor ToQColor(RgbColor c) {
     return QColor(c.red, c.green, c.blue);
 }
@@ -58,6 +62,36 @@ void ClipSide(const std::vector<QPointF>& in, std::vector<QPointF>& out, Distanc
 }
 
 }  // namespace
+
+template <typename Piece>
+void QtSurface::ForPieces(const QRectF& area, Piece&& piece) {
+    const QRectF bounds = Bounds(run_);
+    if (Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight())) {
+        piece(run_.data(), run_.size());
+        return;
+    }
+    const ClipBox box{area.left(), area.right(), area.top(), area.bottom()};
+    cut_.clear();
+    const auto draw = [&] {
+        if (cut_.size() >= 2) piece(cut_.data(), cut_.size());
+        cut_.clear();
+    };
+    for (std::size_t i = 0; i + 1 < run_.size(); ++i) {
+        Vector2 a(run_[i].x(), run_[i].y()), b(run_[i + 1].x(), run_[i + 1].y());
+        if (!box.Clip(a, b)) {
+            draw();
+            continue;
+        }
+        const QPointF from(a.x, a.y), to(b.x, b.y);
+        if (cut_.empty() || !Same(cut_.back(), from)) {
+            draw();
+            cut_.push_back(from);
+        }
+        cut_.push_back(to);
+        if (!Same(to, run_[i + 1])) draw();  // left the area
+    }
+    draw();
+}
 
 QtSurface::QtSurface(QPainter& painter, double dotsPerMmX, double dotsPerMmY, bool antialias)
     : painter_(painter), dotsPerMmX_(dotsPerMmX), dotsPerMmY_(dotsPerMmY), antialias_(antialias) {
@@ -132,34 +166,30 @@ void QtSurface::PolylineRuns(std::span<const LogicalPoint> line, std::span<const
         return;
     }
     Flush();
-    QPainterPath path;
-    for (const PointRun& run : runs) {
-        Polyline(line.subspan(run.first, run.count));
-        if (run_.size() >= 2 && !AddRun(path)) break;
-        run_.clear();
+    QPainter& painter = LinePainter();
+    QRectF area;
+    if (Neighbourhood(painter, HalfPen() + kClipMargin, area)) {
+        const bool raster = BeginRaster(painter);
+        QPainterPath path;
+        for (const PointRun& run : runs) {
+            Polyline(line.subspan(run.first, run.count));
+            if (run_.size() < 2) continue;
+            if (raster)
+                ForPieces(area, [&](const QPointF* p, std::size_t n) { RasterPiece(p, n); });
+            else
+                ForPieces(area, [&](const QPointF* p, std::size_t n) { AddPiece(path, p, n); });
+            run_.clear();
+        }
+        if (raster) {
+            raster_.End();
+        } else if (!path.isEmpty()) {
+            painter.setPen(pen_);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+        }
     }
     run_.clear();
-    if (!path.isEmpty()) {
-        QPainter& painter = LinePainter();
-        painter.setPen(pen_);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-    }
     MoveTo(line.back());
-}
-
-bool QtSurface::AddRun(QPainterPath& path) {
-    const double halfPen = pen_.isCosmetic() ? 1.0 : pen_.widthF() / 2;
-    QRectF area;
-    if (!Neighbourhood(LinePainter(), halfPen + kClipMargin, area)) return false;
-    const QRectF bounds = Bounds(run_);
-    if (Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight())) {
-        path.moveTo(run_.front());
-        for (std::size_t i = 1; i < run_.size(); ++i) path.lineTo(run_[i]);
-    } else {
-        DrawClipped(area, &path);
-    }
-    return true;
 }
 
 void QtSurface::SelectPen(RgbColor color, int width) {
@@ -266,10 +296,13 @@ void QtSurface::DrawLabel(LogicalPoint centre, int height, std::string_view text
 
 void QtSurface::Flush() {
     if (run_.size() >= 2) {
-        const double halfPen = pen_.isCosmetic() ? 1.0 : pen_.widthF() / 2;
         QPainter& painter = LinePainter();
         QRectF area;
-        if (Neighbourhood(painter, halfPen + kClipMargin, area)) {
+        if (!Neighbourhood(painter, HalfPen() + kClipMargin, area)) {
+        } else if (BeginRaster(painter)) {
+            ForPieces(area, [&](const QPointF* p, std::size_t n) { RasterPiece(p, n); });
+            raster_.End();
+        } else {
             painter.setPen(pen_);
             painter.setBrush(Qt::NoBrush);
             const QRectF bounds = Bounds(run_);
@@ -278,45 +311,66 @@ void QtSurface::Flush() {
             } else if (antialias_) {
                 // One stroke, as for runs: the pieces of a smoothed line must not blend twice.
                 QPainterPath path;
-                DrawClipped(area, &path);
+                ForPieces(area, [&](const QPointF* p, std::size_t n) { AddPiece(path, p, n); });
                 painter.drawPath(path);
             } else {
-                DrawClipped(area);
+                ForPieces(area, [&](const QPointF* p, std::size_t n) {
+                    painter.drawPolyline(p, static_cast<int>(n));
+                });
             }
         }
     }
     run_.clear();
 }
 
-void QtSurface::DrawClipped(const QRectF& area, QPainterPath* path) {
-    const ClipBox box{area.left(), area.right(), area.top(), area.bottom()};
-    cut_.clear();
-    const auto draw = [&] {
-        if (cut_.size() >= 2) {
-            if (path) {
-                path->moveTo(cut_.front());
-                for (std::size_t i = 1; i < cut_.size(); ++i) path->lineTo(cut_[i]);
-            } else {
-                LinePainter().drawPolyline(cut_.data(), static_cast<int>(cut_.size()));
-            }
-        }
-        cut_.clear();
-    };
-    for (std::size_t i = 0; i + 1 < run_.size(); ++i) {
-        Vector2 a(run_[i].x(), run_[i].y()), b(run_[i + 1].x(), run_[i + 1].y());
-        if (!box.Clip(a, b)) {
-            draw();
-            continue;
-        }
-        const QPointF from(a.x, a.y), to(b.x, b.y);
-        if (cut_.empty() || !Same(cut_.back(), from)) {
-            draw();
-            cut_.push_back(from);
-        }
-        cut_.push_back(to);
-        if (!Same(to, run_[i + 1])) draw();  // left the area
-    }
-    draw();
+double QtSurface::HalfPen() const {
+    return pen_.isCosmetic() ? 1.0 : pen_.widthF() / 2;
+}
+
+void QtSurface::AddPiece(QPainterPath& path, const QPointF* points, std::size_t count) {
+    path.moveTo(points[0]);
+    for (std::size_t i = 1; i < count; ++i) path.lineTo(points[i]);
+}
+
+bool QtSurface::BeginRaster(QPainter& painter) {
+    // Straight into the pixels only where that is all the painter would do: an image of
+    // 32-bit pixels, opaque painting, no clip, a mapping without rotation or stretch.
+    if (pen_.isCosmetic() || !painter.isActive() || painter.hasClipping() ||
+        painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    const QImage& image = *static_cast<const QImage*>(device);
+    if (image.format() != QImage::Format_RGB32 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    if (static_cast<double>(image.width()) * image.height() > kMostRasterPixels) return false;
+    const QTransform toPixels = painter.deviceTransform();
+    if (toPixels.type() > QTransform::TxScale || toPixels.m11() != toPixels.m22() ||
+        !(toPixels.m11() > 0))
+        return false;
+    rasterScale_ = toPixels.m11();
+    rasterShift_ = QPointF(toPixels.dx(), toPixels.dy());
+    // The painter writes to these same pixels (it took them when it began); asking for
+    // writable bits could detach the image from them.
+    RasterTarget target;
+    target.pixels = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image.constBits()));
+    target.rowPixels = image.bytesPerLine() / 4;
+    target.clipRight = image.width();
+    target.clipBottom = image.height();
+    const QColor c = pen_.color();
+    raster_.Begin(target, static_cast<std::uint32_t>(c.rgb()), pen_.widthF() * rasterScale_,
+                  antialias_);
+    return true;
+}
+
+void QtSurface::RasterPiece(const QPointF* points, std::size_t count) {
+    const double s = rasterScale_, dx = rasterShift_.x(), dy = rasterShift_.y();
+    rasterPoints_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        rasterPoints_[i] = {points[i].x() * s + dx, points[i].y() * s + dy};
+    raster_.Add(rasterPoints_);
 }
 
 }  // namespace lom

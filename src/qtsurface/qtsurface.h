@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/surface.h"
+#include "qtsurface/linerasterizer.h"
 
 namespace lom {
 
@@ -55,11 +56,16 @@ class QtSurface : public Surface {
     // The painter lines of the current pen go to.
     QPainter& LinePainter() const { return strokes_ && !pen_.isCosmetic() ? *strokes_ : painter_; }
     bool Neighbourhood(const QPainter& painter, double margin, QRectF& area) const;
-    // The run's pieces within the area: drawn each on its own, or added to `path`.
-    void DrawClipped(const QRectF& area, QPainterPath* path = nullptr);
-    // The run (clipped to the device's neighbourhood) added to `path`; false when the painter
-    // has no device.
-    bool AddRun(QPainterPath& path);
+    double HalfPen() const;
+    // Hands the run's pieces within the area to `piece(points, count)`: the whole run when
+    // it lies inside.
+    template <typename Piece>
+    void ForPieces(const QRectF& area, Piece&& piece);
+    static void AddPiece(QPainterPath& path, const QPointF* points, std::size_t count);
+    // Starts a line of the current pen straight into the painter's pixels, where that draws
+    // what the painter would; false where the painter must draw it.
+    bool BeginRaster(QPainter& painter);
+    void RasterPiece(const QPointF* points, std::size_t count);
 
     QPainter& painter_;
     QPainter* strokes_ = nullptr;
@@ -79,6 +85,10 @@ class QtSurface : public Surface {
     std::vector<QPointF> run_;
     std::vector<QPointF> fill_;  // reused by every fill
     std::vector<QPointF> cut_;   // reused by every clipped polyline and fill
+    LineRasterizer raster_;
+    std::vector<RasterPoint> rasterPoints_;
+    double rasterScale_ = 1;  // painter units to pixels
+    QPointF rasterShift_;
 };
 
 }  // namespace lom

@@ -1,0 +1,69 @@
+// Solid lines of round caps and round joins, stroked straight into 32-bit pixels (RGB32 or
+// premultiplied ARGB32). A drawing of thousands of sampled curves is hundreds of thousands
+// of short segments; a general path stroker spends most of its time on each segment's
+// outline, where this spends a few operations on each pixel near the segment.
+//
+// Each pixel is shaded by its distance d from the line: smoothed, it is covered by
+// w/2 + 1/2 - d (clamped to 0..1), which is the covered part of the pixel for an edge along
+// its rows or columns; sharp, it is set when d < w/2, taken at a point a hair above and
+// left of its centre (so that no edge runs through it, and two lines side by side share
+// no pixel). A line covers each pixel once, by its nearest segment, so a pixel is the same
+// whatever part of the line is drawn, as long as the segments near it are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace lom {
+
+// Pixels to stroke into: `rowPixels` apart from row to row, drawn only within the clip
+// (left and top inclusive, right and bottom exclusive).
+struct RasterTarget {
+    std::uint32_t* pixels = nullptr;
+    std::ptrdiff_t rowPixels = 0;
+    int clipLeft = 0;
+    int clipTop = 0;
+    int clipRight = 0;
+    int clipBottom = 0;
+};
+
+struct RasterPoint {
+    double x = 0;
+    double y = 0;
+};
+
+class LineRasterizer {
+  public:
+    // Starts a line of `width` pixels in an opaque colour (0xffRRGGBB).
+    void Begin(const RasterTarget& target, std::uint32_t color, double width, bool smooth);
+    // A piece of the line through the points, in pixel coordinates (x right, y down, pixel
+    // (i, j) spans i..i+1 and j..j+1). A piece with a point that is not finite is left out.
+    void Add(std::span<const RasterPoint> points);
+    // Blends the line into the pixels.
+    void End();
+
+  private:
+    // The pixels near the segment from a to b.
+    void Segment(RasterPoint a, RasterPoint b);
+    // Shades pixels x0..x1 of row y by their distance from the segment from a, direction u,
+    // `length` long.
+    void Shade(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length);
+
+    RasterTarget target_;
+    std::uint32_t color_ = 0;
+    double half_ = 0;   // half the width
+    double reach_ = 0;  // how far from the line a pixel centre can be and still be shaded
+    bool smooth_ = false;
+    // Sharp pixels are taken at a point a hair above and left of their centres, so that a
+    // line's edge never runs through one: two lines side by side then share no pixel.
+    double nudge_ = 0;
+    // Smoothed: the coverage so far (0..255) of each pixel by its offset in the target, and
+    // the offsets of the pixels covered, the first `covered_` of `offsets_`.
+    std::vector<std::uint8_t> coverage_;
+    std::vector<std::uint32_t> offsets_;
+    std::size_t covered_ = 0;
+};
+
+}  // namespace lom

@@ -1,0 +1,189 @@
+// Lines stroked straight into pixels: coverage, the pixels a line owns, and strips.
+#include "qtsurface/linerasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace lom {
+namespace {
+
+constexpr std::uint32_t kWhite = 0xffffffffu;
+constexpr std::uint32_t kBlack = 0xff000000u;
+
+struct Pixels {
+    Pixels(int w, int h) : width(w), height(h), data(static_cast<std::size_t>(w * h), kWhite) {}
+    RasterTarget Target() { return {data.data(), width, 0, 0, width, height}; }
+    std::uint32_t At(int x, int y) const { return data[static_cast<std::size_t>(y * width + x)]; }
+    // How dark a pixel is, 0 (white) to 1 (black), from its blue channel.
+    double Ink(int x, int y) const { return 1.0 - (At(x, y) & 0xff) / 255.0; }
+    double TotalInk() const {
+        double sum = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) sum += Ink(x, y);
+        return sum;
+    }
+    int width, height;
+    std::vector<std::uint32_t> data;
+};
+
+using Polyline = std::vector<RasterPoint>;
+
+void Stroke(LineRasterizer& r, const RasterTarget& t, const Polyline& line, double width,
+            bool smooth, std::uint32_t color = kBlack) {
+    r.Begin(t, color, width, smooth);
+    r.Add(line);
+    r.End();
+}
+
+TEST(LineRasterizer, SmoothedEdgesCoverWhatLiesInThePixel) {
+    // A horizontal line 2 pixels wide centred at y = 10.3 covers rows 9, 10 and 11 by
+    // 0.7, 1 and 0.3; its round caps reach a pixel beyond its ends.
+    Pixels p(40, 20);
+    LineRasterizer r;
+    Stroke(r, p.Target(), {{10, 10.3}, {30, 10.3}}, 2.0, true);
+    EXPECT_NEAR(p.Ink(20, 9), 0.7, 0.01);
+    EXPECT_NEAR(p.Ink(20, 10), 1.0, 0.01);
+    EXPECT_NEAR(p.Ink(20, 11), 0.3, 0.01);
+    EXPECT_EQ(p.Ink(20, 8), 0.0);
+    EXPECT_EQ(p.Ink(20, 12), 0.0);
+    EXPECT_GT(p.Ink(9, 10), 0.4);
+    EXPECT_EQ(p.Ink(7, 10), 0.0);
+    // Slanted and wide, the ink is the line's area (caps included) within a percent.
+    for (const double width : {1.5, 2.0, 5.0}) {
+        Pixels q(200, 200);
+        Stroke(r, q.Target(), {{20.2, 30.7}, {170.9, 140.1}}, width, true);
+        const double length = std::hypot(170.9 - 20.2, 140.1 - 30.7);
+        const double area = length * width + M_PI * width * width / 4;
+        EXPECT_NEAR(q.TotalInk(), area, area * 0.01) << width;
+    }
+}
+
+TEST(LineRasterizer, ALineCoversEachPixelOnce) {
+    // Back and forth along the same path, round a sharp corner, and again as a second piece
+    // of the same line: a smoothed line blends each pixel once, so it is as dark as one pass.
+    LineRasterizer r;
+    Pixels once(60, 40), twice(60, 40);
+    Stroke(r, once.Target(), {{5, 5.2}, {50, 30.6}}, 2.5, true);
+    r.Begin(twice.Target(), kBlack, 2.5, true);
+    r.Add(Polyline{{5, 5.2}, {50, 30.6}, {5, 5.2}, {27.5, 17.9}});
+    r.Add(Polyline{{16.25, 11.55}, {38.75, 24.25}});
+    r.End();
+    EXPECT_EQ(once.data, twice.data);
+}
+
+// Each pixel's coverage from its distance to the nearest point of the whole line, found
+// by trying every segment.
+double Coverage(const Polyline& line, double x, double y, double width) {
+    double best = INFINITY;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const RasterPoint a = line[i], b = line[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(x - a.x - t * dx, y - a.y - t * dy));
+    }
+    return std::clamp(width / 2 + 0.5 - best, 0.0, 1.0);
+}
+
+TEST(LineRasterizer, EachPixelIsShadedByItsDistanceFromTheLine) {
+    // Short segments turning a little, a lot, and back on themselves, as sampled curves and
+    // control polygons do.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> turn(-0.4, 0.4), step(0.3, 4.0), sharp(-3.1, 3.1);
+    for (const double width : {1.2, 1.9, 3.0, 7.5}) {
+        Polyline line{{20.3, 40.1}};
+        double heading = 0.3;
+        for (int i = 0; i < 120; ++i) {
+            heading += i % 15 == 14 ? sharp(rng) : turn(rng);
+            const double s = step(rng);
+            line.push_back(
+                {line.back().x + s * std::cos(heading), line.back().y + s * std::sin(heading)});
+        }
+        Pixels p(120, 120);
+        LineRasterizer r;
+        Stroke(r, p.Target(), line, width, true);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x)
+                ASSERT_NEAR(p.Ink(x, y), Coverage(line, x + 0.5, y + 0.5, width), 1.5 / 255)
+                    << width << " at " << x << "," << y;
+    }
+}
+
+TEST(LineRasterizer, SharpPixelsAreThoseWhoseCentresLieWithin) {
+    // Two 2-pixel lines side by side, their edges through pixel centres: together they
+    // cover four rows without a gap or a shared row.
+    Pixels p(40, 20);
+    LineRasterizer r;
+    Stroke(r, p.Target(), {{5, 8.5}, {35, 8.5}}, 2.0, false, 0xffff0000u);
+    Stroke(r, p.Target(), {{5, 10.5}, {35, 10.5}}, 2.0, false, 0xff0000ffu);
+    int red = 0, blue = 0;
+    for (int y = 0; y < 20; ++y) {
+        red += p.At(20, y) == 0xffff0000u;
+        blue += p.At(20, y) == 0xff0000ffu;
+    }
+    EXPECT_EQ(red, 2);
+    EXPECT_EQ(blue, 2);
+    // A slanted line: exactly the pixels whose centres lie within half its width.
+    Pixels q(60, 60);
+    const Polyline slant{{8.3, 50.2}, {47.9, 11.6}};
+    Stroke(r, q.Target(), slant, 3.0, false);
+    int wrong = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            wrong += (Coverage(slant, x + 0.5, y + 0.5, 2.0) > 0) != (q.At(x, y) == kBlack);
+    EXPECT_EQ(wrong, 0);
+    // Painting over in white takes away every pixel.
+    Stroke(r, p.Target(), {{5, 8.5}, {35, 8.5}}, 2.0, false, kWhite);
+    Stroke(r, p.Target(), {{5, 10.5}, {35, 10.5}}, 2.0, false, kWhite);
+    EXPECT_EQ(p.TotalInk(), 0.0);
+}
+
+TEST(LineRasterizer, StripsPaintWhatTheWholePaints) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> x(-30, 330), y(-30, 230);
+    for (const bool smooth : {false, true}) {
+        for (const double width : {1.3, 2.0, 6.0}) {
+            std::vector<Polyline> lines(40);
+            for (Polyline& l : lines)
+                for (int i = 0; i < 6; ++i) l.emplace_back(x(rng), y(rng));
+            LineRasterizer r;
+            Pixels whole(300, 200), strips(300, 200);
+            for (const Polyline& l : lines) Stroke(r, whole.Target(), l, width, smooth);
+            for (int top = 0; top < 200; top += 7) {
+                const int rows = std::min(7, 200 - top);
+                // The strip's own rows, its coordinates moved up with them.
+                const RasterTarget t{strips.data.data() + top * 300, 300, 0, 0, 300, rows};
+                for (Polyline l : lines) {
+                    for (RasterPoint& point : l) point.y -= top;
+                    Stroke(r, t, l, width, smooth);
+                }
+            }
+            EXPECT_EQ(whole.data, strips.data) << width << (smooth ? " smoothed" : " sharp");
+        }
+    }
+}
+
+TEST(LineRasterizer, KeepsToTheClipAndLeavesOutWhatIsNotFinite) {
+    Pixels p(50, 50);
+    LineRasterizer r;
+    const RasterTarget t{p.data.data(), 50, 10, 20, 30, 40};
+    r.Begin(t, kBlack, 4.0, true);
+    r.Add(Polyline{{-1e9, 25}, {1e9, 35}});
+    r.Add(Polyline{{NAN, 0}, {10, 10}});
+    r.Add(Polyline{{25, -INFINITY}, {25, 45}});
+    r.End();
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const bool inside = x >= 10 && x < 30 && y >= 20 && y < 40;
+            if (!inside) {
+                EXPECT_EQ(p.At(x, y), kWhite) << x << "," << y;
+            }
+        }
+    EXPECT_GT(p.Ink(20, 30), 0.9);
+}
+
+}  // namespace
+}  // namespace lom
