@@ -99,12 +99,15 @@ void BM_NewPicture(benchmark::State& state) {
 // The GUI thread's part of a new picture: the drawing recorded for the worker threads.
 void BM_Record(benchmark::State& state) {
     Editor& e = Shared();
+    std::size_t points = 0;
     for (auto _ : state) {
         PictureRecording recording(e.canvas.Resolution());
         e.view.OnPrepareDC(recording);
         e.view.OnDraw(recording);
+        points = recording.PointCount();
         benchmark::DoNotOptimize(&recording);
     }
+    state.counters["points"] = static_cast<double>(points);
 }
 
 void BM_ResizeEvent(benchmark::State& state) {

@@ -169,6 +169,15 @@ void CanvasPicture::Cancel() {
     if (indicator_) indicator_->hide();
 }
 
+std::shared_ptr<PictureRecording> RecordView(CLomView& view, const ViewMapping& mapping) {
+    auto recording = std::make_shared<PictureRecording>(
+        DotsPerMm{mapping.PixelsPerMmX(), mapping.PixelsPerMmY()});
+    view.OnPrepareDC(*recording);
+    recording->SetViewportOrigin(mapping.OriginX(), mapping.OriginY());
+    view.OnDraw(*recording);
+    return recording;
+}
+
 bool CanvasPicture::Record() {
     // The recording holds the zoom: markers and grid lines are sized for it.
     const DotsPerMm resolution{mapping_.PixelsPerMmX(), mapping_.PixelsPerMmY()};
@@ -183,13 +192,8 @@ bool CanvasPicture::Record() {
                         [&curves](WorkControl& control) { SampleAll(curves, control); });
         if (!sampled) return false;
     }
-    auto recording = std::make_shared<PictureRecording>(resolution);
-    if (view_) {
-        view_->OnPrepareDC(*recording);
-        recording->SetViewportOrigin(mapping_.OriginX(), mapping_.OriginY());
-        view_->OnDraw(*recording);
-    }
-    recording_ = std::move(recording);
+    recording_ =
+        view_ ? RecordView(*view_, mapping_) : std::make_shared<PictureRecording>(resolution);
     recorded_ = drawing_;
     return true;
 }

@@ -27,6 +27,9 @@ namespace lom {
 class CLomView;
 class RenderIndicator;
 
+// The view's drawing recorded at the mapping's zoom, world (0, 0) where it puts it.
+std::shared_ptr<PictureRecording> RecordView(CLomView& view, const ViewMapping& mapping);
+
 class CanvasPicture : public QObject {
     Q_OBJECT
 

@@ -214,8 +214,12 @@ QImage CLomViewWidget::Snapshot() {
 
 QImage CLomViewWidget::FullRepaint() {
     QImage image = BlankImage();
+    if (view_) {
+        const PictureRequest request{RecordView(*view_, mapping_), image.size(),
+                                     image.devicePixelRatio(), Antialiasing(), mapping_};
+        RenderBands(request, image, 1, [] { return false; });
+    }
     QPainter painter(&image);
-    if (view_) DrawThrough(painter, mapping_, Antialiasing(), *view_, &CLomView::OnDraw);
     DrawOverlay(painter);
     return image;
 }

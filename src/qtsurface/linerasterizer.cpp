@@ -8,9 +8,9 @@ namespace lom {
 
 namespace {
 
-// Segments whose pixels span at most this many columns are shaded over their whole
-// rectangle, pixel by pixel without a branch; longer ones over each row's part alone.
-constexpr double kNarrow = 24.0;
+// A segment whose rectangle of pixels holds at most this many times its own is shaded over
+// the whole rectangle, pixel by pixel without a branch; others over each row's part alone.
+constexpr double kLittleMore = 1.5;
 
 // source * a / 255 + dest * (255 - a) / 255 in each 8-bit channel, rounded: two channels
 // at a time, each in 16 bits.
@@ -87,8 +87,10 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
     const int columnFirst = first(std::min(a.x, b.x) - r - shift, target_.clipLeft);
     const int columnLast = last(std::max(a.x, b.x) + r - shift, target_.clipRight);
     if (rowFirst > rowLast || columnFirst > columnLast) return;
-    const double half2 = half_ * half_;
     const std::uint32_t color = color_;
+    // Sharp, as Shade does smoothed: single precision, no branch.
+    const float half2 = static_cast<float>(half_ * half_), ux = static_cast<float>(u.x),
+                uy = static_cast<float>(u.y), l = static_cast<float>(length);
     const auto shade = [&](int y, int x0, int x1) {
         if (smooth_) {
             Shade(y, x0, x1, a, u, length);
@@ -96,24 +98,28 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
         }
         std::uint32_t* const pixels =
             target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
-        const double qy = y + shift - a.y;
-        for (int x = x0; x <= x1; ++x) {
-            const double qx = x + shift - a.x;
-            const double t = std::clamp(qx * u.x + qy * u.y, 0.0, length);
-            const double ex = qx - t * u.x, ey = qy - t * u.y;
-            if (ex * ex + ey * ey < half2) pixels[x] = color;
+        const float qy = static_cast<float>(y + shift - a.y), along0 = qy * uy;
+        const float qx0 = static_cast<float>(x0 + shift - a.x);
+        for (int i = 0; i <= x1 - x0; ++i) {
+            const float qx = qx0 + static_cast<float>(i);
+            const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
+            const float ex = qx - t * ux, ey = qy - t * uy;
+            pixels[x0 + i] = ex * ex + ey * ey < half2 ? color : pixels[x0 + i];
         }
     };
-    if (std::abs(dx) + 2 * r <= kNarrow) {
+    // Little more than the segment's own pixels: shaded over its whole rectangle.
+    const double box = (std::abs(dx) + 2 * r + 1) * (std::abs(dy) + 2 * r + 1);
+    if (box <= kLittleMore * (length + 2 * r + 1) * (2 * r + 1)) {
         for (int y = rowFirst; y <= rowLast; ++y) shade(y, columnFirst, columnLast);
         return;
     }
     // A long segment: on the row at qy below a, the points within reach lie beside it
     // (|u.x qy - u.y qx| <= r with u.x qx + u.y qy within [0, length]) or round an end.
-    // Each is an interval of qx, and so is their union (the row's part of a convex shape);
-    // a hair more for rounding, since each pixel is tested in Shade.
+    // Each is an interval of qx, and so is their union (the row's part of a convex shape).
+    // Sharp, that is the row's pixels; smoothed, a hair more for rounding, since Shade
+    // tests each pixel.
     constexpr double kTiny = 1e-12;
-    const double rr = r + 1e-9;
+    const double rr = smooth_ ? r + 1e-9 : r;
     const bool acrossRows = std::abs(u.y) >= kTiny, alongRows = std::abs(u.x) >= kTiny;
     const double slope = acrossRows ? u.x / u.y : 0, side = acrossRows ? rr / std::abs(u.y) : 0;
     const double slant = alongRows ? -u.y / u.x : 0;
@@ -150,33 +156,50 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
         if (!(lo <= hi)) continue;
         const int x0 = std::max(columnFirst, Ceil(std::max(lo + a.x - shift, columnFirst - 1.0)));
         const int x1 = std::min(columnLast, Floor(std::min(hi + a.x - shift, columnLast + 1.0)));
-        if (x0 <= x1) shade(y, x0, x1);
+        if (x0 > x1) continue;
+        if (smooth_)
+            Shade(y, x0, x1, a, u, length);
+        else
+            std::fill(target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels + x0,
+                      target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels + x1 + 1,
+                      color);
     }
 }
 
 void LineRasterizer::Shade(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length) {
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
-    const double qy = y + 0.5 - a.y;
     const std::size_t needed = covered_ + static_cast<std::size_t>(x1 - x0 + 1);
     if (offsets_.size() < needed) offsets_.resize(std::max(needed, 2 * offsets_.size()));
     std::uint32_t* const offsets = offsets_.data();
     std::uint8_t* const coverage = coverage_.data();
     std::size_t covered = covered_;
-    // Within reach - 1 of the line a pixel is covered whole.
-    const double reach = reach_, whole2 = reach >= 1 ? (reach - 1) * (reach - 1) : -1.0;
-    for (int x = x0; x <= x1; ++x) {
-        const double qx = x + 0.5 - a.x;
-        const double t = std::clamp(qx * u.x + qy * u.y, 0.0, length);
-        const double ex = qx - t * u.x, ey = qy - t * u.y;
-        const double d2 = ex * ex + ey * ey;
-        const double shade = d2 <= whole2 ? 255.0 : (reach - std::sqrt(d2)) * 255 + 0.5;
-        const int cover = std::clamp(static_cast<int>(std::max(shade, 0.0)), 0, 255);
-        const auto offset = static_cast<std::uint32_t>(row + x);
-        const std::uint8_t cell = coverage[offset];
-        // Kept in the list when first covered: written every time, counted only then.
-        offsets[covered] = offset;
-        covered += (cell == 0 && cover > 0) ? 1 : 0;
-        coverage[offset] = static_cast<std::uint8_t>(std::max<int>(cell, cover));
+    // In single precision (distances of a few pixels from a, a millionth of a pixel apart)
+    // and in pieces, with no branch, so that the compiler can shade several at once.
+    const float qy = static_cast<float>(y + 0.5 - a.y), ux = static_cast<float>(u.x),
+                uy = static_cast<float>(u.y), l = static_cast<float>(length),
+                reach = static_cast<float>(reach_), along0 = qy * uy;
+    constexpr int kPiece = 64;
+    float shades[kPiece];
+    for (int start = x0; start <= x1; start += kPiece) {
+        const int n = std::min(kPiece, x1 - start + 1);
+        const float qx0 = static_cast<float>(start + 0.5 - a.x);
+        for (int i = 0; i < n; ++i) {
+            const float qx = qx0 + static_cast<float>(i);
+            const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
+            const float ex = qx - t * ux, ey = qy - t * uy;
+            const float cover =
+                std::min(std::max(reach - std::sqrt(ex * ex + ey * ey), 0.0f), 1.0f);
+            shades[i] = cover * 255 + 0.5f;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int cover = static_cast<int>(shades[i]);
+            const auto offset = static_cast<std::uint32_t>(row + start + i);
+            const std::uint8_t cell = coverage[offset];
+            // Kept in the list when first covered: written every time, counted only then.
+            offsets[covered] = offset;
+            covered += (cell == 0 && cover > 0) ? 1 : 0;
+            coverage[offset] = static_cast<std::uint8_t>(std::max<int>(cell, cover));
+        }
     }
     covered_ = covered;
 }

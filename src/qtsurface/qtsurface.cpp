@@ -18,6 +18,8 @@ constexpr double kClipMargin = 4.0;
 // Lines go straight into the pixels of images up to this size; the coverage of a smoothed
 // line costs a byte a pixel beside the image.
 constexpr double kMostRasterPixels = 64.0 * 1024 * 1024;
+// How far beyond the device a line may reach and still go to the rasterizer uncut.
+constexpr double kNearRaster = 16384.0;
 
 QColor ToQColor(RgbColor c) {
     return QColor(c.red, c.green, c.blue);
@@ -175,7 +177,7 @@ void QtSurface::PolylineRuns(std::span<const LogicalPoint> line, std::span<const
             Polyline(line.subspan(run.first, run.count));
             if (run_.size() < 2) continue;
             if (raster)
-                ForPieces(area, [&](const QPointF* p, std::size_t n) { RasterPiece(p, n); });
+                RasterRun(area);
             else
                 ForPieces(area, [&](const QPointF* p, std::size_t n) { AddPiece(path, p, n); });
             run_.clear();
@@ -300,7 +302,7 @@ void QtSurface::Flush() {
         QRectF area;
         if (!Neighbourhood(painter, HalfPen() + kClipMargin, area)) {
         } else if (BeginRaster(painter)) {
-            ForPieces(area, [&](const QPointF* p, std::size_t n) { RasterPiece(p, n); });
+            RasterRun(area);
             raster_.End();
         } else {
             painter.setPen(pen_);
@@ -363,6 +365,18 @@ bool QtSurface::BeginRaster(QPainter& painter) {
     raster_.Begin(target, static_cast<std::uint32_t>(c.rgb()), pen_.widthF() * rasterScale_,
                   antialias_);
     return true;
+}
+
+void QtSurface::RasterRun(const QRectF& area) {
+    // The rasterizer keeps to its pixels itself: a run near them goes to it whole, so that
+    // every band of a picture gets the same segments whatever part of them it shows. Only
+    // far-away points (weights near zero) are cut away first.
+    const QRectF near = area.adjusted(-kNearRaster, -kNearRaster, kNearRaster, kNearRaster);
+    const QRectF bounds = Bounds(run_);
+    if (Inside(near, bounds.topLeft()) && Inside(near, bounds.bottomRight()))
+        RasterPiece(run_.data(), run_.size());
+    else
+        ForPieces(area, [&](const QPointF* p, std::size_t n) { RasterPiece(p, n); });
 }
 
 void QtSurface::RasterPiece(const QPointF* points, std::size_t count) {

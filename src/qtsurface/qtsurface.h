@@ -65,6 +65,8 @@ class QtSurface : public Surface {
     // Starts a line of the current pen straight into the painter's pixels, where that draws
     // what the painter would; false where the painter must draw it.
     bool BeginRaster(QPainter& painter);
+    // The run to the rasterizer, cut to the area where it reaches far beyond.
+    void RasterRun(const QRectF& area);
     void RasterPiece(const QPointF* points, std::size_t count);
 
     QPainter& painter_;
