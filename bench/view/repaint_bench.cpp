@@ -1,7 +1,9 @@
 // The drawing area on a drawing of 10000 curves (the four entered kinds, 401 samples,
 // control polygons on), offscreen, with the curves already sampled:
-//  - OnePainter: the picture rendered the old way, one QPainter on the GUI thread; the
+//  - OnePainter: the picture rendered in one piece by one painter on the GUI thread; the
 //    peer of the two below.
+//  - OnePainterQtStrokes: the same with every line stroked by QPainter, the peer of
+//    OnePainter (one iteration: smoothed, it takes seconds).
 //  - NewPicture: the drawing changed; time until the widget shows the new picture
 //    (recording on the GUI thread, render on the worker threads).
 //  - Record: the GUI thread's part of NewPicture.
@@ -68,8 +70,9 @@ Editor& Shared() {
     return editor;
 }
 
-// Argument: 1 for smoothed lines, 0 for sharp ones.
-void BM_OnePainter(benchmark::State& state) {
+// Argument: 1 for smoothed lines, 0 for sharp ones. `raster` false: every line through
+// QPainter's own stroker (the surface leaves a clipped painter to it), the peer.
+void OnePainter(benchmark::State& state, bool raster) {
     Editor& e = Shared();
     const bool smooth = state.range(0) != 0;
     const DotsPerMm r = e.canvas.Resolution();
@@ -77,6 +80,7 @@ void BM_OnePainter(benchmark::State& state) {
         QImage image(e.canvas.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
+        if (!raster) painter.setClipRect(image.rect());
         QtSurface surface(painter, r.x, r.y, smooth);
         e.view.OnPrepareDC(surface);
         e.view.OnDraw(surface);
@@ -84,6 +88,14 @@ void BM_OnePainter(benchmark::State& state) {
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+void BM_OnePainter(benchmark::State& state) {
+    OnePainter(state, true);
+}
+
+void BM_OnePainterQtStrokes(benchmark::State& state) {
+    OnePainter(state, false);
 }
 
 void BM_NewPicture(benchmark::State& state) {
@@ -124,6 +136,12 @@ void BM_ResizeEvent(benchmark::State& state) {
 }  // namespace lom
 
 BENCHMARK(lom::BM_OnePainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(lom::BM_OnePainterQtStrokes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(lom::BM_NewPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(lom::BM_Record)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(lom::BM_ResizeEvent)->Unit(benchmark::kMillisecond)->UseRealTime();

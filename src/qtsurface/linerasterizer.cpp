@@ -209,7 +209,7 @@ void LineRasterizer::End() {
         const std::uint32_t offset = offsets_[i];
         std::uint32_t& pixel = target_.pixels[offset];
         const std::uint32_t a = coverage_[offset];
-        pixel = a >= 255 ? color_ : lom::Blend(color_, pixel, a);
+        pixel = lom::Blend(color_, pixel, a);  // exactly the colour where a is 255
         coverage_[offset] = 0;
     }
     covered_ = 0;
