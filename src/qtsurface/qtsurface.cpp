@@ -297,11 +297,10 @@ void QtSurface::DrawLabel(LogicalPoint centre, int height, std::string_view text
 }
 
 void QtSurface::Flush() {
-    if (run_.size() >= 2) {
-        QPainter& painter = LinePainter();
-        QRectF area;
-        if (!Neighbourhood(painter, HalfPen() + kClipMargin, area)) {
-        } else if (BeginRaster(painter)) {
+    QPainter& painter = LinePainter();
+    QRectF area;
+    if (run_.size() >= 2 && Neighbourhood(painter, HalfPen() + kClipMargin, area)) {
+        if (BeginRaster(painter)) {
             RasterRun(area);
             raster_.End();
         } else {

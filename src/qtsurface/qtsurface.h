@@ -1,6 +1,7 @@
 // The drawing surface over a QPainter: screen widget images, printer pages, PDF and PNG.
 // What it hands to the painter is cut to the neighbourhood of the painted device, so that
-// far-away points (weights near zero) cost no more than near ones.
+// far-away points (weights near zero) cost no more than near ones. On an image it may stroke
+// lines straight into the pixels (see BeginRaster and linerasterizer.h).
 #pragma once
 
 #include <QPainter>
