@@ -7,7 +7,7 @@ namespace lom {
 namespace {
 
 // Points a stretch may pass over at most: bounds the work on a long straight line.
-constexpr std::size_t kLongestStretch = 16;
+constexpr std::size_t kLongestStretch = 8;
 
 // Every point strictly between a and e lies within the tolerance of the segment from a
 // to e (squared distances, so no root: |c x q|^2 <= t^2 |c|^2 beside it).

@@ -62,7 +62,7 @@ TEST(ThinPolyline, CornersAndTurningBackAreKept) {
     for (int i = 0; i <= 100; ++i) straight.push_back({7 * i, 3 * i});
     kept.clear();
     ThinPolyline(straight, 2.0, kept);
-    EXPECT_LE(kept.size(), 8u);  // a stretch passes over at most 16 points
+    EXPECT_LE(kept.size(), 15u);  // a stretch passes over at most 8 points
     ExpectWithin(straight, kept, 0.0);
     const std::vector<LogicalPoint> back{{0, 0}, {100, 0}, {200, 0}, {100, 1}, {0, 1}};
     kept.clear();
