@@ -1265,39 +1265,34 @@ class Builder {
     std::uint64_t total_ = 0;
 };
 
-ImportResult Refused(std::string error) {
-    ImportResult r;
-    r.error = std::move(error);
-    return r;
-}
-
 ImportResult Read(std::span<const std::uint8_t> bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.substr(0, 32).find("Binary DXF") != std::string_view::npos) {
-        return Refused("binary DXF files cannot be read, only ASCII DXF");
+        return ImportResult::Refused("binary DXF files cannot be read, only ASCII DXF");
     }
     if (text.find('\0') != std::string_view::npos) {
-        return Refused("not a DXF file (it holds binary data)");
+        return ImportResult::Refused("not a DXF file (it holds binary data)");
     }
     std::string_view body = text;
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);  // a UTF-8 mark
     FirstPass pass = Pass(body).Run();
-    if (!pass.ok) return Refused(std::move(pass.error));
+    if (!pass.ok) return ImportResult::Refused(std::move(pass.error));
 
     Collector collector;
     {
         std::istringstream stream(pass.forwarded);
         auto dxf = std::make_unique<DL_Dxf>();
-        if (!dxf->in(stream, &collector)) return Refused("the DXF text could not be read");
+        if (!dxf->in(stream, &collector))
+            return ImportResult::Refused("the DXF text could not be read");
     }
     if (collector.lost || collector.entities.size() != pass.entityLines.size()) {
-        return Refused("the DXF reader lost track of the entities");
+        return ImportResult::Refused("the DXF reader lost track of the entities");
     }
     Builder builder(UnitScale(collector.units), collector.layers);
     builder.skipped = &pass.skipped;
     for (std::size_t i = 0; i < collector.entities.size(); ++i) {
         const std::string where = pass.types[i] + " at line " + std::to_string(pass.entityLines[i]);
-        if (!builder.Add(collector.entities[i], where)) return Refused(builder.error);
+        if (!builder.Add(collector.entities[i], where)) return ImportResult::Refused(builder.error);
     }
     ImportResult result;
     result.ok = true;
@@ -1312,11 +1307,11 @@ ImportResult ImportDxf(std::span<const std::uint8_t> bytes) {
     try {
         return Read(bytes);
     } catch (const std::bad_alloc&) {
-        return Refused("not enough memory to read the DXF file");
+        return ImportResult::Refused("not enough memory to read the DXF file");
     } catch (const std::exception& e) {
-        return Refused(std::string("the DXF reader failed: ") + e.what());
+        return ImportResult::Refused(std::string("the DXF reader failed: ") + e.what());
     } catch (...) {
-        return Refused("the DXF reader failed");
+        return ImportResult::Refused("the DXF reader failed");
     }
 }
 

@@ -19,30 +19,25 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
-ImportResult Refused(std::string error) {
-    ImportResult result;
-    result.error = std::move(error);
-    return result;
-}
-
 }  // namespace
 
 ImportResult ImportFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
     if (ext != ".svg" && ext != ".dxf") {
-        return Refused("cannot import " + QuotedPath(path) +
-                       ": only SVG (.svg) and DXF (.dxf) files can be imported");
+        return ImportResult::Refused("cannot import " + QuotedPath(path) +
+                                     ": only SVG (.svg) and DXF (.dxf) files can be imported");
     }
     FileBytesResult read = ReadBoundedFile(path);
-    if (!read.ok) return Refused(std::move(read.error));
+    if (!read.ok) return ImportResult::Refused(std::move(read.error));
     ImportResult result = ext == ".svg" ? ImportSvg(read.bytes) : ImportDxf(read.bytes);
-    if (!result.ok) return Refused("cannot import " + QuotedPath(path) + ": " + result.error);
+    if (!result.ok)
+        return ImportResult::Refused("cannot import " + QuotedPath(path) + ": " + result.error);
     if (result.curves.empty()) {
-        return Refused("cannot import " + QuotedPath(path) + ": it holds no curves" +
-                       (result.skipped.empty() ? "" : " (" + result.skipped + ")"));
+        return ImportResult::Refused("cannot import " + QuotedPath(path) + ": it holds no curves" +
+                                     (result.skipped.empty() ? "" : " (" + result.skipped + ")"));
     }
     if (std::string tooMuch = CheckDrawingLimits(result.curves); !tooMuch.empty()) {
-        return Refused("cannot import " + QuotedPath(path) + ": " + tooMuch);
+        return ImportResult::Refused("cannot import " + QuotedPath(path) + ": " + tooMuch);
     }
     return result;
 }

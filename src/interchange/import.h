@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "curves/curve.h"
@@ -19,6 +20,13 @@ struct ImportResult {
     // entities), counted in one line; empty when everything came in.
     std::string skipped;
     std::vector<Curve> curves;  // in world cm, as the file's coordinates place them
+
+    // A file that was not read, and why.
+    static ImportResult Refused(std::string error) {
+        ImportResult result;
+        result.error = std::move(error);
+        return result;
+    }
 };
 
 // An SVG document (svgimport.cpp, which lists what comes in). One curve per segment, exact

@@ -682,12 +682,6 @@ struct ParserDeleter {
     void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
 
-ImportResult Refused(std::string error) {
-    ImportResult result;
-    result.error = std::move(error);
-    return result;
-}
-
 // Style sheets apply wherever they are, even in defs or hidden groups: all of them count.
 std::size_t CountStyleSheets(const xmlNode* root) {
     std::size_t count = 0;
@@ -762,7 +756,7 @@ class QuietXmlErrors {
 
 ImportResult Read(std::span<const std::uint8_t> bytes) {
     if (std::string tooBig = FileSizeLimitError(bytes.size()); !tooBig.empty()) {
-        return Refused(std::move(tooBig));
+        return ImportResult::Refused(std::move(tooBig));
     }
     xmlInitParser();
     const QuietXmlErrors quiet;
@@ -775,13 +769,14 @@ ImportResult Read(std::span<const std::uint8_t> bytes) {
     const std::unique_ptr<xmlDoc, DocumentDeleter> doc(
         xmlCtxtReadMemory(ctxt.get(), reinterpret_cast<const char*>(bytes.data()),
                           static_cast<int>(bytes.size()), nullptr, nullptr, options));
-    if (!doc) return Refused(XmlError(ctxt.get()));
+    if (!doc) return ImportResult::Refused(XmlError(ctxt.get()));
     xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (root == nullptr) return Refused("it has no root element");
+    if (root == nullptr) return ImportResult::Refused("it has no root element");
     const std::string rootName = reinterpret_cast<const char*>(root->name);
     if (rootName != "svg")
-        return Refused("the root element is <" + Shown(rootName) + ">, not <svg>");
-    if (!InSvgNamespace(root)) return Refused("the root <svg> is not in the SVG namespace");
+        return ImportResult::Refused("the root element is <" + Shown(rootName) + ">, not <svg>");
+    if (!InSvgNamespace(root))
+        return ImportResult::Refused("the root <svg> is not in the SVG namespace");
 
     Shared shared;
     shared.rootViewBox = RootViewBox(root);
@@ -792,8 +787,8 @@ ImportResult Read(std::span<const std::uint8_t> bytes) {
     const bool walked = Traversal::load_document(root, context);
     // SVG++ leaves the root's context to its caller.
     if (walked) context.on_exit_element();
-    if (!shared.error.empty()) return Refused(std::move(shared.error));
-    if (!walked) return Refused("the SVG document cannot be read");
+    if (!shared.error.empty()) return ImportResult::Refused(std::move(shared.error));
+    if (!walked) return ImportResult::Refused("the SVG document cannot be read");
     ImportResult result;
     result.ok = true;
     result.skipped = SkippedLine(shared.counts);
@@ -807,11 +802,11 @@ ImportResult ImportSvg(std::span<const std::uint8_t> bytes) {
     try {
         return Read(bytes);
     } catch (const std::bad_alloc&) {
-        return Refused("there is not enough memory to read it");
+        return ImportResult::Refused("there is not enough memory to read it");
     } catch (const std::exception& e) {
-        return Refused("it cannot be read: " + Shown(e.what()));
+        return ImportResult::Refused("it cannot be read: " + Shown(e.what()));
     } catch (...) {
-        return Refused("it cannot be read");
+        return ImportResult::Refused("it cannot be read");
     }
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -56,17 +55,8 @@ Vector2 Point(const json& p) {
     return {p.at(0).get<double>(), p.at(1).get<double>()};
 }
 
-class AnalysisCommands : public ::testing::Test {
+class AnalysisCommands : public test::LomtoolTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lomtool-analysis-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
     std::string Drawing(const std::string& name, const std::vector<Curve>& curves) const {
         const std::string path = File(name);
         EXPECT_TRUE(WriteDrawingFile(path, curves).ok);
@@ -74,8 +64,6 @@ class AnalysisCommands : public ::testing::Test {
     }
 
     using Run = test::ToolResult;
-
-    Run Tool(const std::vector<std::string>& args) const { return test::RunLomtool(args, dir_); }
 
     json ToolJson(const std::vector<std::string>& args) const {
         const Run r = Tool(args);
@@ -88,8 +76,6 @@ class AnalysisCommands : public ::testing::Test {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-
-    fs::path dir_;
 };
 
 TEST_F(AnalysisCommands, AnalyzeReportsTheDrawnSamplesWithDerivativesAndCurvature) {

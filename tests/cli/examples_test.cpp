@@ -4,22 +4,18 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "geometry/sampling.h"
 #include "io/drawingfile.h"
+#include "support/tempdir.h"
 
 namespace lom {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadAll;
 
 TEST(Examples, EveryExampleReadsBackAndSamplesFinitely) {
     const fs::path sources = fs::path(LOM_SOURCE_DIR) / "examples";
@@ -49,7 +45,7 @@ TEST(Examples, EveryExampleReadsBackAndSamplesFinitely) {
         // The copy kept in the source tree (the fuzzer's seeds) is the built file.
         const fs::path kept = sources / (name + ".lom");
         ASSERT_TRUE(fs::exists(kept)) << kept;
-        EXPECT_EQ(ReadText(kept), ReadText(built)) << name << ": the kept copy is stale";
+        EXPECT_EQ(ReadAll(kept), ReadAll(built)) << name << ": the kept copy is stale";
     }
     EXPECT_GT(examples, 0);
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));

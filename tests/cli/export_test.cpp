@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
@@ -30,34 +29,17 @@ using enum Parametrization;
 
 namespace fs = std::filesystem;
 
-using test::ReadText;
+using test::ReadAll;
 using test::ShellQuote;
 using test::ToolResult;
+using test::TwoCurves;
 
-std::vector<Curve> TwoCurves() {
-    PointList3 pts(4, RgbColor(Grey), 0.05);
-    pts.At(0) = {1, -4, -2};
-    pts.At(1) = {2, -4, 6};
-    pts.At(2) = {1, 1, 3};
-    pts.At(3) = {1, 4, -3};
-    std::vector<Curve> curves;
-    curves.emplace_back(
-        pts, CurveSettings{Bezier, 401, Uniform, 4, BeginToEnd, true, RgbColor(Red), 0.05});
-    curves.emplace_back(
-        pts, CurveSettings{BSpline, 401, Uniform, 3, Closed, true, RgbColor(Blue), 0.035});
-    return curves;
-}
-
-class ExportCommand : public ::testing::Test {
+class ExportCommand : public test::LomtoolTest {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lomtool-export-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        drawing_ = (dir_ / "drawing.lom").string();
+        drawing_ = File("drawing.lom");
         ASSERT_TRUE(WriteDrawingFile(drawing_, TwoCurves()).ok);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Run as on a machine without a display.
     ToolResult Tool(const std::vector<std::string>& args) const {
@@ -72,14 +54,11 @@ class ExportCommand : public ::testing::Test {
             const int status = std::system(command.c_str());
             ToolResult out;
             out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            out.out = ReadText(dir_ / "check.txt");
+            out.out = ReadAll(dir_ / "check.txt");
             return out;
         }();
         EXPECT_EQ(r.exitCode, 0) << reader << "\n" << r.out;
     }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
     std::string drawing_;
 };
 
@@ -94,7 +73,7 @@ TEST_F(ExportCommand, EveryFormatReadsBack) {
     Check("rsvg-convert -f png -o " + ShellQuote(File("svg.png")) + " " +
           ShellQuote(File("out.svg")));
     Check("pdfinfo " + ShellQuote(File("out.pdf")));
-    const std::string info = ReadText(dir_ / "check.txt");
+    const std::string info = ReadAll(dir_ / "check.txt");
     EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +842 x 595 pts \\(A4\\)"))) << info;
     const QImage png(QString::fromStdString(File("OUT.PNG")));
     EXPECT_EQ(png.size(), QSize(1754, 1240));  // A4 landscape at the default 150 dpi
@@ -104,7 +83,7 @@ TEST_F(ExportCommand, SamePictureAsTheLibraries) {
     DisplayList list;
     AddDrawing(list, TwoCurves());
     ASSERT_EQ(Tool({"export", drawing_, File("tool.svg")}).exitCode, 0);
-    EXPECT_EQ(ReadText(File("tool.svg")), SvgDocument(list));
+    EXPECT_EQ(ReadAll(File("tool.svg")), SvgDocument(list));
 
     // The EPS agrees with the writer's own file but for the creation time and the title.
     ASSERT_EQ(Tool({"export", drawing_, File("tool.eps")}).exitCode, 0);
@@ -115,9 +94,9 @@ TEST_F(ExportCommand, SamePictureAsTheLibraries) {
             std::regex_replace(text, std::regex("%%CreationDate: [^\n]*\n"), "");
         return std::regex_replace(noDate, std::regex("%%Title: [^\n]*\n"), "");
     };
-    const std::string fromTool = ReadText(File("tool.eps"));
+    const std::string fromTool = ReadAll(File("tool.eps"));
     EXPECT_NE(fromTool.find("%%Title: " + File("tool.eps") + " \n"), std::string::npos);
-    EXPECT_EQ(comparable(fromTool), comparable(ReadText(File("direct.eps"))));
+    EXPECT_EQ(comparable(fromTool), comparable(ReadAll(File("direct.eps"))));
 
     ASSERT_EQ(Tool({"export", drawing_, File("small.png"), "--dpi", "50"}).exitCode, 0);
     EXPECT_EQ(QImage(QString::fromStdString(File("small.png"))).size(), QSize(585, 413));
@@ -175,7 +154,7 @@ TEST_F(ExportCommand, FailuresAreOneLineAndWriteNothing) {
 // fit is one line, and nothing is written.
 TEST_F(ExportCommand, CurveOptionsAddWhatTheEditorShowsAndRefuseWhatDoesNotFit) {
     ASSERT_EQ(Tool({"export", drawing_, File("plain.eps")}).exitCode, 0);
-    const std::string plain = ReadText(File("plain.eps"));
+    const std::string plain = ReadAll(File("plain.eps"));
     const auto body = [](std::string eps) {
         const std::size_t date = eps.find("%%CreationDate");
         if (date != std::string::npos) eps.erase(date, eps.find('\n', date) - date);
@@ -191,7 +170,7 @@ TEST_F(ExportCommand, CurveOptionsAddWhatTheEditorShowsAndRefuseWhatDoesNotFit) 
         args.insert(args.end(), option.begin(), option.end());
         const ToolResult r = Tool(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const std::string with = ReadText(File("with.eps"));
+        const std::string with = ReadAll(File("with.eps"));
         EXPECT_GT(with.size(), plain.size());
         EXPECT_NE(body(with), body(plain));
     }

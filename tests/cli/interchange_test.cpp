@@ -3,8 +3,6 @@
 // are one line that leaves the target as it was.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,47 +15,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test::ReadText;
+using test::ReadAll;
 using test::ToolResult;
 
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test::WriteAll;
 
-class InterchangeCommands : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lomtool-dxf-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    ToolResult Tool(const std::vector<std::string>& args) const {
-        return test::RunLomtool(args, dir_);
-    }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
-};
+using InterchangeCommands = test::LomtoolTest;
 
 TEST_F(InterchangeCommands, ADrawingGoesOutAsDxfAndComesBack) {
-    PointList3 pts(4, RgbColor(Grey), 0.05);
-    pts.At(0) = {1, -4, -2};
-    pts.At(1) = {2, -4, 6};
-    pts.At(2) = {1, 1, 3};
-    pts.At(3) = {1, 4, -3};
-    std::vector<Curve> curves;
-    curves.emplace_back(pts, CurveSettings{CurveKind::Bezier, 401, Parametrization::Uniform, 4,
-                                           CurveShape::BeginToEnd, true, RgbColor(Red), 0.05});
-    curves.emplace_back(pts, CurveSettings{CurveKind::BSpline, 401, Parametrization::Uniform, 3,
-                                           CurveShape::Closed, true, RgbColor(Blue), 0.035});
+    const std::vector<Curve> curves = test::TwoCurves();
     ASSERT_TRUE(WriteDrawingFile(File("drawing.lom"), curves).ok);
 
     const ToolResult out = Tool({"export", File("drawing.lom"), File("drawing.DXF")});
     EXPECT_EQ(out.exitCode, 0) << out.err;
     EXPECT_EQ(out.err, "");
-    EXPECT_EQ(ReadText(File("drawing.DXF")).rfind("999\ndxflib", 0), 0u);
+    EXPECT_EQ(ReadAll(File("drawing.DXF")).rfind("999\ndxflib", 0), 0u);
 
     const ToolResult back = Tool({"import", File("drawing.DXF"), File("back.lom")});
     EXPECT_EQ(back.exitCode, 0) << back.err;
@@ -94,11 +66,11 @@ TEST_F(InterchangeCommands, TheExampleImportsWithItsNoteOnStandardOutput) {
 
 TEST_F(InterchangeCommands, FailuresAreOneLineAndLeaveTheTargetAsItWas) {
     const std::string damaged = File("damaged.dxf");
-    WriteText(damaged,
-              "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n71\n1\n72\n5\n40\n0\n40\n0\n40\n1\n40\n1\n"
-              "73\n2\n10\n0\n20\n0\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n");
+    WriteAll(damaged,
+             "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n71\n1\n72\n5\n40\n0\n40\n0\n40\n1\n40\n1\n"
+             "73\n2\n10\n0\n20\n0\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n");
     const std::string kept = File("kept.lom");
-    WriteText(kept, "old contents");
+    WriteAll(kept, "old contents");
     PointList3 pts(2, RgbColor(), 0.05);
     pts.At(0) = {1, 0, 0};
     pts.At(1) = {0, 1, 1};  // weight 0: a point at infinity
@@ -131,7 +103,7 @@ TEST_F(InterchangeCommands, FailuresAreOneLineAndLeaveTheTargetAsItWas) {
         EXPECT_EQ(r.err, "lomtool: " + c.message + "\n");
         EXPECT_EQ(r.out, "");
     }
-    EXPECT_EQ(ReadText(kept), "old contents");
+    EXPECT_EQ(ReadAll(kept), "old contents");
     EXPECT_FALSE(fs::exists(File("new.lom")));
     EXPECT_FALSE(fs::exists(File("infinite.dxf")));
     EXPECT_FALSE(fs::exists(File("x.dxf")));

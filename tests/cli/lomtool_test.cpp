@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,11 +26,8 @@ using enum Parametrization;
 namespace fs = std::filesystem;
 
 using ToolRun = test::ToolResult;
-using test::ReadText;
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 // A plain name as messages give it.
 std::string Quoted(const fs::path& path) {
@@ -44,26 +40,13 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
-class Lomtool : public ::testing::Test {
+class Lomtool : public test::LomtoolTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lomtool-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    ToolRun Tool(const std::vector<std::string>& args) const {
-        return test::RunLomtool(args, dir_);
-    }
-
     // A failure is one line on stderr and exit code 1.
     static void ExpectFailure(const ToolRun& run, const std::string& message) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "lomtool: " + message + "\n");
     }
-
-    fs::path dir_;
 };
 
 TEST_F(Lomtool, HelpAndUsageErrors) {
@@ -81,7 +64,7 @@ TEST_F(Lomtool, HelpAndUsageErrors) {
 
 TEST_F(Lomtool, BuildDumpAndInfo) {
     const fs::path source = dir_ / "drawing.json";
-    WriteText(source, R"({"curves": [
+    WriteAll(source, R"({"curves": [
         {"kind": 3, "order": 3, "shape": 2, "color": [255, 0, 0], "lineWidth": 0.1,
          "controlPoints": [[1, 0, 0], [1, 1, 2], [2, 4, 0], [1, 3, -1]]},
         {"kind": 6, "sampleCount": 50, "groupPoints": [[0, 0], [1, 0], [1, 1]],
@@ -104,10 +87,10 @@ TEST_F(Lomtool, BuildDumpAndInfo) {
     const ToolRun dump = Tool({"dump", drawing.string()});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     const fs::path dumped = dir_ / "dumped.json";
-    WriteText(dumped, dump.out);
+    WriteAll(dumped, dump.out);
     const fs::path again = dir_ / "again.lom";
     ASSERT_EQ(Tool({"build", dumped.string(), again.string()}).exitCode, 0);
-    EXPECT_EQ(ReadText(again), ReadText(drawing));
+    EXPECT_EQ(ReadAll(again), ReadAll(drawing));
     EXPECT_NE(dump.out.find("\"nodes\": [0, 1]"), std::string::npos) << dump.out;
 }
 
@@ -158,21 +141,21 @@ TEST_F(Lomtool, BadFilesFailWithOneLineAndLeaveTheTargetAlone) {
     EXPECT_EQ(none.err.rfind("lomtool: cannot open " + Quoted(missing) + ": ", 0), 0u) << none.err;
 
     const fs::path target = dir_ / "kept.lom";
-    WriteText(target, "old contents");
+    WriteAll(target, "old contents");
     const fs::path broken = dir_ / "broken.json";
-    WriteText(broken, "{\"curves\": [\n  {\"kind\": 2 \"controlPoints\": []}]}");
+    WriteAll(broken, "{\"curves\": [\n  {\"kind\": 2 \"controlPoints\": []}]}");
     ExpectFailure(Tool({"build", broken.string(), target.string()}),
                   Quoted(broken) + ": line 2, column 14: expected ',' or '}' in an object");
     const fs::path refused = dir_ / "refused.json";
-    WriteText(refused, R"({"curves": [{"kind": 7, "groupPoints": [[0, 0]], "groupSizes": [1]}]})");
+    WriteAll(refused, R"({"curves": [{"kind": 7, "groupPoints": [[0, 0]], "groupSizes": [1]}]})");
     ExpectFailure(Tool({"build", refused.string(), target.string()}),
                   Quoted(refused) +
                       ": the drawing would not read back: record 0 at byte 0: a Hermite Roeschel "
                       "curve needs at least two groups, this one has 1");
-    EXPECT_EQ(ReadText(target), "old contents");
+    EXPECT_EQ(ReadAll(target), "old contents");
     // A good drawing into a folder that does not exist.
     const fs::path good = dir_ / "good.json";
-    WriteText(good, R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})");
+    WriteAll(good, R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})");
     const fs::path nowhere = dir_ / "no" / "such.lom";
     const ToolRun unwritable = Tool({"build", good.string(), nowhere.string()});
     EXPECT_EQ(unwritable.exitCode, 1);
@@ -192,9 +175,9 @@ TEST_F(Lomtool, NamesAreQuotedWithTheirControlCharactersEscaped) {
     b.Header(2, Bezier).F64(1).F64(0);
     WriteBytes(damaged, b.bytes);
     const fs::path json = dir_ / (odd + ".json");
-    WriteText(json, "{\"curves\": 1}");
+    WriteAll(json, "{\"curves\": 1}");
     const fs::path good = dir_ / "good.json";
-    WriteText(good, R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})");
+    WriteAll(good, R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})");
     const fs::path drawing = dir_ / "good.lom";
     ASSERT_EQ(Tool({"build", good.string(), drawing.string()}).exitCode, 0);
     const std::string in = dir_.string() + "/";
@@ -239,15 +222,15 @@ TEST_F(Lomtool, RunningOutOfMemoryIsAOneLineFailure) {
         out << "]}]}";
     }
     const fs::path target = dir_ / "target.lom";
-    WriteText(target, "old contents");
+    WriteAll(target, "old contents");
     const std::string command = "ulimit -v 250000 && '" LOMTOOL_PATH "' build '" + big.string() +
                                 "' '" + target.string() + "' > '" + (dir_ / "out.txt").string() +
                                 "' 2> '" + (dir_ / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(ReadText(dir_ / "err.txt"), "lomtool: not enough memory\n");
-    EXPECT_EQ(ReadText(target), "old contents");
+    EXPECT_EQ(ReadAll(dir_ / "err.txt"), "lomtool: not enough memory\n");
+    EXPECT_EQ(ReadAll(target), "old contents");
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
@@ -266,7 +249,7 @@ TEST_F(Lomtool, OutputThatCannotBeWrittenIsAFailure) {
         const int status = std::system(line.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << command;
         EXPECT_EQ(WEXITSTATUS(status), 1) << command;
-        EXPECT_EQ(ReadText(err), "lomtool: cannot write the output\n") << command;
+        EXPECT_EQ(ReadAll(err), "lomtool: cannot write the output\n") << command;
     }
 }
 
