@@ -117,6 +117,11 @@ const Prepared& Sampled() {
     return prepared;
 }
 
+void Stroke(QPainter& painter, const Prepared::Line& line) {
+    painter.setPen(line.pen);
+    painter.drawPolyline(line.points.data(), static_cast<int>(line.points.size()));
+}
+
 void BM_RepaintFloor(benchmark::State& state) {
     const Prepared& p = Sampled();
     QImage& image = Image();
@@ -124,9 +129,7 @@ void BM_RepaintFloor(benchmark::State& state) {
         image.fill(Qt::white);
         QPainter painter(&image);
         for (std::size_t i = 0; i < p.firstOutline; ++i) {
-            painter.setPen(p.lines[i].pen);
-            painter.drawPolyline(p.lines[i].points.data(),
-                                 static_cast<int>(p.lines[i].points.size()));
+            Stroke(painter, p.lines[i]);
         }
         painter.setPen(Qt::NoPen);
         for (const auto& f : p.fills) {
@@ -135,9 +138,7 @@ void BM_RepaintFloor(benchmark::State& state) {
         }
         painter.setBrush(Qt::NoBrush);
         for (std::size_t i = p.firstOutline; i < p.lines.size(); ++i) {
-            painter.setPen(p.lines[i].pen);
-            painter.drawPolyline(p.lines[i].points.data(),
-                                 static_cast<int>(p.lines[i].points.size()));
+            Stroke(painter, p.lines[i]);
         }
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
@@ -145,8 +146,8 @@ void BM_RepaintFloor(benchmark::State& state) {
 }
 
 // The polylines of the repaint alone (no markers), already in device pixels, stroked with
-// the surface's pens: by QPainter (the peer), and straight into the pixels. Argument: 1 for
-// smoothed lines, 0 for sharp ones.
+// the surface's pens wider than the thinnest: by QPainter (the peer), and straight into the
+// pixels. Argument: 1 for smoothed lines, 0 for sharp ones.
 void BM_StrokePainter(benchmark::State& state) {
     const Prepared& p = Sampled();
     QImage& image = Image();
@@ -156,11 +157,7 @@ void BM_StrokePainter(benchmark::State& state) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, smooth);
         for (std::size_t i = 0; i < p.firstOutline; ++i) {
-            QPen pen = p.lines[i].pen;
-            if (smooth) pen.setWidthF(pen.widthF() < 1 ? 0 : pen.widthF());
-            painter.setPen(pen);
-            painter.drawPolyline(p.lines[i].points.data(),
-                                 static_cast<int>(p.lines[i].points.size()));
+            if (!p.lines[i].pen.isCosmetic()) Stroke(painter, p.lines[i]);
         }
         painter.end();
         benchmark::DoNotOptimize(image.constBits());

@@ -87,30 +87,15 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
     const int columnFirst = first(std::min(a.x, b.x) - r - shift, target_.clipLeft);
     const int columnLast = last(std::max(a.x, b.x) + r - shift, target_.clipRight);
     if (rowFirst > rowLast || columnFirst > columnLast) return;
-    const std::uint32_t color = color_;
-    // Sharp, as Shade does smoothed: single precision, no branch.
-    const float half2 = static_cast<float>(half_ * half_), ux = static_cast<float>(u.x),
-                uy = static_cast<float>(u.y), l = static_cast<float>(length);
-    const auto shade = [&](int y, int x0, int x1) {
-        if (smooth_) {
-            Shade(y, x0, x1, a, u, length);
-            return;
-        }
-        std::uint32_t* const pixels =
-            target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
-        const float qy = static_cast<float>(y + shift - a.y), along0 = qy * uy;
-        const float qx0 = static_cast<float>(x0 + shift - a.x);
-        for (int i = 0; i <= x1 - x0; ++i) {
-            const float qx = qx0 + static_cast<float>(i);
-            const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
-            const float ex = qx - t * ux, ey = qy - t * uy;
-            pixels[x0 + i] = ex * ex + ey * ey < half2 ? color : pixels[x0 + i];
-        }
-    };
     // Little more than the segment's own pixels: shaded over its whole rectangle.
     const double box = (std::abs(dx) + 2 * r + 1) * (std::abs(dy) + 2 * r + 1);
     if (box <= kLittleMore * (length + 2 * r + 1) * (2 * r + 1)) {
-        for (int y = rowFirst; y <= rowLast; ++y) shade(y, columnFirst, columnLast);
+        for (int y = rowFirst; y <= rowLast; ++y) {
+            if (smooth_)
+                Shade(y, columnFirst, columnLast, a, u, length);
+            else
+                SetNear(y, columnFirst, columnLast, a, u, length);
+        }
         return;
     }
     // A long segment: on the row at qy below a, the points within reach lie beside it
@@ -160,9 +145,24 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
         if (smooth_)
             Shade(y, x0, x1, a, u, length);
         else
-            std::fill(target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels + x0,
-                      target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels + x1 + 1,
-                      color);
+            std::fill(Row(y) + x0, Row(y) + x1 + 1, color_);
+    }
+}
+
+void LineRasterizer::SetNear(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length) {
+    // As Shade does smoothed: single precision, no branch.
+    std::uint32_t* const pixels = Row(y);
+    const std::uint32_t color = color_;  // a local: the pixels might alias the member
+    const double shift = 0.5 - nudge_;
+    const float half2 = static_cast<float>(half_ * half_), ux = static_cast<float>(u.x),
+                uy = static_cast<float>(u.y), l = static_cast<float>(length);
+    const float qy = static_cast<float>(y + shift - a.y), along0 = qy * uy;
+    const float qx0 = static_cast<float>(x0 + shift - a.x);
+    for (int i = 0; i <= x1 - x0; ++i) {
+        const float qx = qx0 + static_cast<float>(i);
+        const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
+        const float ex = qx - t * ux, ey = qy - t * uy;
+        pixels[x0 + i] = ex * ex + ey * ey < half2 ? color : pixels[x0 + i];
     }
 }
 

@@ -47,9 +47,13 @@ class LineRasterizer {
   private:
     // The pixels near the segment from a to b.
     void Segment(RasterPoint a, RasterPoint b);
-    // Shades pixels x0..x1 of row y by their distance from the segment from a, direction u,
-    // `length` long.
+    // Pixels x0..x1 of row y by their distance from the segment from a, direction u,
+    // `length` long: sharp, set where near enough; smoothed, shaded.
+    void SetNear(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length);
     void Shade(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length);
+    std::uint32_t* Row(int y) const {
+        return target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
+    }
 
     RasterTarget target_;
     std::uint32_t color_ = 0;

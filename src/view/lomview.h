@@ -345,6 +345,9 @@ class CLomView {
     static bool IsAnalysisCommand(int command);
     void OnAnalysisCommand(int command);
     bool ExportPicture(int command);
+    // The file an export writes: none when there are no curves (the user is told) or the
+    // dialog is cancelled.
+    std::optional<std::string> ChooseExportFile(const FileDialogSpec& dialog);
     // What every export tells the host of its progress: at most every few milliseconds (and
     // always 0 and 1); `cancelled` is set once the user cancels.
     ReplayProgress ExportProgress(bool& cancelled);

@@ -42,6 +42,14 @@ ReplayProgress CLomView::ExportProgress(bool& cancelled) {
     };
 }
 
+std::optional<std::string> CLomView::ChooseExportFile(const FileDialogSpec& dialog) {
+    if (curves.empty()) {
+        host_.ShowMessage("There are no curves! - Export does not make sense!");
+        return std::nullopt;
+    }
+    return host_.RunSaveFileDialog(dialog);
+}
+
 bool CLomView::FinishExport(const WriteResult& result, bool cancelled) {
     if (cancelled) {
         statusMessage = kExportCancelled;
@@ -60,11 +68,7 @@ bool CLomView::FinishExport(const WriteResult& result, bool cancelled) {
 }
 
 bool CLomView::ExportPicture(int command) {
-    if (curves.empty()) {
-        host_.ShowMessage("There are no curves! - Export does not make sense!");
-        return false;
-    }
-    const std::optional<std::string> chosen = host_.RunSaveFileDialog(ExportDialog(command));
+    const std::optional<std::string> chosen = ChooseExportFile(ExportDialog(command));
     if (!chosen) return false;
     DisplayList list;
     FillDisplayList(list);

@@ -107,11 +107,7 @@ bool CLomView::LoadDrawing(const std::string& path) {
 }
 
 bool CLomView::ExportEps() {
-    if (curves.empty()) {
-        host_.ShowMessage("There are no curves! - Export does not make sense!");
-        return false;
-    }
-    const std::optional<std::string> chosen = host_.RunSaveFileDialog(kExportDialog);
+    const std::optional<std::string> chosen = ChooseExportFile(kExportDialog);
     if (!chosen) return false;
     DisplayList list;
     FillDisplayList(list);

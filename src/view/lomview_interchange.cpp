@@ -70,11 +70,7 @@ bool CLomView::ImportDrawing() {
 }
 
 bool CLomView::ExportDxf() {
-    if (curves.empty()) {
-        host_.ShowMessage("There are no curves! - Export does not make sense!");
-        return false;
-    }
-    const std::optional<std::string> chosen = host_.RunSaveFileDialog(kExportDxfDialog);
+    const std::optional<std::string> chosen = ChooseExportFile(kExportDxfDialog);
     if (!chosen) return false;
     const WriteResult result = WriteDxf(curves, *chosen);
     if (!result.ok) {
