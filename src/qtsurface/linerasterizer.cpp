@@ -1,6 +1,7 @@
 #include "qtsurface/linerasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -43,8 +44,9 @@ bool Finite(RasterPoint p) {
 
 void LineRasterizer::Begin(const RasterTarget& target, std::uint32_t color, double width,
                            bool smooth) {
-    for (std::size_t i = 0; i < covered_; ++i) coverage_[offsets_[i]] = 0;  // a line left unended
-    covered_ = 0;
+    for (const Run& run : runs_)  // a line left unended
+        std::fill_n(coverage_.begin() + run.offset, run.count, std::uint8_t{0});
+    runs_.clear();
     target_ = target;
     color_ = color | 0xff000000u;
     half_ = std::max(0.0, width / 2);
@@ -55,7 +57,7 @@ void LineRasterizer::Begin(const RasterTarget& target, std::uint32_t color, doub
         const std::size_t cells =
             static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, target_.rowPixels)) *
             static_cast<std::size_t>(std::max(0, target_.clipBottom));
-        if (coverage_.size() < cells) coverage_.assign(cells, 0);
+        if (coverage_.size() < cells + kGroup) coverage_.assign(cells + kGroup, 0);
     }
 }
 
@@ -149,7 +151,8 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
     }
 }
 
-void LineRasterizer::SetNear(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length) {
+__attribute__((target_clones("avx2", "default"))) void LineRasterizer::SetNear(
+    int y, int x0, int x1, RasterPoint a, RasterPoint u, double length) {
     // As Shade does smoothed: single precision, no branch.
     std::uint32_t* const pixels = Row(y);
     const std::uint32_t color = color_;  // a local: the pixels might alias the member
@@ -166,53 +169,193 @@ void LineRasterizer::SetNear(int y, int x0, int x1, RasterPoint a, RasterPoint u
     }
 }
 
-void LineRasterizer::Shade(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length) {
+__attribute__((target_clones("avx2", "default"))) void LineRasterizer::Shade(int y, int x0, int x1,
+                                                                             RasterPoint a,
+                                                                             RasterPoint u,
+                                                                             double length) {
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
-    const std::size_t needed = covered_ + static_cast<std::size_t>(x1 - x0 + 1);
-    if (offsets_.size() < needed) offsets_.resize(std::max(needed, 2 * offsets_.size()));
-    std::uint32_t* const offsets = offsets_.data();
     std::uint8_t* const coverage = coverage_.data();
-    std::size_t covered = covered_;
     // In single precision (distances of a few pixels from a, a millionth of a pixel apart)
-    // and in pieces, with no branch, so that the compiler can shade several at once.
+    // and kGroup pixels at a time, with no branch, so that the compiler shades them at once.
+    // The pixels of a group past x1 get no cover; the coverage has kGroup spare cells
+    // beyond the last row for them.
     const float qy = static_cast<float>(y + 0.5 - a.y), ux = static_cast<float>(u.x),
                 uy = static_cast<float>(u.y), l = static_cast<float>(length),
                 reach = static_cast<float>(reach_), along0 = qy * uy;
-    constexpr int kPiece = 64;
-    float shades[kPiece];
-    for (int start = x0; start <= x1; start += kPiece) {
-        const int n = std::min(kPiece, x1 - start + 1);
+    for (int start = x0; start <= x1; start += kGroup) {
+        const int n = x1 - start + 1;
         const float qx0 = static_cast<float>(start + 0.5 - a.x);
-        for (int i = 0; i < n; ++i) {
+        int covers[kGroup];
+        for (int i = 0; i < kGroup; ++i) {
             const float qx = qx0 + static_cast<float>(i);
             const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
             const float ex = qx - t * ux, ey = qy - t * uy;
             const float cover =
                 std::min(std::max(reach - std::sqrt(ex * ex + ey * ey), 0.0f), 1.0f);
-            shades[i] = cover * 255 + 0.5f;
+            covers[i] = i < n ? static_cast<int>(cover * 255 + 0.5f) : 0;
         }
-        for (int i = 0; i < n; ++i) {
-            const int cover = static_cast<int>(shades[i]);
-            const auto offset = static_cast<std::uint32_t>(row + start + i);
-            const std::uint8_t cell = coverage[offset];
-            // Kept in the list when first covered: written every time, counted only then.
-            offsets[covered] = offset;
-            covered += (cell == 0 && cover > 0) ? 1 : 0;
-            coverage[offset] = static_cast<std::uint8_t>(std::max<int>(cell, cover));
+        // The pixels covered for the first time; the run from the first to the last of them
+        // is blended at the end (a pixel in two runs only by the first: it is then cleared).
+        std::uint8_t* const cells = coverage + row + start;
+        unsigned fresh = 0;
+        for (int i = 0; i < kGroup; ++i) {
+            const int cell = cells[i];
+            fresh |= (cell == 0 && covers[i] > 0 ? 1u : 0u) << i;
+            cells[i] = static_cast<std::uint8_t>(std::max(cell, covers[i]));
+        }
+        if (fresh != 0) {
+            const int first = std::countr_zero(fresh);
+            const int count = std::bit_width(fresh) - first;
+            runs_.push_back({static_cast<std::uint32_t>(row + start + first),
+                             static_cast<std::uint32_t>(count)});
         }
     }
-    covered_ = covered;
 }
 
 void LineRasterizer::End() {
-    for (std::size_t i = 0; i < covered_; ++i) {
-        const std::uint32_t offset = offsets_[i];
-        std::uint32_t& pixel = target_.pixels[offset];
-        const std::uint32_t a = coverage_[offset];
-        pixel = lom::Blend(color_, pixel, a);  // exactly the colour where a is 255
-        coverage_[offset] = 0;
+    std::uint8_t* const coverage = coverage_.data();
+    std::uint32_t* const pixels = target_.pixels;
+    const std::uint32_t color = color_;
+    // The runs lie all over the target: the pixels of runs a little ahead are fetched
+    // while these are blended.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        if (r + kAhead < runs_.size()) __builtin_prefetch(pixels + runs_[r + kAhead].offset, 1);
+        const Run& run = runs_[r];
+        for (std::uint32_t i = run.offset; i < run.offset + run.count; ++i) {
+            // Unchanged where the cover is 0, exactly the colour where it is 255.
+            pixels[i] = lom::Blend(color, pixels[i], coverage[i]);
+            coverage[i] = 0;
+        }
     }
-    covered_ = 0;
+    runs_.clear();
+}
+
+namespace {
+
+// Every turn one way, and the points go once round: x goes up and down only once.
+bool Convex(std::span<const RasterPoint> polygon) {
+    int turns = 0;  // the sign of the turns so far, 0 before the first
+    int xSign = 0, xChanges = 0;
+    const std::size_t n = polygon.size();
+    RasterPoint before{};
+    bool hasBefore = false;
+    for (std::size_t i = 0; i <= n; ++i) {
+        const RasterPoint p = polygon[i % n], q = polygon[(i + 1) % n];
+        const RasterPoint edge{q.x - p.x, q.y - p.y};
+        if (edge.x == 0 && edge.y == 0) continue;
+        if (hasBefore) {
+            const double cross = before.x * edge.y - before.y * edge.x;
+            const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+            if (sign != 0 && turns != 0 && sign != turns) return false;
+            if (sign != 0) turns = sign;
+        }
+        if (i < n && edge.x != 0) {
+            const int s = edge.x > 0 ? 1 : -1;
+            if (xSign != 0 && s != xSign) ++xChanges;
+            xSign = s;
+        }
+        before = edge;
+        hasBefore = true;
+    }
+    return xChanges <= 2;
+}
+
+// Fills wider than this go to a general filler: the rasterizer keeps a row of numbers for
+// each row of the fill.
+constexpr double kWidestFill = 4096;
+
+// The integral over 0..v of min(max(w, 0), 1) dw.
+double Ramp(double v) {
+    if (v <= 0) return 0;
+    return v < 1 ? v * v / 2 : v - 0.5;
+}
+
+}  // namespace
+
+bool FillConvex(const RasterTarget& target, std::uint32_t color,
+                std::span<const RasterPoint> polygon, std::vector<double>& scratch) {
+    if (polygon.size() < 3 || !std::all_of(polygon.begin(), polygon.end(), Finite) ||
+        !Convex(polygon))
+        return false;
+    double xMin = polygon[0].x, xMax = xMin, yMin = polygon[0].y, yMax = yMin;
+    for (const RasterPoint p : polygon) {
+        xMin = std::min(xMin, p.x);
+        xMax = std::max(xMax, p.x);
+        yMin = std::min(yMin, p.y);
+        yMax = std::max(yMax, p.y);
+    }
+    if (!(xMax - xMin <= kWidestFill) || !(std::max(std::abs(xMin), std::abs(yMin)) < 1e8) ||
+        !(std::max(std::abs(xMax), std::abs(yMax)) < 1e8))
+        return false;
+    // The polygon's rows within the clip, and its columns (all of them: each row is summed
+    // from its left end).
+    const int rowFirst = std::max(target.clipTop, static_cast<int>(std::floor(yMin)));
+    const int rowEnd = std::min(target.clipBottom, static_cast<int>(std::ceil(yMax)));
+    const double left = std::floor(xMin);
+    const int columns = static_cast<int>(std::floor(xMax) - left) + 2;
+    if (rowFirst >= rowEnd || target.clipLeft >= target.clipRight ||
+        left + columns <= target.clipLeft || left >= target.clipRight)
+        return true;
+    const std::size_t cells =
+        static_cast<std::size_t>(rowEnd - rowFirst) * static_cast<std::size_t>(columns);
+    scratch.assign(cells, 0.0);
+    // Each edge adds, along each row it crosses, the steps of the area on its right within
+    // the row: summed along the row, the steps of all edges give the area of each pixel
+    // inside the polygon (with one sign or the other, by the way round it goes).
+    const std::size_t n = polygon.size();
+    for (std::size_t e = 0; e < n; ++e) {
+        RasterPoint p = polygon[e], q = polygon[(e + 1) % n];
+        if (p.y == q.y) continue;
+        double sign = 1;
+        if (p.y > q.y) {
+            std::swap(p, q);
+            sign = -1;
+        }
+        const double dxdy = (q.x - p.x) / (q.y - p.y);
+        const int from = std::max(rowFirst, static_cast<int>(std::floor(p.y)));
+        const int to = std::min(rowEnd, static_cast<int>(std::ceil(q.y)));
+        for (int y = from; y < to; ++y) {
+            const double ya = std::max<double>(y, p.y), yb = std::min<double>(y + 1, q.y);
+            if (!(yb > ya)) continue;
+            const double xa = p.x + (ya - p.y) * dxdy - left, xb = p.x + (yb - p.y) * dxdy - left;
+            const double x0 = std::min(xa, xb), x1 = std::max(xa, xb), height = sign * (yb - ya);
+            // The area right of the edge within column c of the row: height times the mean
+            // over the edge of min(max(c + 1 - x, 0), 1).
+            const bool upright = x1 - x0 < 1e-9;
+            const double perWidth = upright ? 0 : height / (x1 - x0);
+            const auto area = [&](int c) {
+                if (upright) return height * std::min(std::max(c + 1 - x0, 0.0), 1.0);
+                return perWidth * (Ramp(c + 1 - x0) - Ramp(c + 1 - x1));
+            };
+            double* const row = scratch.data() + static_cast<std::size_t>(y - rowFirst) * columns;
+            const int c0 = static_cast<int>(x0),
+                      c1 = std::min(columns - 1, static_cast<int>(x1) + 1);
+            double before = 0;
+            for (int c = c0; c <= c1; ++c) {
+                const double here = area(c);
+                row[c] += here - before;
+                before = here;
+            }
+        }
+    }
+    const int c0 = std::max(0, target.clipLeft - static_cast<int>(left));
+    const int c1 = std::min(columns, target.clipRight - static_cast<int>(left));
+    for (int y = rowFirst; y < rowEnd; ++y) {
+        const double* const row = scratch.data() + static_cast<std::size_t>(y - rowFirst) * columns;
+        std::uint32_t* const pixels =
+            target.pixels + static_cast<std::ptrdiff_t>(y) * target.rowPixels;
+        const int first = static_cast<int>(left);
+        double sum = 0;
+        for (int c = 0; c < c1; ++c) {
+            sum += row[c];
+            if (c < c0) continue;
+            const double cover = std::min(std::abs(sum), 1.0);
+            const auto a = static_cast<std::uint32_t>(cover * 255 + 0.5);
+            if (a != 0) pixels[first + c] = Blend(color | 0xff000000u, pixels[first + c], a);
+        }
+    }
+    return true;
 }
 
 }  // namespace lom

@@ -64,10 +64,22 @@ class LineRasterizer {
     // line's edge never runs through one: two lines side by side then share no pixel.
     double nudge_ = 0;
     // Smoothed: the coverage so far (0..255) of each pixel by its offset in the target, and
-    // the offsets of the pixels covered, the first `covered_` of `offsets_`.
+    // runs of pixels along rows that hold every pixel covered.
+    static constexpr int kGroup = 8;
+    struct Run {
+        std::uint32_t offset = 0;
+        std::uint32_t count = 0;
+    };
     std::vector<std::uint8_t> coverage_;
-    std::vector<std::uint32_t> offsets_;
-    std::size_t covered_ = 0;
+    std::vector<Run> runs_;
 };
+
+// Fills a convex polygon (pixel coordinates as for lines) in an opaque colour, each pixel
+// blended by the part of it the polygon covers. Pixels are drawn only within the target's
+// clip. False, drawing nothing, where the polygon is not convex, is more than 4096 pixels
+// wide or has a point that is not finite: that needs a general filler. `scratch` is working space,
+// reused from call to call.
+bool FillConvex(const RasterTarget& target, std::uint32_t color,
+                std::span<const RasterPoint> polygon, std::vector<double>& scratch);
 
 }  // namespace lom

@@ -267,6 +267,7 @@ void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor co
         ClipSide(cut_, fill_, [&](QPointF p) { return area.bottom() - p.y(); });
         if (fill_.size() < 3) return;
     }
+    if (RasterFill(color)) return;
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(ToQColor(color));
     painter_.drawPolygon(fill_.data(), static_cast<int>(fill_.size()), Qt::OddEvenFill);
@@ -333,11 +334,10 @@ void QtSurface::AddPiece(QPainterPath& path, const QPointF* points, std::size_t 
     for (std::size_t i = 1; i < count; ++i) path.lineTo(points[i]);
 }
 
-bool QtSurface::BeginRaster(QPainter& painter) {
+bool QtSurface::RasterTargetOf(QPainter& painter, RasterTarget& target) {
     // Straight into the pixels only where that is all the painter would do: an image of
     // 32-bit pixels, opaque painting, no clip, a mapping without rotation or stretch.
-    if (pen_.isCosmetic() || !painter.isActive() || painter.hasClipping() ||
-        painter.opacity() != 1.0 ||
+    if (!painter.isActive() || painter.hasClipping() || painter.opacity() != 1.0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     QPaintDevice* device = painter.device();
@@ -355,15 +355,31 @@ bool QtSurface::BeginRaster(QPainter& painter) {
     rasterShift_ = QPointF(toPixels.dx(), toPixels.dy());
     // The painter writes to these same pixels (it took them when it began); asking for
     // writable bits could detach the image from them.
-    RasterTarget target;
+    target = RasterTarget{};
     target.pixels = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image.constBits()));
     target.rowPixels = image.bytesPerLine() / 4;
     target.clipRight = image.width();
     target.clipBottom = image.height();
+    return true;
+}
+
+bool QtSurface::BeginRaster(QPainter& painter) {
+    RasterTarget target;
+    if (pen_.isCosmetic() || !RasterTargetOf(painter, target)) return false;
     const QColor c = pen_.color();
     raster_.Begin(target, static_cast<std::uint32_t>(c.rgb()), pen_.widthF() * rasterScale_,
                   antialias_);
     return true;
+}
+
+bool QtSurface::RasterFill(RgbColor color) {
+    // Smoothed fills only: sharp, the painter's own fill is quick, and its pixels are the
+    // ones a white repaint erases.
+    RasterTarget target;
+    if (!antialias_ || !RasterTargetOf(strokes_ ? *strokes_ : painter_, target)) return false;
+    ToRaster(fill_.data(), fill_.size());
+    return FillConvex(target, static_cast<std::uint32_t>(ToQColor(color).rgb()), rasterPoints_,
+                      fillScratch_);
 }
 
 void QtSurface::RasterRun(const QRectF& area) {
@@ -378,11 +394,15 @@ void QtSurface::RasterRun(const QRectF& area) {
         ForPieces(area, [&](const QPointF* p, std::size_t n) { RasterPiece(p, n); });
 }
 
-void QtSurface::RasterPiece(const QPointF* points, std::size_t count) {
+void QtSurface::ToRaster(const QPointF* points, std::size_t count) {
     const double s = rasterScale_, dx = rasterShift_.x(), dy = rasterShift_.y();
     rasterPoints_.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         rasterPoints_[i] = {points[i].x() * s + dx, points[i].y() * s + dy};
+}
+
+void QtSurface::RasterPiece(const QPointF* points, std::size_t count) {
+    ToRaster(points, count);
     raster_.Add(rasterPoints_);
 }
 

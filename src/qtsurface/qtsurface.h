@@ -63,9 +63,16 @@ class QtSurface : public Surface {
     template <typename Piece>
     void ForPieces(const QRectF& area, Piece&& piece);
     static void AddPiece(QPainterPath& path, const QPointF* points, std::size_t count);
+    // The painter's pixels, where drawing straight into them draws what the painter would
+    // (and the scale and shift from painter units to them); false where the painter must draw.
+    bool RasterTargetOf(QPainter& painter, RasterTarget& target);
     // Starts a line of the current pen straight into the painter's pixels, where that draws
     // what the painter would; false where the painter must draw it.
     bool BeginRaster(QPainter& painter);
+    // Fills the polygon in fill_ straight into the pixels; false where the painter must.
+    bool RasterFill(RgbColor color);
+    // Points in painter units to rasterPoints_ in pixels.
+    void ToRaster(const QPointF* points, std::size_t count);
     // The run to the rasterizer, cut to the area where it reaches far beyond.
     void RasterRun(const QRectF& area);
     void RasterPiece(const QPointF* points, std::size_t count);
@@ -90,6 +97,7 @@ class QtSurface : public Surface {
     std::vector<QPointF> cut_;   // reused by every clipped polyline and fill
     LineRasterizer raster_;
     std::vector<RasterPoint> rasterPoints_;
+    std::vector<double> fillScratch_;
     double rasterScale_ = 1;  // painter units to pixels
     QPointF rasterShift_;
 };

@@ -1,7 +1,12 @@
-// Lines stroked straight into pixels: coverage, the pixels a line owns, and strips.
+// Lines stroked straight into pixels: coverage, the pixels a line owns, and strips; and
+// convex fills, against the painter's own.
 #include "qtsurface/linerasterizer.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +188,99 @@ TEST(LineRasterizer, KeepsToTheClipAndLeavesOutWhatIsNotFinite) {
             }
         }
     EXPECT_GT(p.Ink(20, 30), 0.9);
+}
+
+using Polygon = std::vector<RasterPoint>;
+
+Polygon Circle(double cx, double cy, double radius, int points) {
+    Polygon out;
+    for (int i = 0; i < points; ++i) {
+        const double t = 2 * M_PI * i / (points - 1);  // the last point closes the circle
+        out.push_back({cx + radius * std::cos(t), cy + radius * std::sin(t)});
+    }
+    return out;
+}
+
+double Area(const Polygon& polygon) {
+    double twice = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const RasterPoint p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+TEST(FillConvex, CoversAsThePaintersSmoothedFillDoes) {
+    const std::vector<Polygon> polygons = {
+        Circle(10.3, 9.7, 4.2, 31),
+        Circle(12.5, 12.5, 1.1, 31),
+        Polygon{{4.25, 5.6}, {17.1, 5.6}, {17.1, 16.35}, {4.25, 16.35}},
+        Polygon{{3.3, 18.2}, {10.9, 2.4}, {18.6, 18.2}},
+        Polygon{{2.0, 2.2}, {20.0, 3.1}, {2.0, 3.9}},  // a sliver
+        Polygon{{11, 3}, {18, 11}, {11, 19}, {4, 11}},
+    };
+    std::vector<double> scratch;
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+        const Polygon& polygon = polygons[k];
+        Pixels ours(24, 24);
+        ASSERT_TRUE(FillConvex(ours.Target(), 0x00204080u, polygon, scratch)) << k;
+        QImage theirs(24, 24, QImage::Format_RGB32);
+        theirs.fill(Qt::white);
+        {
+            QPainter painter(&theirs);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0x20, 0x40, 0x80));
+            QPolygonF q;
+            for (const RasterPoint p : polygon) q << QPointF(p.x, p.y);
+            painter.drawPolygon(q, Qt::OddEvenFill);
+        }
+        int worst = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const QRgb t = theirs.pixel(x, y);
+                const std::uint32_t o = ours.At(x, y);
+                worst = std::max({worst, std::abs(qRed(t) - int((o >> 16) & 0xff)),
+                                  std::abs(qGreen(t) - int((o >> 8) & 0xff)),
+                                  std::abs(qBlue(t) - int(o & 0xff))});
+            }
+        EXPECT_LE(worst, 3) << "polygon " << k;
+        // Black on white, the ink is the area.
+        Pixels ink(24, 24);
+        ASSERT_TRUE(FillConvex(ink.Target(), kBlack, polygon, scratch));
+        EXPECT_NEAR(ink.TotalInk(), Area(polygon), 0.02 * Area(polygon) + 0.1) << k;
+    }
+}
+
+TEST(FillConvex, RefusesOtherPolygonsAndKeepsToTheClip) {
+    const std::vector<Polygon> refused = {
+        Polygon{{2, 2}, {20, 2}, {20, 8}, {8, 8}, {8, 20}, {2, 20}},  // an L
+        Polygon{{2, 2}, {20, 20}, {20, 2}, {2, 20}},                  // a bow tie
+        // A star of five points: every turn the same way, but it goes round twice.
+        Polygon{{12, 2}, {17.9, 20.1}, {2.5, 8.9}, {21.5, 8.9}, {6.1, 20.1}},
+        Polygon{{2, 2}, {NAN, 5}, {9, 9}},
+        Polygon{{2, 2}, {9000, 5}, {9, 9}},  // too wide
+        Polygon{{2, 2}, {9, 9}},
+    };
+    std::vector<double> scratch;
+    for (std::size_t k = 0; k < refused.size(); ++k) {
+        Pixels p(24, 24);
+        EXPECT_FALSE(FillConvex(p.Target(), kBlack, refused[k], scratch)) << k;
+        EXPECT_EQ(p.TotalInk(), 0.0) << k;
+    }
+    // Clipped, the pixels within are those of the whole fill, and none beyond are touched;
+    // a fill reaching far left still sums its rows from where they begin.
+    const Polygon big = Circle(8.0, 12.0, 9.5, 31);
+    Pixels whole(24, 24), clipped(24, 24);
+    ASSERT_TRUE(FillConvex(whole.Target(), kBlack, big, scratch));
+    const RasterTarget t{clipped.data.data(), 24, 5, 6, 20, 18};
+    ASSERT_TRUE(FillConvex(t, kBlack, big, scratch));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const bool inside = x >= 5 && x < 20 && y >= 6 && y < 18;
+            EXPECT_EQ(clipped.At(x, y), inside ? whole.At(x, y) : kWhite) << x << "," << y;
+        }
+    EXPECT_GT(clipped.Ink(8, 12), 0.99);
 }
 
 }  // namespace
