@@ -92,12 +92,10 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
     // Little more than the segment's own pixels: shaded over its whole rectangle.
     const double box = (std::abs(dx) + 2 * r + 1) * (std::abs(dy) + 2 * r + 1);
     if (box <= kLittleMore * (length + 2 * r + 1) * (2 * r + 1)) {
-        for (int y = rowFirst; y <= rowLast; ++y) {
-            if (smooth_)
-                Shade(y, columnFirst, columnLast, a, u, length);
-            else
-                SetNear(y, columnFirst, columnLast, a, u, length);
-        }
+        if (smooth_)
+            Shade(rowFirst, rowLast, columnFirst, columnLast, a, u, length);
+        else
+            SetNear(rowFirst, rowLast, columnFirst, columnLast, a, u, length);
         return;
     }
     // A long segment: on the row at qy below a, the points within reach lie beside it
@@ -145,69 +143,74 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
         const int x1 = std::min(columnLast, Floor(std::min(hi + a.x - shift, columnLast + 1.0)));
         if (x0 > x1) continue;
         if (smooth_)
-            Shade(y, x0, x1, a, u, length);
+            Shade(y, y, x0, x1, a, u, length);
         else
             std::fill(Row(y) + x0, Row(y) + x1 + 1, color_);
     }
 }
 
 __attribute__((target_clones("avx2", "default"))) void LineRasterizer::SetNear(
-    int y, int x0, int x1, RasterPoint a, RasterPoint u, double length) {
+    int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u, double length) {
     // As Shade does smoothed: single precision, no branch.
-    std::uint32_t* const pixels = Row(y);
     const std::uint32_t color = color_;  // a local: the pixels might alias the member
     const double shift = 0.5 - nudge_;
     const float half2 = static_cast<float>(half_ * half_), ux = static_cast<float>(u.x),
                 uy = static_cast<float>(u.y), l = static_cast<float>(length);
-    const float qy = static_cast<float>(y + shift - a.y), along0 = qy * uy;
     const float qx0 = static_cast<float>(x0 + shift - a.x);
-    for (int i = 0; i <= x1 - x0; ++i) {
-        const float qx = qx0 + static_cast<float>(i);
-        const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
-        const float ex = qx - t * ux, ey = qy - t * uy;
-        pixels[x0 + i] = ex * ex + ey * ey < half2 ? color : pixels[x0 + i];
+    for (int y = y0; y <= y1; ++y) {
+        std::uint32_t* const pixels = Row(y);
+        const float qy = static_cast<float>(y + shift - a.y), along0 = qy * uy;
+        for (int i = 0; i <= x1 - x0; ++i) {
+            const float qx = qx0 + static_cast<float>(i);
+            const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
+            const float ex = qx - t * ux, ey = qy - t * uy;
+            pixels[x0 + i] = ex * ex + ey * ey < half2 ? color : pixels[x0 + i];
+        }
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void LineRasterizer::Shade(int y, int x0, int x1,
-                                                                             RasterPoint a,
+__attribute__((target_clones("avx2", "default"))) void LineRasterizer::Shade(int y0, int y1, int x0,
+                                                                             int x1, RasterPoint a,
                                                                              RasterPoint u,
                                                                              double length) {
-    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
     std::uint8_t* const coverage = coverage_.data();
     // In single precision (distances of a few pixels from a, a millionth of a pixel apart)
     // and kGroup pixels at a time, with no branch, so that the compiler shades them at once.
     // The pixels of a group past x1 get no cover; the coverage has kGroup spare cells
     // beyond the last row for them.
-    const float qy = static_cast<float>(y + 0.5 - a.y), ux = static_cast<float>(u.x),
-                uy = static_cast<float>(u.y), l = static_cast<float>(length),
-                reach = static_cast<float>(reach_), along0 = qy * uy;
-    for (int start = x0; start <= x1; start += kGroup) {
-        const int n = x1 - start + 1;
-        const float qx0 = static_cast<float>(start + 0.5 - a.x);
-        int covers[kGroup];
-        for (int i = 0; i < kGroup; ++i) {
-            const float qx = qx0 + static_cast<float>(i);
-            const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
-            const float ex = qx - t * ux, ey = qy - t * uy;
-            const float cover =
-                std::min(std::max(reach - std::sqrt(ex * ex + ey * ey), 0.0f), 1.0f);
-            covers[i] = i < n ? static_cast<int>(cover * 255 + 0.5f) : 0;
-        }
-        // The pixels covered for the first time; the run from the first to the last of them
-        // is blended at the end (a pixel in two runs only by the first: it is then cleared).
-        std::uint8_t* const cells = coverage + row + start;
-        unsigned fresh = 0;
-        for (int i = 0; i < kGroup; ++i) {
-            const int cell = cells[i];
-            fresh |= (cell == 0 && covers[i] > 0 ? 1u : 0u) << i;
-            cells[i] = static_cast<std::uint8_t>(std::max(cell, covers[i]));
-        }
-        if (fresh != 0) {
-            const int first = std::countr_zero(fresh);
-            const int count = std::bit_width(fresh) - first;
-            runs_.push_back({static_cast<std::uint32_t>(row + start + first),
-                             static_cast<std::uint32_t>(count)});
+    const float ux = static_cast<float>(u.x), uy = static_cast<float>(u.y),
+                l = static_cast<float>(length), reach = static_cast<float>(reach_);
+    for (int y = y0; y <= y1; ++y) {
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
+        const float qy = static_cast<float>(y + 0.5 - a.y), along0 = qy * uy;
+        for (int start = x0; start <= x1; start += kGroup) {
+            const int n = x1 - start + 1;
+            const float qx0 = static_cast<float>(start + 0.5 - a.x);
+            int covers[kGroup];
+            for (int i = 0; i < kGroup; ++i) {
+                const float qx = qx0 + static_cast<float>(i);
+                const float t = std::min(std::max(qx * ux + along0, 0.0f), l);
+                const float ex = qx - t * ux, ey = qy - t * uy;
+                const float cover =
+                    std::min(std::max(reach - std::sqrt(ex * ex + ey * ey), 0.0f), 1.0f);
+                covers[i] = i < n ? static_cast<int>(cover * 255 + 0.5f) : 0;
+            }
+            // The pixels covered for the first time; the run from the first to the last of
+            // them is blended at the end (a pixel in two runs only by the first: it is then
+            // cleared).
+            std::uint8_t* const cells = coverage + row + start;
+            unsigned fresh = 0;
+            for (int i = 0; i < kGroup; ++i) {
+                const int cell = cells[i];
+                fresh |= (cell == 0 && covers[i] > 0 ? 1u : 0u) << i;
+                cells[i] = static_cast<std::uint8_t>(std::max(cell, covers[i]));
+            }
+            if (fresh != 0) {
+                const int first = std::countr_zero(fresh);
+                const int count = std::bit_width(fresh) - first;
+                runs_.push_back({static_cast<std::uint32_t>(row + start + first),
+                                 static_cast<std::uint32_t>(count)});
+            }
         }
     }
 }

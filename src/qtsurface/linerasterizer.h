@@ -47,10 +47,10 @@ class LineRasterizer {
   private:
     // The pixels near the segment from a to b.
     void Segment(RasterPoint a, RasterPoint b);
-    // Pixels x0..x1 of row y by their distance from the segment from a, direction u,
+    // Pixels x0..x1 of rows y0..y1 by their distance from the segment from a, direction u,
     // `length` long: sharp, set where near enough; smoothed, shaded.
-    void SetNear(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length);
-    void Shade(int y, int x0, int x1, RasterPoint a, RasterPoint u, double length);
+    void SetNear(int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u, double length);
+    void Shade(int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u, double length);
     std::uint32_t* Row(int y) const {
         return target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
     }
