@@ -219,41 +219,22 @@ void Curve::BuildNestedTaylorForm(int last) {
     fast.kind = CurveKind::Taylor;
 }
 
-Vector2 Curve::PointAt(double t) const {
-    // Kind 3 over consecutive knots first: the span by subtraction, then Horner on its
-    // polynomial, without a further call. hornerOrder is set only by the span data built
+Vector2 Curve::PointOfKind(double t) const {
+    // B-splines over consecutive knots first. hornerOrder is set only by the span data built
     // for the curve's present points and knots, and cleared by every Compute.
     if (kind == CurveKind::BSpline && hornerOrder != 0 && EffectiveOrder() == hornerOrder) {
-        const int k = hornerOrder;
-        const double* u = knots.data.data();
-        double m = t - u[k - 1];
-        if (m < 0.0) {
-            m = 0.0;
-        } else if (!(m <= hornerLastSpan)) {
-            m = hornerLastSpan;
-        }
-        const int i = static_cast<int>(m);
-        const double* c = spanPolynomials.data() + static_cast<std::ptrdiff_t>(i) * 3 * k;
-        const double s = t - u[k - 1 + i];
-        detail::Hom h;
-        switch (k) {
+        switch (hornerOrder) {
             case 2:
-                h = detail::Horner<2>(c, s);
-                break;
+                return SpanPointAt<2>(t);
             case 3:
-                h = detail::Horner<3>(c, s);
-                break;
+                return SpanPointAt<3>(t);
             case 4:
-                h = detail::Horner<4>(c, s);
-                break;
+                return SpanPointAt<4>(t);
             case 5:
-                h = detail::Horner<5>(c, s);
-                break;
+                return SpanPointAt<5>(t);
             default:
-                h = detail::Horner<6>(c, s);
-                break;
+                return SpanPointAt<6>(t);
         }
-        return detail::Project(h);
     }
     switch (kind) {
         case CurveKind::Interpolation:

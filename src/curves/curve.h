@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "curves/curvesettings.h"
+#include "curves/spanhorner.h"
 #include "geometry/arrays.h"
 #include "geometry/parametriccurve.h"
 #include "geometry/pointlist.h"
@@ -18,7 +19,7 @@
 
 namespace lom {
 
-class Curve : public ParametricCurve {
+class Curve final : public ParametricCurve {
   public:
     // An empty curve whose settings are unset; only a target of Assign.
     Curve();
@@ -37,7 +38,12 @@ class Curve : public ParametricCurve {
     void Compute(const PointList3& points, const CurveSettings& settings);
     // The settings as stored (the order as clipped by the computation).
     CurveSettings Settings() const;
-    Vector2 PointAt(double t) const override;
+    // Cubic B-splines over consecutive knots, the commonest curves, at once (inline, so that
+    // a loop over one curve keeps the point in registers); every other curve by its kind.
+    Vector2 PointAt(double t) const override {
+        if (hornerOrder == 4 && kind == CurveKind::BSpline && order == 4) return SpanPointAt<4>(t);
+        return PointOfKind(t);
+    }
     // The polyline every drawing, pick and export uses, sampled on first use after a
     // change and shared until the next one.
     std::shared_ptr<const SampledPolyline> Samples() const { return samples_.Get(*this); }
@@ -137,6 +143,10 @@ class Curve : public ParametricCurve {
     void UpdateRoeschelCopies(int index);
 
     // PointAt of kinds 1 to 4: evaluation and projection in one step, on stack scratch.
+    // Kind 3 with hornerOrder K: the span by subtraction, then Horner on its polynomial.
+    template <int K>
+    Vector2 SpanPointAt(double t) const;
+    Vector2 PointOfKind(double t) const;
     Vector2 InterpolationPointAt(double t) const;
     Vector2 BezierPointAt(double t) const;
     Vector2 BSplinePointAt(double t) const;
@@ -201,5 +211,19 @@ class Curve : public ParametricCurve {
     int HermiteRoeschelOrder() const;
     Vector2 BlendHermiteSpan(int k, int q, double t) const;
 };
+
+template <int K>
+Vector2 Curve::SpanPointAt(double t) const {
+    const double* u = knots.data.data();
+    double m = t - u[K - 1];
+    if (m < 0.0) {
+        m = 0.0;
+    } else if (!(m <= hornerLastSpan)) {
+        m = hornerLastSpan;
+    }
+    const int i = static_cast<int>(m);
+    const double* c = spanPolynomials.data() + static_cast<std::ptrdiff_t>(i) * 3 * K;
+    return detail::Project(detail::Horner<K>(c, t - u[K - 1 + i]));
+}
 
 }  // namespace lom
