@@ -27,8 +27,10 @@ bool RenderBands(const PictureRequest& request, QImage& image, int bands,
     const DotsPerMm r = recording.Resolution();
     const int height = image.height();
     bands = std::clamp(bands, 1, std::max(1, height));
-    // More bands than threads, taken in turn, so that a crowded band does not hold up the rest.
-    const int pieces = bands == 1 ? 1 : std::min(height, bands * 4);
+    // Twice as many bands as threads, taken in turn, so that a crowded band does not hold up
+    // the rest; more would each play the whole recording again for less (measured on 2 and 8
+    // threads).
+    const int pieces = bands == 1 ? 1 : std::min(height, bands * 2);
     uchar* const base = image.bits();
     const qsizetype stride = image.bytesPerLine();
     std::atomic<int> next{0};
