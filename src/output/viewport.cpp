@@ -15,11 +15,12 @@ namespace {
 // Truncation toward zero into the int range. Coordinates far outside it arise from
 // weights near zero; NaN (nothing sensible to draw) becomes 0.
 int SaturatedTrunc(double v) {
-    if (std::isnan(v)) return 0;
     constexpr double kMax = static_cast<double>(std::numeric_limits<int>::max());
     constexpr double kMin = static_cast<double>(std::numeric_limits<int>::min());
-    // Branch-free: the clamped value truncates into the range.
-    return static_cast<int>(std::clamp(v, kMin, kMax));
+    // Branch-free, so that a polyline maps several points at once: not a number is 0, and
+    // the clamped value truncates into the range.
+    v = v == v ? v : 0.0;
+    return static_cast<int>(std::min(std::max(v, kMin), kMax));
 }
 
 }  // namespace
