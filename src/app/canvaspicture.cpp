@@ -169,9 +169,14 @@ void CanvasPicture::Cancel() {
     if (indicator_) indicator_->hide();
 }
 
-std::shared_ptr<PictureRecording> RecordView(CLomView& view, const ViewMapping& mapping) {
-    auto recording = std::make_shared<PictureRecording>(
-        DotsPerMm{mapping.PixelsPerMmX(), mapping.PixelsPerMmY()});
+std::shared_ptr<PictureRecording> RecordView(CLomView& view, const ViewMapping& mapping,
+                                             std::shared_ptr<PictureRecording> reuse) {
+    const DotsPerMm resolution{mapping.PixelsPerMmX(), mapping.PixelsPerMmY()};
+    std::shared_ptr<PictureRecording> recording = std::move(reuse);
+    if (recording)
+        recording->Restart(resolution);
+    else
+        recording = std::make_shared<PictureRecording>(resolution);
     view.OnPrepareDC(*recording);
     recording->SetViewportOrigin(mapping.OriginX(), mapping.OriginY());
     view.OnDraw(*recording);
@@ -192,8 +197,12 @@ bool CanvasPicture::Record() {
                         [&curves](WorkControl& control) { SampleAll(curves, control); });
         if (!sampled) return false;
     }
-    recording_ =
-        view_ ? RecordView(*view_, mapping_) : std::make_shared<PictureRecording>(resolution);
+    // The last recording, when no render holds it any more, lends its memory to the next.
+    std::shared_ptr<PictureRecording> reuse;
+    if (recording_ && recording_.use_count() == 1)
+        reuse = std::const_pointer_cast<PictureRecording>(std::move(recording_));
+    recording_ = view_ ? RecordView(*view_, mapping_, std::move(reuse))
+                       : std::make_shared<PictureRecording>(resolution);
     recorded_ = drawing_;
     return true;
 }

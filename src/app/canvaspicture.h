@@ -27,8 +27,10 @@ namespace lom {
 class CLomView;
 class RenderIndicator;
 
-// The view's drawing recorded at the mapping's zoom, world (0, 0) where it puts it.
-std::shared_ptr<PictureRecording> RecordView(CLomView& view, const ViewMapping& mapping);
+// The view's drawing recorded at the mapping's zoom, world (0, 0) where it puts it; into
+// `reuse` (restarted) where given.
+std::shared_ptr<PictureRecording> RecordView(CLomView& view, const ViewMapping& mapping,
+                                             std::shared_ptr<PictureRecording> reuse = nullptr);
 
 class CanvasPicture : public QObject {
     Q_OBJECT

@@ -24,6 +24,26 @@ void PictureRecording::Bound(Op& op) {
     op.bounds = {xs->x, xe->x, ys->y, ye->y};
 }
 
+namespace {
+
+template <typename T>
+void Empty(std::vector<T>& v) {
+    if (v.capacity() > 4 * v.size() + 4096)
+        std::vector<T>().swap(v);
+    else
+        v.clear();
+}
+
+}  // namespace
+
+void PictureRecording::Restart(DotsPerMm resolution) {
+    resolution_ = resolution;
+    originX_ = 0;
+    originY_ = 0;
+    Empty(ops_);
+    Empty(points_);
+}
+
 void PictureRecording::SetMappingMode(int mode) {
     Add(Kind::Mapping).a = mode;
 }

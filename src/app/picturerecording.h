@@ -37,6 +37,10 @@ struct DeviceOrigin {
 class PictureRecording : public Surface {
   public:
     explicit PictureRecording(DotsPerMm resolution) : resolution_(resolution) {}
+    // Empty again, at `resolution`, keeping the room a recording of about the same size
+    // needs: a drawing recorded anew then neither waits for fresh memory nor for the old
+    // to be given back. Room far beyond what the last recording used is given back.
+    void Restart(DotsPerMm resolution);
 
     void SetMappingMode(int mode) override;
     DeviceSize LogicalToDeviceSize(int width, int height) const override;

@@ -169,6 +169,9 @@ void PictureRenderer::Run() {
                     Qt::QueuedConnection);
             });
 
+        // Done with the recording before the result is out: the canvas may then record the
+        // next picture into its memory.
+        request.recording.reset();
         lock.lock();
         running_ = false;
         if (whole && wanted_.load() == ticket) {

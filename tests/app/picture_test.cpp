@@ -196,6 +196,40 @@ TEST(PictureRenderer, BandsPaintWhatOnePainterPaints) {
     }
 }
 
+TEST(PictureRecording, ARestartedRecordingPlaysAsANewOne) {
+    // Recorded into the memory of a bigger recording at another zoom: the same picture as
+    // a recording of its own.
+    std::vector<Curve> before = HeavyDrawing(0.3);
+    before.resize(200);
+    std::vector<Curve> after = HeavyDrawing(0.05);
+    after.erase(after.begin(), after.begin() + 5900);
+    const auto record = [](PictureRecording& recording, const std::vector<Curve>& curves) {
+        DisplayList list;
+        AddDrawing(list, curves);
+        PrepareSurface(recording);
+        Viewport().RenderDisplayList(recording, list);
+    };
+    auto reused = std::make_shared<PictureRecording>(DotsPerMm{7.5, 7.5});
+    record(*reused, before);
+    reused->Restart(DotsPerMm{3.78, 3.78});
+    record(*reused, after);
+    auto fresh = std::make_shared<PictureRecording>(DotsPerMm{3.78, 3.78});
+    record(*fresh, after);
+    EXPECT_EQ(reused->PointCount(), fresh->PointCount());
+    QImage images[2];
+    for (int i : {0, 1}) {
+        const PictureRequest request{i == 0 ? reused : fresh, QSize(900, 600), 1.0, true,
+                                     std::nullopt};
+        images[i] = QImage(request.pixels, QImage::Format_RGB32);
+        images[i].fill(Qt::white);
+        ASSERT_TRUE(RenderBands(request, images[i], 3, [] { return false; }));
+    }
+    EXPECT_EQ(images[0], images[1]);
+    QImage white(images[1].size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_NE(images[1], white);
+}
+
 TEST_F(PictureFixture, EscapeCancelsTheRenderAndKeepsTheOldPicture) {
     ASSERT_TRUE(Open(line));
     ASSERT_TRUE(canvas->WaitForPicture());
