@@ -210,6 +210,7 @@ __attribute__((target_clones("avx2", "default"))) void LineRasterizer::Shade(int
                 const int count = std::bit_width(fresh) - first;
                 runs_.push_back({static_cast<std::uint32_t>(row + start + first),
                                  static_cast<std::uint32_t>(count)});
+                __builtin_prefetch(target_.pixels + row + start + first, 1);
             }
         }
     }
@@ -303,6 +304,15 @@ bool FillConvex(const RasterTarget& target, std::uint32_t color,
     const std::size_t cells =
         static_cast<std::size_t>(rowEnd - rowFirst) * static_cast<std::size_t>(columns);
     scratch.assign(cells, 0.0);
+    // The pixels are fetched while the areas are summed.
+    const int firstColumn = std::max(target.clipLeft, static_cast<int>(left));
+    const int lastColumn = std::min(target.clipRight, static_cast<int>(left) + columns) - 1;
+    for (int y = rowFirst; y < rowEnd; ++y) {
+        const std::uint32_t* const row =
+            target.pixels + static_cast<std::ptrdiff_t>(y) * target.rowPixels;
+        __builtin_prefetch(row + firstColumn, 1);
+        __builtin_prefetch(row + lastColumn, 1);
+    }
     // Each edge adds, along each row it crosses, the steps of the area on its right within
     // the row: summed along the row, the steps of all edges give the area of each pixel
     // inside the polygon (with one sign or the other, by the way round it goes).
