@@ -92,10 +92,11 @@ void PictureRecording::Polyline(std::span<const LogicalPoint> points) {
     if (points.empty()) return;
     Op& op = Add(Kind::Polyline);
     op.first = points_.size();
-    // A sixteenth of a pixel from the sampled line: no pen shows it, and along gentle
-    // stretches of a curve it leaves out most of the samples, and their cost to every play.
+    // An eighth of a pixel from the sampled line: no pen shows it at true size, and along
+    // gentle stretches of a curve it leaves out most of the samples, and their cost to
+    // every play.
     const double pixel = 100.0 / std::max(resolution_.x, resolution_.y);
-    ThinPolyline(points, std::isfinite(pixel) ? pixel / 16 : 0.0, points_);
+    ThinPolyline(points, std::isfinite(pixel) ? pixel / 8 : 0.0, points_);
     op.count = points_.size() - op.first;
     Bound(op);
 }

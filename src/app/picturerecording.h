@@ -4,7 +4,7 @@
 // recording stays good for every size and scroll position of the drawing area; only the
 // resolution (and with it the zoom) is fixed. The player may put another origin in place of
 // the recorded one: where the mapping has world (0, 0) at play time. Polylines are kept
-// thinned to within a sixteenth of a pixel (see output/thinpolyline.h).
+// thinned to within an eighth of a pixel (see output/thinpolyline.h).
 #pragma once
 
 #include <cstdint>
