@@ -143,6 +143,7 @@ void Curve::BuildSpanData() {
     // by the sum of the coefficients' sizes, which must stay finite; wider spans could
     // overflow where de Boor's convex combinations do not.
     if (k < 2 || k > kMaxPolynomialOrder || !consecutive) return;
+    hornerFirst = first;
     hornerLastSpan = N - k + 1;
     spanPolynomials.resize(static_cast<std::size_t>((N - k + 2) * 3 * k));
     const double* u = knots.data.data();

@@ -193,8 +193,10 @@ class Curve final : public ParametricCurve {
     };
     FastForm fast;
     // Kind 3: the order when spanPolynomials hold every span over consecutive knots (the
-    // direct path of PointAt), else 0; the last span's offset from u[k-1].
+    // direct path of PointAt), else 0; u[k-1], a whole number (the knots after it are the
+    // next ones), and the last span's offset from it.
     int hornerOrder = 0;
+    double hornerFirst = 0.0;
     double hornerLastSpan = 0.0;
 
     void ClearFastForm();
@@ -214,8 +216,7 @@ class Curve final : public ParametricCurve {
 
 template <int K>
 Vector2 Curve::SpanPointAt(double t) const {
-    const double* u = knots.data.data();
-    double m = t - u[K - 1];
+    double m = t - hornerFirst;
     if (m < 0.0) {
         m = 0.0;
     } else if (!(m <= hornerLastSpan)) {
@@ -223,7 +224,8 @@ Vector2 Curve::SpanPointAt(double t) const {
     }
     const int i = static_cast<int>(m);
     const double* c = spanPolynomials.data() + static_cast<std::ptrdiff_t>(i) * 3 * K;
-    return detail::Project(detail::Horner<K>(c, t - u[K - 1 + i]));
+    // The span's knot u[k-1+i] is u[k-1] + i exactly.
+    return detail::Project(detail::Horner<K>(c, t - (hornerFirst + i)));
 }
 
 }  // namespace lom
