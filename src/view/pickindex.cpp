@@ -42,6 +42,18 @@ std::uint64_t PickIndex::CellKey(std::int64_t ix, std::int64_t iy) {
     return (static_cast<std::uint64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy);
 }
 
+void PickIndex::AddToCells(const BoundingBox& box, Piece piece) {
+    for (std::int64_t ix = CellOf(box.xMin); ix <= CellOf(box.xMax); ++ix) {
+        for (std::int64_t iy = CellOf(box.yMin); iy <= CellOf(box.yMax); ++iy) {
+            std::vector<Piece>& cell = cells_[CellKey(ix, iy)];
+            // The segments of one piece share cells: each cell lists the piece once.
+            if (cell.empty() || cell.back().curve != piece.curve ||
+                cell.back().piece != piece.piece)
+                cell.push_back(piece);
+        }
+    }
+}
+
 void PickIndex::Build(const std::vector<Curve>& curves) {
     samples_.clear();
     cells_.clear();
@@ -54,13 +66,24 @@ void PickIndex::Build(const std::vector<Curve>& curves) {
             const BoundingBox& b = s.pieceBounds[k];
             const Piece piece{static_cast<int>(c), static_cast<int>(k)};
             if (b.Empty()) continue;
-            if (!Gridded(b)) {
-                wide_.push_back(piece);
+            if (Gridded(b)) {
+                AddToCells(b, piece);
                 continue;
             }
-            for (std::int64_t ix = CellOf(b.xMin); ix <= CellOf(b.xMax); ++ix)
-                for (std::int64_t iy = CellOf(b.yMin); iy <= CellOf(b.yMax); ++iy)
-                    cells_[CellKey(ix, iy)].push_back(piece);
+            // A long piece goes into the cells of its segments' boxes, not of its own box:
+            // a curve of few samples would otherwise put most of its pieces on the list
+            // that every query looks at.
+            const std::size_t first = k * SampledPolyline::kPiece;
+            const std::size_t last = std::min(first + SampledPolyline::kPiece, s.points.size() - 1);
+            bool gridded = true;
+            for (std::size_t i = first + 1; i <= last && gridded; ++i) {
+                BoundingBox segment;
+                segment.Add(s.points[i - 1]);
+                segment.Add(s.points[i]);
+                gridded = Gridded(segment);
+                if (gridded) AddToCells(segment, piece);
+            }
+            if (!gridded) wide_.push_back(piece);
         }
     }
 }

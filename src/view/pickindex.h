@@ -27,6 +27,8 @@ class PickIndex {
         int piece;
     };
     static std::uint64_t CellKey(std::int64_t ix, std::int64_t iy);
+    // Lists the piece in every cell the box meets (once, where it is already the last).
+    void AddToCells(const BoundingBox& box, Piece piece);
 
     std::vector<std::shared_ptr<const SampledPolyline>> samples_;
     std::unordered_map<std::uint64_t, std::vector<Piece>> cells_;

@@ -27,7 +27,7 @@ double ScanDistance(const Curve& c, Vector2 p) {
     return best;
 }
 
-Curve RandomCurve(std::mt19937& rng, bool farOff) {
+Curve RandomCurve(std::mt19937& rng, bool farOff, int samples) {
     std::uniform_real_distribution<double> x(-14.0, 14.0), y(-9.5, 9.5);
     std::uniform_int_distribution<int> count(2, 6), kind(1, 4);
     const int n = count(rng);
@@ -37,13 +37,16 @@ Curve RandomCurve(std::mt19937& rng, bool farOff) {
     if (farOff) pts.At(n / 2) = Vector3(1.0, -100000.0, -50000.0);
     CurveSettings settings;
     settings.kind = static_cast<CurveKind>(kind(rng));
+    settings.sampleCount = samples;
     return Curve(pts, settings);
 }
 
 TEST(PickIndexTest, FindsWhatAFullScanFinds) {
     std::mt19937 rng(11);
     std::vector<Curve> curves;
-    for (int i = 0; i < 300; ++i) curves.push_back(RandomCurve(rng, i % 50 == 7));
+    // Every third curve of few samples: pieces centimetres long, listed by their segments.
+    for (int i = 0; i < 300; ++i)
+        curves.push_back(RandomCurve(rng, i % 50 == 7, i % 3 == 0 ? 17 : 401));
     PickIndex index;
     index.Build(curves);
 
