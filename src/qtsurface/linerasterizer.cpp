@@ -149,8 +149,8 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void LineRasterizer::SetNear(
-    int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u, double length) {
+LOM_WIDE_CLONES void LineRasterizer::SetNear(int y0, int y1, int x0, int x1, RasterPoint a,
+                                             RasterPoint u, double length) {
     // As Shade does smoothed: single precision, no branch.
     const std::uint32_t color = color_;  // a local: the pixels might alias the member
     const double shift = 0.5 - nudge_;
@@ -169,10 +169,8 @@ __attribute__((target_clones("avx2", "default"))) void LineRasterizer::SetNear(
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void LineRasterizer::Shade(int y0, int y1, int x0,
-                                                                             int x1, RasterPoint a,
-                                                                             RasterPoint u,
-                                                                             double length) {
+LOM_WIDE_CLONES void LineRasterizer::Shade(int y0, int y1, int x0, int x1, RasterPoint a,
+                                           RasterPoint u, double length) {
     std::uint8_t* const coverage = coverage_.data();
     // In single precision (distances of a few pixels from a, a millionth of a pixel apart)
     // and kGroup pixels at a time, with no branch, so that the compiler shades them at once.

@@ -16,6 +16,15 @@
 #include <span>
 #include <vector>
 
+// The shading loops are built twice where the compiler can: with wide vectors for
+// processors that have AVX2, and plain; the one for the processor is picked at load time.
+// Both do the same arithmetic (no fused multiply-add), so the pixels are the same.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LOM_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LOM_WIDE_CLONES
+#endif
+
 namespace lom {
 
 // Pixels to stroke into: `rowPixels` apart from row to row, drawn only within the clip
@@ -49,8 +58,10 @@ class LineRasterizer {
     void Segment(RasterPoint a, RasterPoint b);
     // Pixels x0..x1 of rows y0..y1 by their distance from the segment from a, direction u,
     // `length` long: sharp, set where near enough; smoothed, shaded.
-    void SetNear(int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u, double length);
-    void Shade(int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u, double length);
+    LOM_WIDE_CLONES void SetNear(int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u,
+                                 double length);
+    LOM_WIDE_CLONES void Shade(int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u,
+                               double length);
     std::uint32_t* Row(int y) const {
         return target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
     }
