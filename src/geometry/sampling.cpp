@@ -35,8 +35,7 @@ SampledPolyline SamplePolyline(const ParametricCurve& curve) {
     for (std::size_t first = 0; first + 1 < n || (first == 0 && n == 1);
          first += SampledPolyline::kPiece) {
         BoundingBox box;
-        const std::size_t last = std::min(first + SampledPolyline::kPiece, n - 1);
-        for (std::size_t i = first; i <= last; ++i) box.Add(s.points[i]);
+        for (std::size_t i = first; i <= s.PieceLast(first); ++i) box.Add(s.points[i]);
         s.pieceBounds.push_back(box);
         if (n == 1) break;
     }

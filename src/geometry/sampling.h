@@ -4,6 +4,7 @@
 // samples in a SampleCache until it changes.
 #pragma once
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,11 @@ struct SampledPolyline {
     // The boxes of consecutive pieces of the polyline, so that a nearness query looks only at
     // the pieces that come near.
     std::vector<BoundingBox> pieceBounds;
+
+    // The last point of the piece that begins at point `first` (for one point, that point).
+    std::size_t PieceLast(std::size_t first) const {
+        return std::min(first + kPiece, points.empty() ? 0 : points.size() - 1);
+    }
 };
 
 SampledPolyline SamplePolyline(const ParametricCurve& curve);

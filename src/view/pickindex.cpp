@@ -73,8 +73,7 @@ void PickIndex::Build(const std::vector<Curve>& curves) {
             // A long piece goes into the cells of its segments' boxes, not of its own box:
             // a curve of few samples would otherwise put most of its pieces on the list
             // that every query looks at.
-            const std::size_t first = k * SampledPolyline::kPiece;
-            const std::size_t last = std::min(first + SampledPolyline::kPiece, s.points.size() - 1);
+            const std::size_t first = k * SampledPolyline::kPiece, last = s.PieceLast(first);
             bool gridded = true;
             for (std::size_t i = first + 1; i <= last && gridded; ++i) {
                 BoundingBox segment;
@@ -101,7 +100,7 @@ std::vector<std::pair<double, int>> PickIndex::Near(Vector2 p, double reach) con
         } else {
             const std::size_t first =
                 static_cast<std::size_t>(piece.piece) * SampledPolyline::kPiece;
-            const std::size_t last = std::min(first + SampledPolyline::kPiece, q.size() - 1);
+            const std::size_t last = s.PieceLast(first);
             for (std::size_t i = first + 1; i <= last; ++i)
                 d = std::min(d, SegmentDistance(p, q[i - 1], q[i]));
         }
