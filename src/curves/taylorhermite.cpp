@@ -175,7 +175,7 @@ void Curve::ComputeHermite(const PointList2& groups, const DoubleArray& groupNod
 // c_{g,j} the j-th derivative over j!. rho_{g,0} are the barycentric weights; the higher
 // terms come from log r_g = sum_l ((-1)^l / l) sum_{j != g} s_j (x_g - x_j)^-l (t - x_g)^l.
 // Distances are scaled to a range of 2 so the powers stay balanced. Stored per group, per
-// m: (a.x, a.y, b).
+// m: (a.x, a.y, b); when every group is one item, as the rows of SingleSums instead.
 void Curve::BuildHermiteForm() {
     ClearFastForm();
     const int groups = groupSizes.count;
@@ -263,6 +263,17 @@ void Curve::BuildHermiteForm() {
         }
         item += s;
     }
+    if (total == groups) {
+        // One item a group: the plain second barycentric form, kept as three rows
+        // (all a.x, all a.y, all b) for the paired loop of SingleSums.
+        const std::vector<double> rows = fast.coefficients;
+        for (int g = 0; g < groups; ++g) {
+            for (int k = 0; k < 3; ++k) {
+                fast.coefficients[static_cast<std::size_t>(k * groups + g)] =
+                    rows[static_cast<std::size_t>(3 * g + k)];
+            }
+        }
+    }
     fast.nodes = std::move(x);
     fast.sizes.assign(sizes.begin(), sizes.end());
     const double reach = hi - lo;
@@ -275,6 +286,26 @@ void Curve::BuildHermiteForm() {
 }
 
 namespace {
+
+// The sums (sx, sy) and sb of the quotient form into ax, ay, b, with the rounding bound
+// from the sums of the terms' magnitudes mx, my, mb: the error of a component of
+// p = sum a / sum b is about (m_a + |p| m_b) / |b| rounding errors per step, `steps` being
+// the groups' Horner lengths plus the additions. False when a sum is not finite or sb is 0.
+LOM_INLINE bool Quotient(double sx, double sy, double sb, double mx, double my, double mb,
+                         int steps, double& ax, double& ay, double& b, double& error) {
+    ax = sx;
+    ay = sy;
+    b = sb;
+    if (!(std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sb) && sb != 0.0 &&
+          std::isfinite(mx + my + mb))) {
+        return false;
+    }
+    const double px = std::fabs(sx / sb), py = std::fabs(sy / sb), ab = std::fabs(sb);
+    const double ex = (mx + px * mb) / (ab * std::max(1.0, px));
+    const double ey = (my + py * mb) / (ab * std::max(1.0, py));
+    error = std::max(ex, ey) * steps;
+    return true;
+}
 
 // The two sums of the confluent barycentric form at t, (sum a) in ax, ay and (sum b) in b,
 // and their rounding bound relative to max(1, |p(t)|) in units of the rounding error.
@@ -342,20 +373,56 @@ LOM_INLINE bool ConfluentSums(const double* x, const int* sizes, const double* c
         mb += ub;
         c += 3 * s;
     }
-    ax = sx;
-    ay = sy;
-    b = sb;
-    if (!(std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sb) && sb != 0.0 &&
-          std::isfinite(mx + my + mb))) {
-        return false;
+    return Quotient(sx, sy, sb, mx, my, mb, longest + 2, ax, ay, b, error);
+}
+
+// ConfluentSums for groups of one item each, two groups at a time: c holds the rows
+// a.x, a.y and b of the groups. With `near`, every term is multiplied by that group's
+// distance, which makes its own factor exactly 1.
+LOM_INLINE bool SingleSums(const double* x, const double* c, int groups, double scale, double t,
+                           int near, double& ax, double& ay, double& b, double& error) {
+    using fastform::Load2;
+    using fastform::V2;
+    const double* cx = c;
+    const double* cy = c + groups;
+    const double* cb = c + 2 * groups;
+    const double nearFactor = near >= 0 ? (t - x[near]) * scale : 1.0;
+    if (nearFactor == 0.0) {
+        // On the node: the curve is its point.
+        ax = cx[near];
+        ay = cy[near];
+        b = cb[near];
+        error = 0.0;
+        return std::isfinite(ax) && std::isfinite(ay) && std::isfinite(b) && b != 0.0;
     }
-    // p = sum a / sum b: the error of a component is about (m_a + |p| m_b) / |b| rounding
-    // errors per step, steps being the groups' Horner lengths plus the additions.
-    const double px = std::fabs(sx / sb), py = std::fabs(sy / sb), ab = std::fabs(sb);
-    const double ex = (mx + px * mb) / (ab * std::max(1.0, px));
-    const double ey = (my + py * mb) / (ab * std::max(1.0, py));
-    error = std::max(ex, ey) * (longest + 2);
-    return true;
+    const V2 tt = {t, t}, ss = {scale, scale}, ff = {nearFactor, nearFactor};
+    V2 sx = {0, 0}, sy = {0, 0}, sb = {0, 0}, mx = {0, 0}, my = {0, 0}, mb = {0, 0};
+    const auto magnitude = [](V2 v) { return v > -v ? v : -v; };
+    const int pairs = groups / 2 * 2;
+    for (int g = 0; g < pairs; g += 2) {
+        const V2 r = ff / ((tt - Load2(x + g)) * ss);
+        const V2 vx = Load2(cx + g) * r, vy = Load2(cy + g) * r, vb = Load2(cb + g) * r;
+        sx += vx;
+        sy += vy;
+        sb += vb;
+        mx += magnitude(vx);
+        my += magnitude(vy);
+        mb += magnitude(vb);
+    }
+    double tx = sx[0] + sx[1], ty = sy[0] + sy[1], tb = sb[0] + sb[1];
+    double ux = mx[0] + mx[1], uy = my[0] + my[1], ub = mb[0] + mb[1];
+    if (pairs < groups) {
+        const int g = pairs;
+        const double r = nearFactor / ((t - x[g]) * scale);
+        const double vx = cx[g] * r, vy = cy[g] * r, vb = cb[g] * r;
+        tx += vx;
+        ty += vy;
+        tb += vb;
+        ux += std::fabs(vx);
+        uy += std::fabs(vy);
+        ub += std::fabs(vb);
+    }
+    return Quotient(tx, ty, tb, ux, uy, ub, 3, ax, ay, b, error);
 }
 
 // Evaluations whose rounding bound exceeds this many rounding errors go to the Neville
@@ -373,17 +440,22 @@ Vector2 Curve::HermitePointAt(double t) const {
         const int groups = static_cast<int>(fast.nodes.size());
         const double* x = fast.nodes.data();
         const int* sizes = fast.sizes.data();
+        const double* c = fast.coefficients.data();
+        const bool single = fast.items == groups;
+        const auto sums = [&](int near, double& ax, double& ay, double& b, double& error) {
+            return single
+                       ? SingleSums(x, c, groups, fast.scale, t, near, ax, ay, b, error)
+                       : ConfluentSums(x, sizes, c, groups, fast.scale, t, near, ax, ay, b, error);
+        };
         double ax, ay, b, error;
-        bool done = ConfluentSums(x, sizes, fast.coefficients.data(), groups, fast.scale, t, -1, ax,
-                                  ay, b, error);
+        bool done = sums(-1, ax, ay, b, error);
         if (!done) {
             // Close to a node: again with that node's terms as a polynomial.
             int near = 0;
             for (int g = 1; g < groups; ++g) {
                 if (std::fabs(t - x[g]) < std::fabs(t - x[near])) near = g;
             }
-            done = ConfluentSums(x, sizes, fast.coefficients.data(), groups, fast.scale, t, near,
-                                 ax, ay, b, error);
+            done = sums(near, ax, ay, b, error);
         }
         if (done && error <= kMaxRoundings) return hermite::Saturated({ax / b, ay / b});
     }

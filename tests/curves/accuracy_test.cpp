@@ -345,15 +345,15 @@ TEST(AccuracyTest, RoeschelAgreesWithBlendedWindows) {
     }
 }
 
-// Random groups of one to four items at increasing nodes at least 0.2 apart.
+// Random groups of one to `largest` items at increasing nodes at least 0.2 apart.
 struct Groups {
     PointList2 items;
     DoubleArray nodes;
     IntArray sizes;
 };
 
-Groups RandomGroups(std::mt19937& rng, int maxItems) {
-    std::uniform_int_distribution<int> size(1, 4);
+Groups RandomGroups(std::mt19937& rng, int maxItems, int largest = 4) {
+    std::uniform_int_distribution<int> size(1, largest);
     std::uniform_real_distribution<double> gap(0.2, 1.5), value(-3, 3);
     std::vector<int> sizes;
     int total = 0;
@@ -408,10 +408,11 @@ TEST(AccuracyTest, LongTaylorExpansionsAgreeWithTheExpansionKernel) {
     }
 }
 
+// Groups of one item each take a form of their own; both are checked.
 TEST(AccuracyTest, HermiteAgreesWithConfluentNeville) {
     std::mt19937 rng(76);
-    for (int trial = 0; trial < 200; ++trial) {
-        const Groups g = RandomGroups(rng, 1 + trial % 40);
+    for (int trial = 0; trial < 300; ++trial) {
+        const Groups g = RandomGroups(rng, 1 + trial % 40, trial < 200 ? 4 : 1);
         const Curve c(g.items, g.nodes, g.sizes,
                       CurveSettings{.kind = CurveKind::Hermite, .color = RgbColor(Black)});
         double worst = 0, worstOld = 0;
@@ -425,6 +426,29 @@ TEST(AccuracyTest, HermiteAgreesWithConfluentNeville) {
         EXPECT_LE(worst, std::max(kTolerance, kConditionFactor * worstOld))
             << "trial " << trial << ", " << g.items.count << " items in " << g.sizes.count
             << " groups";
+    }
+}
+
+// On a node and a rounding error beside it the quotient form divides by zero or by almost
+// zero: the curve passes through the node's point and stays accurate beside it.
+TEST(AccuracyTest, HermiteMeetsItsPointsOnAndBesideTheNodes) {
+    std::mt19937 rng(78);
+    for (const int largest : {1, 3}) {
+        const Groups g = RandomGroups(rng, 30, largest);
+        const Curve c(g.items, g.nodes, g.sizes,
+                      CurveSettings{.kind = CurveKind::Hermite, .color = RgbColor(Black)});
+        int item = 0;
+        for (int i = 0; i < g.nodes.count; ++i) {
+            const double x = g.nodes.At(i);
+            EXPECT_LE(RelativeDifference(c.PointAt(x), g.items.At(item)), 1e-14)
+                << "largest group " << largest << ", node " << i;
+            for (const double t : {std::nextafter(x, -1e9), std::nextafter(x, 1e9)}) {
+                const Vector2 exact = HermiteOracle<Quad>(t, g.items, g.nodes, g.sizes);
+                EXPECT_LE(RelativeDifference(c.PointAt(t), exact), kTolerance)
+                    << "largest group " << largest << ", node " << i << " at " << t;
+            }
+            item += g.sizes.At(i);
+        }
     }
 }
 
