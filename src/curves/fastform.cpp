@@ -1,8 +1,12 @@
 // Barycentric weights and Chebyshev fits for the linear-time evaluation forms.
 #include "curves/fastform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 namespace lom::fastform {
@@ -57,58 +61,84 @@ bool BarycentricWeights(std::span<const double> x, std::span<const int> s, std::
     return true;
 }
 
-std::vector<double> ChebyshevPoints(int degree) {
-    const int count = degree + 1;
-    std::vector<double> p(static_cast<std::size_t>(count));
-    for (int j = 0; j < count; ++j) {
-        p[static_cast<std::size_t>(j)] = std::cos(std::numbers::pi * (j + 0.5) / count);
-    }
-    return p;
-}
+namespace {
 
-void ChebyshevToMonomial(int degree, int width, const std::vector<double>& values, double* out) {
+// The fit's fixed parts for one degree: the Chebyshev points of [-1, 1] and the matrix that
+// takes the values there to the interpolant's monomial coefficients.
+struct ChebyshevTable {
+    std::vector<double> points;
+    // count x count, row p (the power), column j (the point).
+    std::vector<long double> toMonomial;
+};
+
+ChebyshevTable BuildTable(int degree) {
     const int count = degree + 1;
-    const std::size_t w = static_cast<std::size_t>(width);
-    // Chebyshev coefficients by the discrete cosine sums at the points of ChebyshevPoints.
-    std::vector<long double> cheb(static_cast<std::size_t>(count) * w, 0.0L);
+    const auto n = static_cast<std::size_t>(count);
+    ChebyshevTable table;
+    table.points.resize(n);
+    for (int j = 0; j < count; ++j) {
+        table.points[static_cast<std::size_t>(j)] = std::cos(std::numbers::pi * (j + 0.5) / count);
+    }
+    // Column j is the conversion of the values that are 1 at point j and 0 elsewhere.
+    // Chebyshev coefficients by the discrete cosine sums: cheb[m][j].
+    std::vector<long double> cheb(n * n, 0.0L);
     for (int m = 0; m < count; ++m) {
-        for (int j = 0; j < count; ++j) {
-            const long double c =
-                std::cos(std::numbers::pi_v<long double> * m * (j + 0.5L) / count);
-            for (std::size_t k = 0; k < w; ++k) {
-                cheb[static_cast<std::size_t>(m) * w + k] +=
-                    c * values[static_cast<std::size_t>(j) * w + k];
-            }
-        }
         const long double f = (m == 0 ? 1.0L : 2.0L) / count;
-        for (std::size_t k = 0; k < w; ++k) cheb[static_cast<std::size_t>(m) * w + k] *= f;
+        for (int j = 0; j < count; ++j) {
+            cheb[static_cast<std::size_t>(m) * n + static_cast<std::size_t>(j)] =
+                f * std::cos(std::numbers::pi_v<long double> * m * (j + 0.5L) / count);
+        }
     }
     // Monomial coefficients of T_m by T_{m+1} = 2x T_m - T_{m-1}, summed as they come.
-    std::vector<long double> mono(static_cast<std::size_t>(count) * w, 0.0L);
-    std::vector<long double> previous(static_cast<std::size_t>(count), 0.0L);
-    std::vector<long double> current(static_cast<std::size_t>(count), 0.0L);
+    table.toMonomial.assign(n * n, 0.0L);
+    std::vector<long double> previous(n, 0.0L), current(n, 0.0L), next(n);
     current[0] = 1.0L;
     for (int m = 0; m < count; ++m) {
-        for (int p = 0; p <= m; ++p) {
-            for (std::size_t k = 0; k < w; ++k) {
-                mono[static_cast<std::size_t>(p) * w + k] +=
-                    cheb[static_cast<std::size_t>(m) * w + k] *
-                    current[static_cast<std::size_t>(p)];
+        const auto row = static_cast<std::size_t>(m) * n;
+        for (std::size_t p = 0; p <= static_cast<std::size_t>(m); ++p) {
+            for (std::size_t j = 0; j < n; ++j) {
+                table.toMonomial[p * n + j] += cheb[row + j] * current[p];
             }
         }
-        std::vector<long double> next(static_cast<std::size_t>(count), 0.0L);
-        for (int p = 0; p <= m && p + 1 < count; ++p) {
-            next[static_cast<std::size_t>(p) + 1] += 2.0L * current[static_cast<std::size_t>(p)];
+        std::fill(next.begin(), next.end(), 0.0L);
+        for (std::size_t p = 0; p <= static_cast<std::size_t>(m) && p + 1 < n; ++p) {
+            next[p + 1] += 2.0L * current[p];
         }
-        for (int p = 0; p < count; ++p) {
-            next[static_cast<std::size_t>(p)] -=
-                m == 0 ? 0.0L : previous[static_cast<std::size_t>(p)];
-        }
+        for (std::size_t p = 0; p < n && m > 0; ++p) next[p] -= previous[p];
         if (m == 0 && count > 1) next[1] = 1.0L;  // T_1 = x, not 2x
         previous = current;
         current = next;
     }
-    for (std::size_t i = 0; i < mono.size(); ++i) out[i] = static_cast<double>(mono[i]);
+    return table;
+}
+
+// Built once per degree and kept: every span fit of every curve uses them.
+const ChebyshevTable& Table(int degree) {
+    static std::mutex lock;
+    static std::map<int, std::unique_ptr<const ChebyshevTable>> tables;
+    const std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<const ChebyshevTable>& slot = tables[degree];
+    if (!slot) slot = std::make_unique<const ChebyshevTable>(BuildTable(degree));
+    return *slot;
+}
+
+}  // namespace
+
+const std::vector<double>& ChebyshevPoints(int degree) {
+    return Table(degree).points;
+}
+
+void ChebyshevToMonomial(int degree, int width, const std::vector<double>& values, double* out) {
+    const std::vector<long double>& m = Table(degree).toMonomial;
+    const auto n = static_cast<std::size_t>(degree + 1);
+    const auto w = static_cast<std::size_t>(width);
+    for (std::size_t p = 0; p < n; ++p) {
+        for (std::size_t k = 0; k < w; ++k) {
+            long double sum = 0.0L;
+            for (std::size_t j = 0; j < n; ++j) sum += m[p * n + j] * values[j * w + k];
+            out[p * w + k] = static_cast<double>(sum);
+        }
+    }
 }
 
 }  // namespace lom::fastform

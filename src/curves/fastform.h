@@ -44,8 +44,11 @@ inline void HornerMany(const double* c, int degree, int width, double x, double*
     }
 }
 
+// The monomial coefficients (lowest power first, `width` values a power) of the
+// polynomial that takes `values` (`width` a point) at ChebyshevPoints(degree).
 void ChebyshevToMonomial(int degree, int width, const std::vector<double>& values, double* out);
-std::vector<double> ChebyshevPoints(int degree);
+// The degree + 1 Chebyshev points of [-1, 1], cos(pi (j + 1/2) / (degree + 1)).
+const std::vector<double>& ChebyshevPoints(int degree);
 
 // Values per span block: centre, 1 / half width, then the fitted coefficients.
 inline int SpanBlock(int degree, int width) {
@@ -87,7 +90,7 @@ bool FitSpans(const double* knots, int first, int last, int degree, int width, b
 
 template <typename F>
 void ChebyshevFit(int degree, int width, F&& f, double* out) {
-    const std::vector<double> points = ChebyshevPoints(degree);
+    const std::vector<double>& points = ChebyshevPoints(degree);
     std::vector<double> values(points.size() * static_cast<std::size_t>(width));
     for (std::size_t j = 0; j < points.size(); ++j) {
         f(points[j], values.data() + j * static_cast<std::size_t>(width));
@@ -110,7 +113,7 @@ bool FitSpan(double a, double b, int degree, int width, bool projective, F&& f, 
         if (!std::isfinite(c[i])) return false;
     }
     // Check at the ends and halfway between neighbouring fit points.
-    const std::vector<double> points = ChebyshevPoints(degree);
+    const std::vector<double>& points = ChebyshevPoints(degree);
     std::vector<double> checks = {-1.0625, -1.0, 1.0, 1.0625};
     for (std::size_t j = 1; j < points.size(); ++j)
         checks.push_back(0.5 * (points[j - 1] + points[j]));
