@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <memory>
 #include <random>
 
 #include "app/lomviewwidget.h"
@@ -65,9 +66,16 @@ struct Editor {
     CLomView view{host};
 };
 
-Editor& Shared() {
-    static Editor editor;
+// Made on first use and dropped before the application ends: a widget must not outlive it.
+std::unique_ptr<Editor>& SharedSlot() {
+    static std::unique_ptr<Editor> editor;
     return editor;
+}
+
+Editor& Shared() {
+    std::unique_ptr<Editor>& editor = SharedSlot();
+    if (!editor) editor = std::make_unique<Editor>();
+    return *editor;
 }
 
 // Argument: 1 for smoothed lines, 0 for sharp ones. `raster` false: every line through
@@ -133,6 +141,11 @@ void BM_ResizeEvent(benchmark::State& state) {
 }
 
 }  // namespace
+
+void DropSharedEditor() {
+    SharedSlot().reset();
+}
+
 }  // namespace lom
 
 BENCHMARK(lom::BM_OnePainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -153,5 +166,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    lom::DropSharedEditor();
     return 0;
 }
