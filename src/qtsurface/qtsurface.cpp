@@ -100,7 +100,7 @@ QtSurface::QtSurface(QPainter& painter, double dotsPerMmX, double dotsPerMmY, bo
     painter_.setRenderHint(QPainter::Antialiasing, antialias);
     released_ = QPen(Qt::black, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     released_.setCosmetic(true);
-    pen_ = released_;
+    pen_ = &released_;
 }
 
 void QtSurface::SetStrokePainter(QPainter* strokes) {
@@ -162,7 +162,7 @@ void QtSurface::PolylineRuns(std::span<const LogicalPoint> line, std::span<const
     }
     // The thinnest smoothed line steps along each segment from where its piece begins, so a
     // piece of it comes out a shade apart: it is drawn whole (it costs little).
-    if (pen_.isCosmetic()) {
+    if (pen_->isCosmetic()) {
         Polyline(line);
         MoveTo(line.back());
         return;
@@ -185,8 +185,8 @@ void QtSurface::PolylineRuns(std::span<const LogicalPoint> line, std::span<const
         if (raster) {
             raster_.End();
         } else if (!path.isEmpty()) {
-            painter.setPen(pen_);
-            painter.setBrush(Qt::NoBrush);
+            painter.setPen(*pen_);
+            painter.setBrush(noBrush_);
             painter.drawPath(path);
         }
     }
@@ -201,11 +201,16 @@ void QtSurface::SelectPen(RgbColor color, int width) {
     if (hasCurrent) current = run_.back();
     Flush();
     if (hasCurrent) run_.push_back(current);
-    // Most pens are asked for again and again: keep the last one.
-    if (!(selected_.color == color && selected_.width == width) || !selected_.valid) {
-        selected_ = {true, color, width, PenFor(color, width, dotsPerMmX_, antialias_)};
+    for (const SelectedPen& kept : selected_) {
+        if (kept.valid && kept.color == color && kept.width == width) {
+            pen_ = &kept.pen;
+            return;
+        }
     }
-    pen_ = selected_.pen;
+    SelectedPen& slot = selected_[nextSelected_];
+    nextSelected_ = (nextSelected_ + 1) % selected_.size();
+    slot = {true, color, width, PenFor(color, width, dotsPerMmX_, antialias_)};
+    pen_ = &slot.pen;
 }
 
 QPen QtSurface::PenFor(RgbColor color, int width, double dotsPerMm, bool antialias) {
@@ -233,7 +238,7 @@ void QtSurface::ReleasePen() {
     if (hasCurrent) current = run_.back();
     Flush();
     if (hasCurrent) run_.push_back(current);
-    pen_ = released_;
+    pen_ = &released_;
 }
 
 bool QtSurface::Neighbourhood(const QPainter& painter, double margin, QRectF& area) const {
@@ -271,7 +276,7 @@ void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor co
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(ToQColor(color));
     painter_.drawPolygon(fill_.data(), static_cast<int>(fill_.size()), Qt::OddEvenFill);
-    painter_.setBrush(Qt::NoBrush);
+    painter_.setBrush(noBrush_);
 }
 
 void QtSurface::DrawLabel(LogicalPoint centre, int height, std::string_view text, RgbColor color) {
@@ -305,8 +310,8 @@ void QtSurface::Flush() {
             RasterRun(area);
             raster_.End();
         } else {
-            painter.setPen(pen_);
-            painter.setBrush(Qt::NoBrush);
+            painter.setPen(*pen_);
+            painter.setBrush(noBrush_);
             const QRectF bounds = Bounds(run_);
             if (Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight())) {
                 painter.drawPolyline(run_.data(), static_cast<int>(run_.size()));
@@ -326,7 +331,7 @@ void QtSurface::Flush() {
 }
 
 double QtSurface::HalfPen() const {
-    return pen_.isCosmetic() ? 1.0 : pen_.widthF() / 2;
+    return pen_->isCosmetic() ? 1.0 : pen_->widthF() / 2;
 }
 
 void QtSurface::AddPiece(QPainterPath& path, const QPointF* points, std::size_t count) {
@@ -365,9 +370,9 @@ bool QtSurface::RasterTargetOf(QPainter& painter, RasterTarget& target) {
 
 bool QtSurface::BeginRaster(QPainter& painter) {
     RasterTarget target;
-    if (pen_.isCosmetic() || !RasterTargetOf(painter, target)) return false;
-    const QColor c = pen_.color();
-    raster_.Begin(target, static_cast<std::uint32_t>(c.rgb()), pen_.widthF() * rasterScale_,
+    if (pen_->isCosmetic() || !RasterTargetOf(painter, target)) return false;
+    const QColor c = pen_->color();
+    raster_.Begin(target, static_cast<std::uint32_t>(c.rgb()), pen_->widthF() * rasterScale_,
                   antialias_);
     return true;
 }

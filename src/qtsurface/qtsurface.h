@@ -4,9 +4,11 @@
 // lines straight into the pixels (see BeginRaster and linerasterizer.h).
 #pragma once
 
+#include <QBrush>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
+#include <array>
 #include <vector>
 
 #include "output/surface.h"
@@ -55,7 +57,7 @@ class QtSurface : public Surface {
     QPointF ToPainter(LogicalPoint p) const;
     // The device in painter units, grown by `margin`; false without an active painter.
     // The painter lines of the current pen go to.
-    QPainter& LinePainter() const { return strokes_ && !pen_.isCosmetic() ? *strokes_ : painter_; }
+    QPainter& LinePainter() const { return strokes_ && !pen_->isCosmetic() ? *strokes_ : painter_; }
     bool Neighbourhood(const QPainter& painter, double margin, QRectF& area) const;
     double HalfPen() const;
     // Hands the run's pieces within the area to `piece(points, count)`: the whole run when
@@ -83,14 +85,20 @@ class QtSurface : public Surface {
     double dotsPerMmY_;
     bool antialias_;
     QPointF origin_;
-    QPen pen_;
     QPen released_;  // the device's default pen, after ReleasePen
+    // The pens asked for lately. A drawing asks for a few pens again and again (a curve's,
+    // its polygon's, its markers'); making a QPen touches a count that every thread shares.
     struct SelectedPen {
         bool valid = false;
         RgbColor color;
         int width = 0;
         QPen pen;
-    } selected_;
+    };
+    std::array<SelectedPen, 8> selected_;
+    std::size_t nextSelected_ = 0;  // the slot a new pen takes
+    // The pen in use: released_ or one of selected_.
+    const QPen* pen_ = &released_;
+    const QBrush noBrush_{Qt::NoBrush};
     // Consecutive LineTo calls are collected into one polyline.
     std::vector<QPointF> run_;
     std::vector<QPointF> fill_;  // reused by every fill
