@@ -203,18 +203,32 @@ bool CanvasPicture::Record() {
         reuse = std::const_pointer_cast<PictureRecording>(std::move(recording_));
     recording_ = view_ ? RecordView(*view_, mapping_, std::move(reuse))
                        : std::make_shared<PictureRecording>(resolution);
+    ++recordings_;
     recorded_ = drawing_;
     return true;
 }
 
 void CanvasPicture::Start() {
+    if (starting_) {
+        // Sampling a large drawing runs an event loop: a start that it lets in waits for
+        // this one to end, instead of sampling and recording the same drawing again inside.
+        startAgain_ = true;
+        return;
+    }
     const Key wanted = Wanted();
     if (wanted.pixels.isEmpty()) return;
     if (!shown_.isNull() && shownKey_ == wanted) return;
     if (requestedTicket_ != 0 && requestedKey_ == wanted && renderer_.Busy()) return;
     if (cancelledKey_ && *cancelledKey_ == wanted) return;
     cancelledKey_.reset();
-    if (!Record()) {
+    starting_ = true;
+    const bool recorded = Record();
+    starting_ = false;
+    if (startAgain_) {
+        startAgain_ = false;
+        Schedule();
+    }
+    if (!recorded) {
         cancelledKey_ = wanted;
         return;
     }

@@ -64,6 +64,8 @@ class CanvasPicture : public QObject {
     // Waits, without processing events, until the wanted picture is shown; false when it
     // is not there after `milliseconds` (or was cancelled). For tests.
     bool Wait(int milliseconds);
+    // How many recordings of the view were made so far. For tests.
+    int Recordings() const { return recordings_; }
 
   signals:
     // A new picture is shown: paint again.
@@ -96,12 +98,15 @@ class CanvasPicture : public QObject {
     std::uint64_t drawing_ = 1;  // bumped by every change of the drawing
     std::shared_ptr<const PictureRecording> recording_;
     std::uint64_t recorded_ = 0;  // the drawing the recording shows
+    int recordings_ = 0;
     QImage shown_;
     Key shownKey_;
     Key requestedKey_;
     std::uint64_t requestedTicket_ = 0;
     std::optional<Key> cancelledKey_;
     bool scheduled_ = false;
+    bool starting_ = false;    // inside Start's recording
+    bool startAgain_ = false;  // a start was asked for meanwhile
     QTimer indicatorDelay_;
     QPointer<RenderIndicator> indicator_;  // owned by the status bar
     PictureRenderer renderer_;

@@ -78,6 +78,10 @@ bool CLomViewWidget::PictureBusy() const {
     return picture_->Busy();
 }
 
+int CLomViewWidget::PictureRecordings() const {
+    return picture_->Recordings();
+}
+
 void CLomViewWidget::CancelPicture() {
     picture_->Cancel();
 }

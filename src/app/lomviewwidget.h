@@ -58,6 +58,8 @@ class CLomViewWidget : public QWidget {
     // Waits until the picture of the drawing as it is now is shown; false after
     // `milliseconds` or a cancel. For tests and the screenshot.
     bool WaitForPicture(int milliseconds = 60000);
+    // How many times the drawing was recorded for a picture. For tests.
+    int PictureRecordings() const;
 
     // What the screen shows now: the picture (as it is, perhaps older) with the overlay.
     QImage Snapshot();

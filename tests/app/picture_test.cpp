@@ -103,6 +103,18 @@ TEST_F(PictureFixture, ADrawingReplacedDuringTheRenderNeverShowsTheOldOne) {
     EXPECT_EQ(canvas->Snapshot(), canvas->FullRepaint());
 }
 
+// Sampling a large drawing lets timers and posted work in: a resize that arrives meanwhile
+// waits for the picture under way instead of sampling and recording the drawing again.
+TEST_F(PictureFixture, ALargeDrawingIsRecordedOnceWhateverArrivesWhileItIsSampled) {
+    const int before = canvas->PictureRecordings();
+    QTimer::singleShot(0, canvas.get(), [&] { canvas->resize(1100, 750); });
+    ASSERT_TRUE(Open(heavy));
+    ASSERT_TRUE(canvas->WaitForPicture());
+    EXPECT_EQ(canvas->PictureRecordings() - before, 1);
+    EXPECT_EQ(canvas->Snapshot().size(), QSize(1100, 750));
+    EXPECT_EQ(canvas->Snapshot(), canvas->FullRepaint());
+}
+
 TEST_F(PictureFixture, AfterAZoomOrScrollTheOldPictureMovesUntilTheNewOneIsShown) {
     const QString upright =
         test::WriteDrawing(dir, "upright.lom", {test::StraightBezier({3, -4}, {3, 4}, false)});
