@@ -6,42 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "benchhost.h"
 #include "io/drawingfile.h"
 #include "view/lomview.h"
 
 namespace lom {
 namespace {
-
-class QuietHost : public Host {
-  public:
-    std::unique_ptr<Surface> AcquireSurface() override { return nullptr; }
-    void Refresh() override {}
-    void Invalidate() override {}
-    void ShowMessage(const std::string&) override {}
-    void ShowExclamation(const std::string& text) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    bool AskOkCancel(const std::string&) override { return false; }
-    bool AskYesNo(const std::string&) override { return false; }
-    SaveChoice AskSaveChanges(const std::string&) override { return SaveChoice::Cancel; }
-    std::optional<SettingsDialogValues> RunSettingsDialog(const SettingsDialogValues&) override {
-        return std::nullopt;
-    }
-    std::optional<double> RunWeightDialog(double) override { return std::nullopt; }
-    std::optional<double> RunParameterDialog(double) override { return std::nullopt; }
-    std::optional<std::string> RunSaveFileDialog(const FileDialogSpec&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> RunOpenFileDialog(const FileDialogSpec&) override {
-        return std::nullopt;
-    }
-    std::int64_t Milliseconds() override { return 0; }
-};
 
 // The drawing file of `count` curves, written once per size into the temporary folder.
 std::string DrawingPath(int count) {
@@ -82,7 +56,7 @@ void BM_OpenSamplePick(benchmark::State& state) {
     double open = 0, sample = 0, firstPick = 0, pick = 0;
     std::size_t points = 0;
     for (auto _ : state) {
-        QuietHost host;
+        BenchHost host;
         CLomView view{host};
         const Clock::time_point t0 = Clock::now();
         if (!view.OpenDrawingPath(path)) std::abort();
