@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -40,7 +41,8 @@ TEST(FastFormTest, ChebyshevPointsLieWhereTheirFormulaPutsThem) {
         const std::vector<double>& p = fastform::ChebyshevPoints(degree);
         ASSERT_EQ(p.size(), static_cast<std::size_t>(degree + 1));
         for (std::size_t j = 0; j < p.size(); ++j) {
-            EXPECT_DOUBLE_EQ(p[j], std::cos(M_PI * (static_cast<double>(j) + 0.5) / (degree + 1)));
+            EXPECT_DOUBLE_EQ(
+                p[j], std::cos(std::numbers::pi * (static_cast<double>(j) + 0.5) / (degree + 1)));
         }
     }
 }
