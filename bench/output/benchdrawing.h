@@ -3,10 +3,10 @@
 // nothing is clipped away; and the screen they are drawn on.
 #pragma once
 
-#include <random>
 #include <vector>
 
 #include "curves/curve.h"
+#include "randomcurves.h"
 
 namespace lom::bench {
 
@@ -15,26 +15,8 @@ inline constexpr int kWidth = 1160;        // 290 mm
 inline constexpr int kHeight = 792;        // 198 mm
 
 inline const std::vector<Curve>& Drawing() {
-    static const std::vector<Curve> curves = [] {
-        std::mt19937 rng(20240307);
-        std::uniform_real_distribution<double> x(-7.0, 7.0), y(-4.0, 4.0), w(0.5, 2.0);
-        const CurveKind kinds[] = {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::BSpline,
-                                   CurveKind::Roeschel};
-        const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
-        std::vector<Curve> out;
-        for (int i = 0; i < 1000; ++i) {
-            PointList3 pts(5, RgbColor(Black), 0.05);
-            for (int j = 0; j < 5; ++j) {
-                const double weight = w(rng);
-                pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
-            }
-            const CurveKind kind = kinds[i % 4];
-            const CurveShape shape = i % 8 < 4 ? CurveShape::BeginToEnd : CurveShape::Closed;
-            out.emplace_back(pts, CurveSettings{kind, 401, Parametrization::Chordal, 4, shape, true,
-                                                colors[i % 4], 0.05});
-        }
-        return out;
-    }();
+    static const std::vector<Curve> curves =
+        RandomCurves({.count = 1000, .halfWidth = 7.0, .halfHeight = 4.0});
     return curves;
 }
 

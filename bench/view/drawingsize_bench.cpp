@@ -1,17 +1,18 @@
 // Opening, sampling and picking in drawings of 1000, 10000 and 100000 curves (the four
-// entered kinds, 5 points, 101 samples each, spread over the sheet). One iteration opens the
-// file in a new view, samples every curve, and picks twice: the first pick builds the pick
-// grid, the second only asks it. The counters give each step's milliseconds per 1000
-// curves; they should stay about the same from one size to the next (linear cost).
+// entered kinds, 5 points, 101 samples each, each curve within 2 cm of a point of the
+// sheet). One iteration opens the file in a new view, samples every curve, and picks twice:
+// the first pick builds the pick grid, the second only asks it. The counters give each step's
+// milliseconds per 1000 curves; they should stay about the same from one size to the next (linear
+// cost).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "benchhost.h"
 #include "io/drawingfile.h"
+#include "randomcurves.h"
 #include "view/lomview.h"
 
 namespace lom {
@@ -22,24 +23,9 @@ std::string DrawingPath(int count) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("lom-bench-" + std::to_string(count) + ".lom"))
             .string();
-    std::mt19937 rng(static_cast<unsigned>(count));
-    std::uniform_real_distribution<double> x(-12.0, 12.0), y(-8.0, 8.0), w(0.5, 2.0);
-    const CurveKind kinds[] = {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::BSpline,
-                               CurveKind::Roeschel};
-    std::vector<Curve> curves;
-    curves.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        PointList3 pts(5, RgbColor(Black), 0.05);
-        // Each curve stays within about 2 cm of its first point, as drawn curves do.
-        const double cx = x(rng), cy = y(rng);
-        for (int j = 0; j < 5; ++j) {
-            const double weight = w(rng);
-            pts.At(j) = {weight, weight * (cx + x(rng) / 6), weight * (cy + y(rng) / 4)};
-        }
-        curves.emplace_back(pts,
-                            CurveSettings{kinds[i % 4], 101, Parametrization::Chordal, 4,
-                                          CurveShape::BeginToEnd, true, RgbColor(Black), 0.05});
-    }
+    // The points of a curve within 2 cm either way of a centre, as drawn curves are.
+    const std::vector<Curve> curves = bench::RandomCurves(
+        {.count = count, .samples = 101, .reach = 2.0, .seed = static_cast<unsigned>(count)});
     if (!WriteDrawingFile(path, curves).ok) std::abort();
     return path;
 }

@@ -15,37 +15,17 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
-#include <random>
 
 #include "app/lomviewwidget.h"
 #include "app/picturerecording.h"
 #include "app/qthost.h"
 #include "io/drawingfile.h"
 #include "qtsurface/qtsurface.h"
+#include "randomcurves.h"
 #include "view/lomview.h"
 
 namespace lom {
 namespace {
-
-std::vector<Curve> Drawing(int count) {
-    std::mt19937 rng(20240307);
-    std::uniform_real_distribution<double> x(-12.0, 12.0), y(-8.0, 8.0), w(0.5, 2.0);
-    const CurveKind kinds[] = {CurveKind::Interpolation, CurveKind::Bezier, CurveKind::BSpline,
-                               CurveKind::Roeschel};
-    const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(Green), RgbColor(Blue)};
-    std::vector<Curve> out;
-    for (int i = 0; i < count; ++i) {
-        PointList3 pts(5, RgbColor(Black), 0.05);
-        for (int j = 0; j < 5; ++j) {
-            const double weight = w(rng);
-            pts.At(j) = {weight, weight * x(rng), weight * y(rng)};
-        }
-        const CurveShape shape = i % 8 < 4 ? CurveShape::BeginToEnd : CurveShape::Closed;
-        out.emplace_back(pts, CurveSettings{kinds[i % 4], 401, Parametrization::Chordal, 4, shape,
-                                            true, colors[i % 4], 0.05});
-    }
-    return out;
-}
 
 // One shown drawing area with a view on a drawing of 10000 curves.
 struct Editor {
@@ -54,7 +34,9 @@ struct Editor {
         canvas.resize(1200, 800);
         canvas.show();
         const std::string path = dir.filePath("big.lom").toStdString();
-        if (!WriteDrawingFile(path, Drawing(10000)).ok || !view.OpenDrawingPath(path)) std::abort();
+        if (!WriteDrawingFile(path, bench::RandomCurves({.count = 10000})).ok ||
+            !view.OpenDrawingPath(path))
+            std::abort();
         canvas.WaitForPicture();
     }
     ~Editor() { canvas.SetView(nullptr); }

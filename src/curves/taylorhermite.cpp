@@ -204,8 +204,11 @@ void Curve::BuildHermiteForm() {
     if (!fastform::BarycentricWeights(x, sizes, rho0, scale)) return;
 
     fast.coefficients.resize(static_cast<std::size_t>(3 * total));
+    // One item a group: the plain second barycentric form, kept as three rows (all a.x, all
+    // a.y, all b) for the paired loop of SingleSums.
+    const bool rows = total == groups;
     std::vector<long double> sigma, e, c;
-    std::size_t out = 0;
+    std::size_t out = 0;  // the (a.x, a.y, b) triples written
     int item = 0;
     for (int g = 0; g < groups; ++g) {
         const int s = sizes[static_cast<std::size_t>(g)];
@@ -253,26 +256,17 @@ void Curve::BuildHermiteForm() {
             }
             const double v[3] = {static_cast<double>(ax), static_cast<double>(ay),
                                  static_cast<double>(e[static_cast<std::size_t>(s - m)])};
-            for (const double d : v) {
-                if (!std::isfinite(d)) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (!std::isfinite(v[k])) {
                     ClearFastForm();
                     return;
                 }
-                fast.coefficients[out++] = d;
+                fast.coefficients[rows ? k * static_cast<std::size_t>(groups) + out : 3 * out + k] =
+                    v[k];
             }
+            ++out;
         }
         item += s;
-    }
-    if (total == groups) {
-        // One item a group: the plain second barycentric form, kept as three rows
-        // (all a.x, all a.y, all b) for the paired loop of SingleSums.
-        const std::vector<double> rows = fast.coefficients;
-        for (int g = 0; g < groups; ++g) {
-            for (int k = 0; k < 3; ++k) {
-                fast.coefficients[static_cast<std::size_t>(k * groups + g)] =
-                    rows[static_cast<std::size_t>(3 * g + k)];
-            }
-        }
     }
     fast.nodes = std::move(x);
     fast.sizes.assign(sizes.begin(), sizes.end());
