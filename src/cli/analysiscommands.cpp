@@ -7,6 +7,7 @@
 
 #include "analysis/conversion.h"
 #include "cli/analysisjson.h"
+#include "cli/options.h"
 #include "drawingjson/json.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
@@ -14,91 +15,8 @@
 
 namespace lom::cli {
 
-namespace {
-
-OptionSpec* Find(std::vector<OptionSpec>& options, const std::string& name) {
-    for (OptionSpec& o : options) {
-        if (o.name == name) return &o;
-    }
-    return nullptr;
-}
-
-bool WholeNumber(const std::string& text, long long& value) {
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, value);
-    return r.ec == std::errc() && r.ptr == end && !text.empty();
-}
-
-bool Number(const std::string& text, double& value) {
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, value);
-    return r.ec == std::errc() && r.ptr == end && !text.empty() && std::isfinite(value);
-}
-
-// A whole number from lo to hi for `option`, or a one-line error.
-bool RangedNumber(const OptionSpec& option, long long lo, long long hi, int& out,
-                  std::string& error) {
-    long long v = 0;
-    if (!WholeNumber(*option.value, v) || v < lo || v > hi) {
-        error = option.name + " must be a whole number from " + std::to_string(lo) + " to " +
-                std::to_string(hi) + ", not " + QuotedPath(*option.value);
-        return false;
-    }
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool CurveIndex(const OptionSpec& option, const std::string& path, std::size_t count, int& out,
-                std::string& error) {
-    if (count == 0) {
-        error = QuotedPath(path) + ": there are no curves";
-        return false;
-    }
-    return RangedNumber(option, 0, static_cast<long long>(count) - 1, out, error);
-}
-
-}  // namespace
-
-bool ParseOptions(const std::vector<std::string>& args, std::vector<OptionSpec>& options,
-                  std::vector<std::string>& positional, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
-            positional.push_back(a);
-            continue;
-        }
-        const std::size_t equals = a.find('=');
-        const std::string name = a.substr(0, equals);
-        OptionSpec* option = Find(options, name);
-        if (option == nullptr) {
-            error = "unknown option " + QuotedPath(name);
-            return false;
-        }
-        if (option->value) {
-            error = name + " is given twice";
-            return false;
-        }
-        if (option->flag) {
-            if (equals != std::string::npos) {
-                error = name + " takes no value";
-                return false;
-            }
-            option->value = "";
-        } else if (equals != std::string::npos) {
-            option->value = a.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-            option->value = args[++i];
-        } else {
-            error = name + " needs a value";
-            return false;
-        }
-    }
-    return true;
-}
-
 bool RunAnalyze(CommandContext& context) {
-    std::vector<OptionSpec> options = {{"--curve", false, std::nullopt},
-                                       {"--samples", false, std::nullopt}};
+    std::vector<OptionSpec> options = {ValueOption("--curve"), ValueOption("--samples")};
     std::vector<std::string> positional;
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 1) {
@@ -110,13 +28,16 @@ bool RunAnalyze(CommandContext& context) {
     AnalyzeOptions analyze;
     if (options[0].value) {
         int index = 0;
-        if (!CurveIndex(options[0], positional[0], curves.size(), index, context.error))
+        if (!CurveIndex(options[0].name, *options[0].value, positional[0], curves.size(), index,
+                        context.error))
             return false;
         analyze.curve = index;
     }
     if (options[1].value) {
         int samples = 0;
-        if (!RangedNumber(options[1], 1, kMaxSampleCount, samples, context.error)) return false;
+        if (!RangedNumber(options[1].name, *options[1].value, 1, kMaxSampleCount, samples,
+                          context.error))
+            return false;
         analyze.samples = samples;
     }
     // A failed stream is reported by the caller.
@@ -125,8 +46,7 @@ bool RunAnalyze(CommandContext& context) {
 }
 
 bool RunConstruct(CommandContext& context) {
-    std::vector<OptionSpec> options = {{"--curve", false, std::nullopt},
-                                       {"--t", false, std::nullopt}};
+    std::vector<OptionSpec> options = {ValueOption("--curve"), ValueOption("--t")};
     std::vector<std::string> positional;
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 1 || !options[0].value || !options[1].value) {
@@ -136,7 +56,9 @@ bool RunConstruct(CommandContext& context) {
     std::vector<Curve> curves;
     if (!LoadDrawingFile(positional[0], curves, context.error)) return false;
     int index = 0;
-    if (!CurveIndex(options[0], positional[0], curves.size(), index, context.error)) return false;
+    if (!CurveIndex(options[0].name, *options[0].value, positional[0], curves.size(), index,
+                    context.error))
+        return false;
     const Curve& curve = curves[static_cast<std::size_t>(index)];
     double t = 0.0;
     const double lo = std::min(curve.tStart, curve.tEnd);
@@ -152,8 +74,7 @@ bool RunConstruct(CommandContext& context) {
 }
 
 bool RunConvert(CommandContext& context) {
-    std::vector<OptionSpec> options = {{"--to", false, std::nullopt},
-                                       {"--curve", false, std::nullopt}};
+    std::vector<OptionSpec> options = {ValueOption("--to"), ValueOption("--curve")};
     std::vector<std::string> positional;
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 2 || !options[0].value) {
@@ -171,7 +92,9 @@ bool RunConvert(CommandContext& context) {
     std::optional<int> only;
     if (options[1].value) {
         int index = 0;
-        if (!CurveIndex(options[1], input, curves.size(), index, context.error)) return false;
+        if (!CurveIndex(options[1].name, *options[1].value, input, curves.size(), index,
+                        context.error))
+            return false;
         only = index;
     }
     std::vector<Curve> converted;

@@ -15,6 +15,7 @@
 
 #include "analysis/conversion.h"
 #include "cli/messages.h"
+#include "cli/options.h"
 #include "cli/subcommands.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
@@ -42,12 +43,6 @@ bool IsDxfPath(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".dxf";
-}
-
-bool ParseDpi(const std::string& text, int& dpi) {
-    const char* end = text.data() + text.size();
-    const auto res = std::from_chars(text.data(), end, dpi);
-    return res.ec == std::errc() && res.ptr == end;
 }
 
 template <typename Number>
@@ -118,37 +113,24 @@ BoundingBox DrawingExtent(const std::vector<Curve>& curves) {
 }  // namespace
 
 bool RunExport(CommandContext& context) {
+    std::vector<OptionSpec> specs = {ValueOption("--dpi"),
+                                     FlagOption("--comb"),
+                                     RepeatableOption("--construction"),
+                                     RepeatableOption("--basis"),
+                                     RepeatableOption("--compare"),
+                                     RepeatableOption("--raise")};
     std::vector<std::string> positional;
-    std::optional<std::string> dpiText;
-    bool comb = false;
+    if (!ParseOptions(context.args, specs, positional, context.error)) return false;
+    const std::optional<std::string>& dpiText = specs[0].value;
+    const bool comb = specs[1].value.has_value();
     std::vector<CurveOption> curveOptions;
-    for (std::size_t i = 0; i < context.args.size(); ++i) {
-        const std::string& a = context.args[i];
-        if (a == "--construction" || a == "--basis" || a == "--compare" || a == "--raise") {
-            if (i + 1 >= context.args.size()) {
-                context.error = a + " needs " + (a == "--construction" ? "N:T" : "N");
-                return false;
-            }
+    for (std::size_t s = 2; s < specs.size(); ++s) {
+        for (const std::string& text : specs[s].values) {
             CurveOption option;
-            option.name = a;
-            option.text = context.args[++i];
-            option.needsT = a == "--construction";
+            option.name = specs[s].name;
+            option.text = text;
+            option.needsT = option.name == "--construction";
             curveOptions.push_back(std::move(option));
-        } else if (a == "--dpi") {
-            if (i + 1 >= context.args.size()) {
-                context.error = "--dpi needs a number";
-                return false;
-            }
-            dpiText = context.args[++i];
-        } else if (a.rfind("--dpi=", 0) == 0) {
-            dpiText = a.substr(6);
-        } else if (a == "--comb") {
-            comb = true;
-        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            context.error = "unknown option " + a;
-            return false;
-        } else {
-            positional.push_back(a);
         }
     }
     if (positional.size() != 2) {
@@ -177,11 +159,8 @@ bool RunExport(CommandContext& context) {
             context.error = "--dpi applies to PNG output only";
             return false;
         }
-        if (!ParseDpi(*dpiText, dpi) || dpi < kMinPngDpi || dpi > kMaxPngDpi) {
-            context.error = "--dpi must be a whole number from " + std::to_string(kMinPngDpi) +
-                            " to " + std::to_string(kMaxPngDpi) + ", not " + QuotedPath(*dpiText);
+        if (!RangedNumber("--dpi", *dpiText, kMinPngDpi, kMaxPngDpi, dpi, context.error))
             return false;
-        }
     }
 
     std::vector<Curve> curves;
