@@ -71,6 +71,18 @@ class Host {
     // The state the shell shows changed: mode, status message, cursor, file name, the
     // modified flag, the Undo and Redo items.
     virtual void StateChanged() {}
+    // Finer notifications the shell's panels subscribe to, so that nothing polls: the curves
+    // of the drawing changed (an edit, undo, redo, open, import) and which ones (indices in
+    // the drawing after the change; empty `changed` with `all` for a whole new drawing); the
+    // selection or the current curve changed; the mode changed.
+    struct DrawingChange {
+        bool all = false;
+        std::vector<int> changed;  // replaced or inserted, indices after the change
+        std::vector<int> removed;  // indices before the change
+    };
+    virtual void DrawingChanged(const DrawingChange& change) { (void)change; }
+    virtual void SelectionChanged() {}
+    virtual void ModeChanged() {}
     // World centimetres one millimetre of the screen covers: 0.1 at 100 %. Pick distances
     // and markers are screen sizes and use it.
     virtual double WorldCmPerScreenMm() const { return 0.1; }
