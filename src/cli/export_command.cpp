@@ -25,6 +25,7 @@
 #include "output/drawingpicture.h"
 #include "qtsurface/pageexport.h"
 #include "qtsurface/pictureexport.h"
+#include "text/number.h"
 
 namespace lom::cli {
 
@@ -61,12 +62,6 @@ struct CurveOption {
     std::optional<double> t;
 };
 
-std::string Shortest(double v) {
-    char buffer[32];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, res.ptr);
-}
-
 // Checks the option against the drawing: a curve it has and a parameter in its range.
 bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, std::string& error) {
     const std::size_t colon = option.text.find(':');
@@ -91,8 +86,9 @@ bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, s
     const double lo = std::min(curve.tStart, curve.tEnd);
     const double hi = std::max(curve.tStart, curve.tEnd);
     if (!(t >= lo && t <= hi)) {
-        error = option.name + ": t must lie from " + Shortest(lo) + " to " + Shortest(hi) +
-                " (the range of curve " + std::to_string(option.index) + "), not " + Shortest(t);
+        error = option.name + ": t must lie from " + ShortestText(lo) + " to " + ShortestText(hi) +
+                " (the range of curve " + std::to_string(option.index) + "), not " +
+                ShortestText(t);
         return false;
     }
     option.t = t;

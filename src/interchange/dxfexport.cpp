@@ -17,6 +17,7 @@
 #include "analysis/conversion.h"
 #include "analysis/forms.h"
 #include "interchange/dxfstyle.h"
+#include "text/number.h"
 
 namespace lom {
 
@@ -41,9 +42,8 @@ class TextWriter final : public DL_WriterA {
 
     void dxfReal(int gc, double value) const override {
         Code(gc);
-        char buffer[40];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-        const std::string_view text(buffer, ec == std::errc() ? end - buffer : 0);
+        const std::string shortest = ShortestText(value);
+        const std::string_view text(shortest);
         // Readers of DXF expect a decimal point in every real.
         const std::size_t exponent = text.find('e');
         const std::string_view mantissa = text.substr(0, exponent);

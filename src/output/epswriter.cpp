@@ -1,9 +1,9 @@
 #include "output/epswriter.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "output/clipbox.h"
+#include "text/number.h"
 
 namespace lom {
 
@@ -51,16 +51,6 @@ std::string FormatDate(const std::tm& t) {
 }
 
 }  // namespace
-
-void AppendFixed(std::string& out, double value, int decimals, int minWidth) {
-    // Fixed notation of the largest double needs about 310 digits.
-    char buf[400];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    const auto len = static_cast<int>(res.ptr - buf);
-    if (len < minWidth) out.append(static_cast<std::size_t>(minWidth - len), ' ');
-    out.append(buf, res.ptr);
-}
 
 EpsWriter::EpsWriter(double xMin_, double xMax_, double yMin_, double yMax_) {
     Init(xMin_, xMax_, yMin_, yMax_);

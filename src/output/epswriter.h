@@ -102,8 +102,4 @@ class EpsWriter : public DrawingSink {
     bool cancelled_ = false;
 };
 
-// The same numbers the writer prints: fixed point, `decimals` places, right-aligned in
-// `minWidth` columns, never dependent on the process locale.
-void AppendFixed(std::string& out, double value, int decimals, int minWidth);
-
 }  // namespace lom

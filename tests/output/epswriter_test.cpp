@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/tempdir.h"
+#include "text/number.h"
 
 namespace lom {
 namespace {
