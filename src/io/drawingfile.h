@@ -36,16 +36,6 @@ DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes);
 // before a byte is read (cannotOpen).
 DrawingReadResult ReadDrawingFile(const std::string& path);
 
-struct FileBytesResult {
-    bool ok = false;
-    std::string error;  // "cannot open 'path': why" when !ok
-    std::vector<std::uint8_t> bytes;
-};
-
-// The whole of a regular file of up to kMaxDrawingFileBytes, read as ReadDrawingFile reads
-// a drawing: anything else is refused before a byte is read.
-FileBytesResult ReadBoundedFile(const std::string& path);
-
 std::vector<std::uint8_t> SerializeDrawing(const std::vector<Curve>& curves);
 DrawingWriteResult WriteDrawingFile(const std::string& path, const std::vector<Curve>& curves);
 
