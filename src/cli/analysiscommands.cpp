@@ -116,7 +116,7 @@ bool RunConvert(CommandContext& context) {
         context.error = "cannot convert " + QuotedPath(input) + ": " + tooLarge;
         return false;
     }
-    const DrawingWriteResult written = WriteDrawingFile(output, converted);
+    const WriteResult written = WriteDrawingFile(output, converted);
     if (!written.ok) {
         context.error = written.error;
         return false;

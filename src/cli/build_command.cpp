@@ -31,8 +31,7 @@ bool RunBuild(CommandContext& context) {
         context.error = QuotedPath(source) + ": " + records.error;
         return false;
     }
-    const DrawingWriteResult written =
-        WriteFileAtomically(target, SerializeRecords(records.records));
+    const WriteResult written = WriteFileAtomically(target, SerializeRecords(records.records));
     if (!written.ok) context.error = written.error;
     return written.ok;
 }

@@ -16,6 +16,7 @@
 
 #include "analysis/conversion.h"
 #include "analysis/forms.h"
+#include "files/quotedpath.h"
 #include "interchange/dxfstyle.h"
 #include "text/number.h"
 
@@ -369,10 +370,11 @@ DxfTextResult RenderDxf(std::span<const Curve> curves) {
 
 WriteResult WriteDxf(std::span<const Curve> curves, const std::string& path, FileCalls calls) {
     const DxfTextResult dxf = RenderDxf(curves);
-    if (!dxf.ok) return {false, QuotedPath(path) + ": " + dxf.error};
+    if (!dxf.ok) return WriteResult::Failure(QuotedPath(path) + ": " + dxf.error);
     AtomicFile file(path, std::move(calls));
-    if (!file.Open() || !file.Write(dxf.text) || !file.Commit()) return {false, ExportError(file)};
-    return {true, {}};
+    if (!file.Open() || !file.Write(dxf.text) || !file.Commit())
+        return WriteResult::Failure(file.FailureMessage());
+    return WriteResult::Success();
 }
 
 }  // namespace lom

@@ -24,11 +24,6 @@ struct DrawingReadResult {
     std::vector<Curve> curves;
 };
 
-struct DrawingWriteResult {
-    bool ok = false;
-    std::string error;
-};
-
 // Refuses drawings beyond the limits of io/drawinglimits.h. Messages are one line; the
 // reader's name the file with QuotedPath. Running out of memory is one of them.
 DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes);
@@ -37,7 +32,7 @@ DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes);
 DrawingReadResult ReadDrawingFile(const std::string& path);
 
 std::vector<std::uint8_t> SerializeDrawing(const std::vector<Curve>& curves);
-DrawingWriteResult WriteDrawingFile(const std::string& path, const std::vector<Curve>& curves);
+WriteResult WriteDrawingFile(const std::string& path, const std::vector<Curve>& curves);
 
 // ---- Records as stored -------------------------------------------------------------
 //
@@ -101,10 +96,10 @@ Curve CurveFromRecord(const DrawingRecord& record);
 // then renames it over `path`. On any failure the old file is untouched and no temporary
 // file is left behind.
 // Messages name the file with QuotedPath.
-DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                       const WriteChunkFunction& writeChunk = {});
+WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                const WriteChunkFunction& writeChunk = {});
 // The same with every call of the save replaceable (see files/filefaults.h).
-DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                       const FileCalls& calls);
+WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                const FileCalls& calls);
 
 }  // namespace lom

@@ -93,8 +93,8 @@ bool EpsWriter::Begin(const std::string& path, FileCalls calls) {
     error_.clear();
     file_ = std::make_unique<AtomicFile>(path, std::move(calls));
     if (!file_->Open()) {
-        error_ = ExportError(*file_);
-        result_ = {false, error_};
+        error_ = file_->FailureMessage();
+        result_ = WriteResult::Failure(error_);
         file_.reset();
         open = 0;
         return false;
@@ -147,10 +147,10 @@ WriteResult EpsWriter::End() {
     out_.clear();
     open = 0;
     if (file_->Commit()) {
-        result_ = {true, {}};
+        result_ = WriteResult::Success();
     } else {
-        error_ = ExportError(*file_);
-        result_ = {false, error_};
+        error_ = file_->FailureMessage();
+        result_ = WriteResult::Failure(error_);
     }
     file_.reset();
     return result_;
@@ -199,15 +199,15 @@ void EpsWriter::EndPath(bool fill) {
 WriteResult EpsWriter::WriteDisplayList(const DisplayList& list, const std::string& path,
                                         FileCalls calls) {
     cancelled_ = false;
-    if (list.Empty()) return {true, {}};
-    if (!Begin(path, std::move(calls))) return {false, error_};
+    if (list.Empty()) return WriteResult::Success();
+    if (!Begin(path, std::move(calls))) return WriteResult::Failure(error_);
     if (!Replay(list, *this, progress_)) {
         cancelled_ = true;
         file_->Discard();
         file_.reset();
         out_.clear();
         open = 0;
-        result_ = {false, "The export was cancelled"};
+        result_ = WriteResult::Failure("The export was cancelled");
         return result_;
     }
     return End();

@@ -223,15 +223,15 @@ std::string SvgDocument(const DisplayList& list, const SvgWindow& window) {
 WriteResult WriteSvg(const DisplayList& list, const std::string& path, const SvgWindow& window,
                      FileCalls calls, const ReplayProgress& progress) {
     AtomicFile file(path, std::move(calls));
-    if (!file.Open()) return {false, ExportError(file)};
+    if (!file.Open()) return WriteResult::Failure(file.FailureMessage());
     // After a failed write the rest is only formatted, never written.
     if (!StreamSvg(
             list, window, [&](std::string_view piece) { file.Write(piece); }, progress)) {
         file.Discard();
-        return {false, "The export was cancelled"};
+        return WriteResult::Failure("The export was cancelled");
     }
-    if (!file.Commit()) return {false, ExportError(file)};
-    return {true, {}};
+    if (!file.Commit()) return WriteResult::Failure(file.FailureMessage());
+    return WriteResult::Success();
 }
 
 }  // namespace lom
