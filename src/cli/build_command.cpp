@@ -31,7 +31,7 @@ bool RunBuild(CommandContext& context) {
         context.error = QuotedPath(source) + ": " + records.error;
         return false;
     }
-    const WriteResult written = WriteFileAtomically(target, SerializeRecords(records.records));
+    const WriteResult written = WriteFileAtomically(target, SerializeRecords(records.value));
     if (!written.ok) context.error = written.error;
     return written.ok;
 }

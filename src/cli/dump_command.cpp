@@ -23,7 +23,7 @@ bool RunDump(CommandContext& context) {
         context.error = QuotedPath(path) + ": " + records.error;
         return false;
     }
-    WriteRecordsJson(context.out, records.records);
+    WriteRecordsJson(context.out, records.value);
     return true;
 }
 

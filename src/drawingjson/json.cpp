@@ -371,8 +371,8 @@ ParseResult Parse(std::string_view text) {
         if (result.error.empty()) result.error = Position(text, text.size()) + ": cannot be read";
         return result;
     }
-    result.document.text_ = text;
-    handler.Finish(result.document.root_, result.document.rootOffset_, result.document.offsets_);
+    result.value.text_ = text;
+    handler.Finish(result.value.root_, result.value.rootOffset_, result.value.offsets_);
     result.ok = true;
     return result;
 }

@@ -13,6 +13,7 @@
 
 #include "curves/curve.h"
 #include "files/atomicfile.h"
+#include "text/result.h"
 
 namespace lom {
 
@@ -71,11 +72,7 @@ struct DrawingRecord {
     void SetSettings(const CurveSettings& settings);
 };
 
-struct DrawingRecordsResult {
-    bool ok = false;
-    std::string error;
-    std::vector<DrawingRecord> records;
-};
+using DrawingRecordsResult = Result<std::vector<DrawingRecord>>;
 
 // Splits a file into records and checks every value the curve model relies on; the
 // messages are those of ParseDrawing.
