@@ -100,8 +100,7 @@ CurveGeometry GeometryAt(const Curve& curve, double t) {
     if (!Finite(j.point) || !Finite(j.first) || !Finite(j.second)) return g;
     const double speed = j.first.Length();
     if (!(speed > kDegenerateSpeed * std::max(1.0, j.point.Length()))) return g;
-    const double curvature =
-        (j.first.x * j.second.y - j.first.y * j.second.x) / (speed * speed * speed);
+    const double curvature = Cross(j.first, j.second) / (speed * speed * speed);
     if (!std::isfinite(curvature)) return g;
     const Vector2 tangent = (1.0 / speed) * j.first;
     g.curvature = curvature;

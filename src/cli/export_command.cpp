@@ -95,17 +95,6 @@ bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, s
     return true;
 }
 
-BoundingBox DrawingExtent(const std::vector<Curve>& curves) {
-    BoundingBox box;
-    for (const Curve& curve : curves) {
-        const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
-        for (Vector2 p : samples->points) box.Add(p);
-        for (int i = 0; i <= std::min(curve.lastIndex, curve.controlPoints.count - 1); ++i)
-            box.Add(curve.controlPoints.At(i).FromHomogeneous());
-    }
-    return box;
-}
-
 }  // namespace
 
 bool RunExport(CommandContext& context) {
@@ -208,7 +197,7 @@ bool RunExport(CommandContext& context) {
             const BoundingBox box = curve.Samples()->bounds;
             AddParametrizationSwatches(list, {box.xMin, box.yMin - 0.4});
         } else if (option.name == "--basis") {
-            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingExtent(curves)));
+            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingBounds(curves, true)));
         }
     }
 

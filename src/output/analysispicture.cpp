@@ -37,10 +37,6 @@ void AddDot(DisplayList& list, Vector2 at, int shape, RgbColor outline, RgbColor
     list.AddShape(Marker(at, shape, 1, outline, fill));
 }
 
-double Dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 double ParameterOf(const Curve& curve, int i, int count) {
     if (i == count - 1) return curve.tEnd;
     return curve.tStart + (curve.tEnd - curve.tStart) * i / (count - 1);
