@@ -18,6 +18,10 @@ struct CommandContext {
     std::vector<std::string> args;
     std::ostream& out;
     std::string error;
+    // Exit status on success and on failure; a command whose outcome is a verdict (check)
+    // sets them.
+    int successExit = 0;
+    int failureExit = 1;
 };
 
 // A regular file of up to maxBytes whole, or a one-line error naming it.
@@ -32,5 +36,6 @@ bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
 bool RunImport(CommandContext& context);
+bool RunCheck(CommandContext& context);
 
 }  // namespace lom::cli
