@@ -88,7 +88,7 @@ TEST(DrawingJson, MistakesAreReportedWithTheirPlace) {
         {R"({"curves": {}})", "line 1, column 12: the document: expected an array \"curves\""},
         {R"({"curves": [{"controlPoints": []}]})",
          "line 1, column 13: curves[0]: the member \"kind\" is missing"},
-        {R"({"curves": [{"kind": 9}]})", "line 1, column 22: curves[0].kind: kinds are 1 to 7"},
+        {R"({"curves": [{"kind": 9}]})", "line 1, column 22: curves[0].kind: kinds are 1 to 8"},
         {R"({"curves": [{"kind": 1, "colour": [0, 0, 0]}]})",
          "line 1, column 35: curves[0]: \"colour\" is not a member of a kind 1 curve"},
         {R"({"curves": [{"kind": 5, "nodes": [0]}]})",
