@@ -205,9 +205,7 @@ bool RunCheck(CommandContext& context) {
     std::vector<std::string> positional;
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 2) {
-        context.error =
-            "usage: lomtool check STUDENT.lom|FOLDER REFERENCE.lom [--tolerance D] "
-            "[--json]";
+        context.error = context.usage;
         return false;
     }
     double tolerance = kDefaultCheckTolerance;
