@@ -56,6 +56,12 @@ constexpr std::array kSubcommands = {
                "write the drawing with every curve (or curve N) replaced by its exact Bezier "
                "pieces",
                lom::cli::RunConvert},
+    Subcommand{"check", "STUDENT.lom|FOLDER REFERENCE.lom [--tolerance D] [--json]",
+               "compare a student's drawing (or every drawing of a folder) with a reference: "
+               "each reference curve paired with the nearest curve, its distance in cm and what "
+               "is built differently; exit status 0 when all match within the tolerance "
+               "(default 0.01 cm) with the same kind and order, 1 when not, 2 on an error",
+               lom::cli::RunCheck},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -67,9 +73,9 @@ void PrintHelp(std::ostream& out) {
     out << "\nExit status 0 on success; otherwise 1 with one line on standard error.\n";
 }
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status = 1) {
     std::cerr << "lomtool: " << lom::cli::OneLine(message) << "\n";
-    return 1;
+    return status;
 }
 
 // Runs one subcommand. Running out of memory anywhere is a failure like any other: the
@@ -78,11 +84,11 @@ int Run(const Subcommand& c, int argc, char** argv) {
     try {
         const std::string usage =
             "usage: lomtool " + std::string(c.name) + " " + std::string(c.arguments);
-        CommandContext context{argc, argv, {argv + 2, argv + argc}, std::cout, {}, usage};
-        if (!c.run(context)) return Fail(context.error);
+        CommandContext context{argc, argv, {argv + 2, argv + argc}, std::cout, {}, usage, 0, 1};
+        if (!c.run(context)) return Fail(context.error, context.failureExit);
         std::cout.flush();
-        if (!std::cout) return Fail("cannot write the output");
-        return 0;
+        if (!std::cout) return Fail("cannot write the output", context.failureExit);
+        return context.successExit;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }

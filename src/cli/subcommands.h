@@ -21,6 +21,10 @@ struct CommandContext {
     std::ostream& out;
     std::string error;
     std::string usage;  // "usage: lomtool NAME ARGUMENTS", the error for arguments that do not fit
+    // Exit status on success and on failure; a command whose outcome is a verdict (check)
+    // sets them.
+    int successExit = 0;
+    int failureExit = 1;
 };
 
 // The arguments of a command without options: exactly `count` file names, or false with the
@@ -36,5 +40,6 @@ bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
 bool RunImport(CommandContext& context);
+bool RunCheck(CommandContext& context);
 
 }  // namespace lom::cli
