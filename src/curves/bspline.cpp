@@ -146,23 +146,23 @@ LOM_INLINE bool DeBoorPoint(const Curve& c, int k, const double* poly, bool cons
     }
 
     if (poly != nullptr) {
-        const double* c = poly + static_cast<std::ptrdiff_t>(r - (k - 1)) * 3 * k;
+        const double* coeffs = poly + static_cast<std::ptrdiff_t>(r - (k - 1)) * 3 * k;
         const double s = t - u[r];
         switch (k) {
             case 2:
-                out = detail::Horner<2>(c, s);
+                out = detail::Horner<2>(coeffs, s);
                 return true;
             case 3:
-                out = detail::Horner<3>(c, s);
+                out = detail::Horner<3>(coeffs, s);
                 return true;
             case 4:
-                out = detail::Horner<4>(c, s);
+                out = detail::Horner<4>(coeffs, s);
                 return true;
             case 5:
-                out = detail::Horner<5>(c, s);
+                out = detail::Horner<5>(coeffs, s);
                 return true;
             case 6:
-                out = detail::Horner<6>(c, s);
+                out = detail::Horner<6>(coeffs, s);
                 return true;
             default:
                 break;
