@@ -93,6 +93,7 @@ bool BSplineUsable(const Curve& c) {
 }
 
 int BSplineSpan(const Curve& c, double t) {
+    if (c.kind == CurveKind::Nurbs) return c.NurbsSpan(t);
     const int k = KindOrder(c);
     const double* u = c.Knots().data.data();
     return static_cast<int>(std::upper_bound(u + k, u + c.LastExtendedIndex() + 1, t) - u) - 1;
@@ -289,6 +290,7 @@ Jet<Vector3> HomogeneousJet(const Curve& c, double t) {
         case CurveKind::Bezier:
             return BezierJet(c, t);
         case CurveKind::BSpline:
+        case CurveKind::Nurbs:
             return BSplineJet(c, t);
         case CurveKind::Roeschel:
             return RoeschelJet(c, t);
@@ -326,7 +328,8 @@ std::vector<Span> Spans(const Curve& c) {
             return {InterpolationNodes(c).nodes.empty() ? constant : whole};
         case CurveKind::Bezier:
             return {c.controlPoints.count < 1 ? constant : whole};
-        case CurveKind::BSpline: {
+        case CurveKind::BSpline:
+        case CurveKind::Nurbs: {
             if (!BSplineUsable(c)) return {constant};
             const int k = KindOrder(c);
             std::vector<Span> s =
@@ -385,7 +388,8 @@ std::vector<Vector3> SpanBernstein(const Curve& c, const Span& span) {
             return ToBernstein(Lagrange(InterpolationNodes(c), c.controlPoints), a, b);
         case CurveKind::Bezier:
             return c.controlPoints.points;
-        case CurveKind::BSpline: {
+        case CurveKind::BSpline:
+        case CurveKind::Nurbs: {
             const int k = KindOrder(c);
             const int r = span.index;
             std::vector<Vector3> out(static_cast<std::size_t>(k));

@@ -48,13 +48,19 @@ constexpr std::array kSubcommands = {
                "JSON of points, derivatives, curvature and arc length of the curves, and how "
                "their ends join",
                lom::cli::RunAnalyze},
-    Subcommand{"construct", "FILE.lom --curve N --t T",
+    Subcommand{"construct", "FILE.lom --curve N (--t T | --insert-knot T)",
                "JSON of the construction of one curve point: the scheme's levels, weights, "
-               "blending functions and local pieces",
+               "blending functions and local pieces; or of one knot insertion into a NURBS "
+               "curve: the old and new points, the ratios, the new knots",
                lom::cli::RunConstruct},
-    Subcommand{"convert", "FILE.lom OUT.lom --to bezier [--curve N]",
+    Subcommand{"convert",
+               "FILE.lom OUT.lom (--to bezier|nurbs | --insert-knot T [--times R] | "
+               "--remove-knot T [--tolerance D] | --refine | --simplify [--tolerance D]) "
+               "[--curve N]",
                "write the drawing with every curve (or curve N) replaced by its exact Bezier "
-               "pieces",
+               "pieces or one NURBS curve, or with knots inserted into or removed from its NURBS "
+               "curves (removal within D cm, default 0.001; the distance reached goes to "
+               "standard output)",
                lom::cli::RunConvert},
     Subcommand{"check", "STUDENT.lom|FOLDER REFERENCE.lom [--tolerance D] [--json]",
                "compare a student's drawing (or every drawing of a folder) with a reference: "

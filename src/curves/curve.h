@@ -136,6 +136,14 @@ class Curve final : public ParametricCurve {
     Parametrization parametrization = Parametrization::Uniform;
 
   private:
+    // The operations of a kind, one row per kind of kKindRows.
+    struct KindOps {
+        void (Curve::*compute)();
+        Vector2 (Curve::*point)(double) const;
+    };
+    static const KindOps kKindOps[];
+    static const KindOps* OpsOf(CurveKind kind);
+
     SampleCache samples_;
 
     PointList3 extendedPoints;
