@@ -333,10 +333,11 @@ TEST_F(AnalysisCommands, MistakesAreOneLineErrors) {
     } cases[] = {
         {{"analyze", path, "--curve", "4"},
          "--curve must be a whole number from 0 to 3, not \"4\""},
-        {{"analyze", path, "--samples", "0"},
-         "--samples must be a whole number from 1 to 100000, not \"0\""},
+        // Two at least: tStart and tEnd.
+        {{"analyze", path, "--samples", "1"},
+         "--samples must be a whole number from 2 to 100000, not \"1\""},
         {{"analyze", path, "--samples", "1.5"},
-         "--samples must be a whole number from 1 to 100000, not \"1.5\""},
+         "--samples must be a whole number from 2 to 100000, not \"1.5\""},
         {{"analyze", path, "--samples"}, "--samples needs a value"},
         {{"analyze", path, "--curve", "1", "--curve", "2"}, "--curve is given twice"},
         {{"analyze", path, "--comb"}, "unknown option \"--comb\""},
