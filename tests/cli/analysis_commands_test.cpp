@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "analysis/continuity.h"
 #include "io/drawingfile.h"
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"
@@ -153,6 +154,41 @@ TEST_F(AnalysisCommands, AnalyzeOneCurveAtEvenStepsWithNullAtACusp) {
     ASSERT_EQ(doc.at("joins").size(), 2u);
     EXPECT_EQ(doc["joins"][0].at("curves"), json::array({0, 1}));
     EXPECT_EQ(doc["joins"][1].at("curves"), json::array({1, 3}));
+}
+
+// Where the truth is infinite, null: the arc length of a curve whose weight crosses 0, a
+// level point of weight 0 (its weight stays 0).
+TEST_F(AnalysisCommands, NullWhereTheCurvePassesThroughInfinity) {
+    std::vector<Curve> curves = {
+        Controlled({{0, 0}, {1, 2, -0.5}, {2, 0}}, CurveKind::Interpolation),
+        Controlled({{0, 0}, {1, 1, 2}, {2, 0}, {3, 1, 0.5}, {4, 0}}, CurveKind::Interpolation),
+    };
+    const std::string path = Drawing("inf.lom", curves);
+    const json doc = ToolJson({"analyze", path, "--samples", "3"});
+    EXPECT_TRUE(doc["curves"][0].at("arcLength").is_null());
+    EXPECT_TRUE(doc["curves"][1].at("arcLength").is_number());
+    // Neville's level 1 at t = 4 between weights 1 (t = 2) and 0.5 (t = 3): 1 + 2 (0.5 - 1).
+    const json c = ToolJson({"construct", path, "--curve", "1", "--t", "4"});
+    EXPECT_EQ(c["weights"][1][2], 0.0);
+    EXPECT_TRUE(c["levels"][1][2].is_null());
+    EXPECT_TRUE(c["levels"][1][1].is_array());
+    EXPECT_EQ(Point(c.at("point")), Vector2(4, 0));
+}
+
+// Ends of many curves in one point: a bounded list and what it leaves out.
+TEST_F(AnalysisCommands, JoinsOfManyCurvesInOnePointAreBounded) {
+    const std::vector<Curve> curves(200, Controlled({{0, 0}, {1, 1}}, CurveKind::Bezier));
+    const std::string path = Drawing("same.lom", curves);
+    const json one = ToolJson({"analyze", path, "--curve", "7", "--samples", "2"});
+    EXPECT_LE(one.at("joins").size(), 2u * kMaxJoinsPerEnd);
+    EXPECT_GT(one.at("joinsUnlisted").get<std::uint64_t>() +
+                  one.at("endsUncompared").get<std::uint64_t>(),
+              0u);
+    for (const json& j : one.at("joins")) {
+        EXPECT_TRUE(j["curves"][0] == 7 || j["curves"][1] == 7);
+    }
+    const json all = ToolJson({"analyze", path, "--samples", "2"});
+    EXPECT_LE(all.at("joins").size(), curves.size() * 2 * kMaxJoinsPerEnd);
 }
 
 TEST_F(AnalysisCommands, ConstructGivesLevelsWeightsAndBasisDownToThePoint) {
