@@ -1,7 +1,9 @@
 // lomtool convert: curves rewritten as Bezier pieces into a new drawing file.
 #include "cli/analysiscommands.h"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "analysis/conversion.h"
 #include "cli/options.h"
@@ -25,8 +27,20 @@ bool RunConvert(CommandContext& context) {
     }
     const std::string& input = positional[0];
     const std::string& output = positional[1];
-    std::vector<Curve> curves;
-    if (!LoadDrawingFile(input, curves, context.error)) return false;
+    // The records as stored, so that curves left alone are written back byte for byte (the
+    // curve model would store its clipped order).
+    const FileBytesResult file = ReadBoundedFile(input);
+    if (!file.ok) {
+        context.error = file.error;
+        return false;
+    }
+    DrawingReadResult read = ParseDrawing(file.bytes);
+    const DrawingRecordsResult stored = ParseDrawingRecords(file.bytes);
+    if (!read.ok || !stored.ok || stored.records.size() != read.curves.size()) {
+        context.error = QuotedPath(input) + ": " + (read.ok ? stored.error : read.error);
+        return false;
+    }
+    const std::vector<Curve> curves = std::move(read.curves);
     std::optional<int> only;
     if (options[1].value) {
         int index = 0;
@@ -36,9 +50,11 @@ bool RunConvert(CommandContext& context) {
         only = index;
     }
     std::vector<Curve> converted;
+    std::vector<DrawingRecord> records;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (only && static_cast<std::size_t>(*only) != i) {
             converted.emplace_back().Assign(curves[i]);
+            records.push_back(stored.records[i]);
             continue;
         }
         PiecesResult pieces = ToBezierPieces(curves[i]);
@@ -46,15 +62,19 @@ bool RunConvert(CommandContext& context) {
             context.error = "curve " + std::to_string(i) + ": " + pieces.error;
             return false;
         }
-        for (BezierPiece& piece : pieces.pieces) converted.emplace_back().Assign(piece.curve);
+        for (BezierPiece& piece : pieces.pieces) {
+            converted.emplace_back().Assign(piece.curve);
+            records.push_back(RecordFromCurve(piece.curve));
+        }
     }
+    const std::vector<std::uint8_t> bytes = SerializeRecords(records);
     std::string tooLarge = CheckDrawingLimits(converted);
-    if (tooLarge.empty()) tooLarge = FileSizeLimitError(SerializeDrawing(converted).size());
+    if (tooLarge.empty()) tooLarge = FileSizeLimitError(bytes.size());
     if (!tooLarge.empty()) {
         context.error = "cannot convert " + QuotedPath(input) + ": " + tooLarge;
         return false;
     }
-    const DrawingWriteResult written = WriteDrawingFile(output, converted);
+    const DrawingWriteResult written = WriteFileAtomically(output, bytes);
     if (!written.ok) {
         context.error = written.error;
         return false;

@@ -316,6 +316,42 @@ TEST_F(AnalysisCommands, ConvertReplacesCurvesByTheirBezierPieces) {
     EXPECT_EQ(SerializeDrawing({read.curves[2]}), SerializeDrawing({curves[2]}));
 }
 
+// Curves left alone keep their records byte for byte, also an order the model clips (4 for
+// three points); the pieces of a curve with few samples keep their share of its segments.
+TEST_F(AnalysisCommands, ConvertOfOneCurveLeavesTheOthersRecords) {
+    DrawingRecord bezier;
+    bezier.kind = static_cast<std::int32_t>(CurveKind::Bezier);
+    bezier.order = 4;
+    bezier.controlPoints = {{1, 0, 0}, {1, 1, 2}, {1, 3, 1}};
+    DrawingRecord interpolation = bezier;
+    interpolation.kind = static_cast<std::int32_t>(CurveKind::Interpolation);
+    interpolation.order = 9;
+    DrawingRecord closed;
+    closed.kind = static_cast<std::int32_t>(CurveKind::BSpline);
+    closed.order = 3;
+    closed.shape = static_cast<std::int32_t>(CurveShape::Closed);
+    closed.sampleCount = 7;
+    closed.controlPoints = {{1, 0, 0}, {1, 2, 0}, {1, 2, 2}, {1, 0, 2}};
+    const std::vector<std::uint8_t> input = SerializeRecords({bezier, closed, interpolation});
+    const std::string path = File("stored.lom");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()),
+               static_cast<std::streamsize>(input.size()));
+    const std::string out = File("converted.lom");
+    const Run r = Tool({"convert", path, out, "--to", "bezier", "--curve", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const FileBytesResult written = ReadBoundedFile(out);
+    ASSERT_TRUE(written.ok);
+    const DrawingRecordsResult records = ParseDrawingRecords(written.bytes);
+    ASSERT_TRUE(records.ok) << records.error;
+    // A closed quadratic B-spline of 4 points: 4 pieces.
+    ASSERT_EQ(records.records.size(), 6u);
+    EXPECT_EQ(SerializeRecords({records.records.front()}), SerializeRecords({bezier}));
+    EXPECT_EQ(SerializeRecords({records.records.back()}), SerializeRecords({interpolation}));
+    // 6 segments over 4 equal spans: 2 segments, 3 samples a piece, not a straight line.
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(records.records[i].sampleCount, 3) << i;
+}
+
 TEST_F(AnalysisCommands, ConvertRefusesWhatTheDrawingLimitsForbidAndWritesNothing) {
     // 199 curves of 100000 samples and a B-spline of 50004 points drawn with 2 samples: the
     // pieces get at least 2 samples each, and the drawing would pass the 20000000 samples a
