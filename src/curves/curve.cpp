@@ -320,6 +320,36 @@ void Curve::ClearFastForm() {
     fast = FastForm();
 }
 
+namespace {
+
+template <typename T>
+std::size_t Capacity(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
+template <typename T, typename Inner>
+std::size_t Nested(const std::vector<T>& v, Inner inner) {
+    std::size_t n = Capacity(v);
+    for (const T& item : v) n += Capacity(inner(item));
+    return n;
+}
+
+}  // namespace
+
+std::size_t Curve::HeapBytes() const {
+    return Capacity(controlPoints.points) + Capacity(groupPoints.points) + Capacity(nodes.data) +
+           Capacity(groupSizes.data) + Capacity(extendedPoints.points) + Capacity(knots.data) +
+           Capacity(windowKnots.data) +
+           Nested(
+               localGroupPoints, [](const PointList2& l) -> const auto& { return l.points; }) +
+           Nested(
+               localGroupSizes, [](const IntArray& a) -> const auto& { return a.data; }) +
+           Nested(
+               localNodes, [](const DoubleArray& a) -> const auto& { return a.data; }) +
+           Capacity(spanPolynomials) + Capacity(fast.nodes) + Capacity(fast.coefficients) +
+           Capacity(fast.sizes);
+}
+
 void Curve::Assign(const Curve& other) {
     samples_.Clear();
     // Everything is read before anything is written: other may be this curve. The copy is
