@@ -12,7 +12,9 @@
 #include <numbers>
 
 #include "analysis/continuity.h"
+#include "files/boundedread.h"
 #include "io/drawingfile.h"
+#include "io/drawinglimits.h"
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"
 #include "output/drawingpicture.h"
@@ -340,16 +342,16 @@ TEST_F(AnalysisCommands, ConvertOfOneCurveLeavesTheOthersRecords) {
     const std::string out = File("converted.lom");
     const Run r = Tool({"convert", path, out, "--to", "bezier", "--curve", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const FileBytesResult written = ReadBoundedFile(out);
+    const Result<std::vector<std::uint8_t>> written = ReadBoundedFile(out, kDrawingFileLimit);
     ASSERT_TRUE(written.ok);
-    const DrawingRecordsResult records = ParseDrawingRecords(written.bytes);
+    const DrawingRecordsResult records = ParseDrawingRecords(written.value);
     ASSERT_TRUE(records.ok) << records.error;
     // A closed quadratic B-spline of 4 points: 4 pieces.
-    ASSERT_EQ(records.records.size(), 6u);
-    EXPECT_EQ(SerializeRecords({records.records.front()}), SerializeRecords({bezier}));
-    EXPECT_EQ(SerializeRecords({records.records.back()}), SerializeRecords({interpolation}));
+    ASSERT_EQ(records.value.size(), 6u);
+    EXPECT_EQ(SerializeRecords({records.value.front()}), SerializeRecords({bezier}));
+    EXPECT_EQ(SerializeRecords({records.value.back()}), SerializeRecords({interpolation}));
     // 6 segments over 4 equal spans: 2 segments, 3 samples a piece, not a straight line.
-    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(records.records[i].sampleCount, 3) << i;
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(records.value[i].sampleCount, 3) << i;
 }
 
 TEST_F(AnalysisCommands, ConvertRefusesWhatTheDrawingLimitsForbidAndWritesNothing) {
