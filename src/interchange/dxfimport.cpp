@@ -23,6 +23,7 @@
 
 #include "analysis/forms.h"
 #include "files/quotedpath.h"
+#include "interchange/arcpieces.h"
 #include "interchange/dxfstyle.h"
 #include "interchange/import.h"
 #include "io/drawingfile.h"
@@ -998,28 +999,16 @@ class Builder {
         return EllipseArc(c, Vector2(r, 0.0), Vector2(0.0, r), start, sweep, from, to);
     }
 
-    // The same for c + cos(t) a + sin(t) b: the arcs of the unit circle mapped by an affine
-    // map, which keeps them exact with the same weights.
+    // The same for c + cos(t) a + sin(t) b (arcpieces.h).
     bool EllipseArc(Vector2 c, Vector2 a, Vector2 b, double start, double sweep,
                     std::optional<Vector2> from, std::optional<Vector2> to) {
-        const int pieces =
-            std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)));
-        const double step = sweep / pieces;
-        const double w = std::cos(step / 2);
-        const auto at = [&](double t, double f) {
-            return c + Vector2(f * (std::cos(t) * a.x + std::sin(t) * b.x),
-                               f * (std::cos(t) * a.y + std::sin(t) * b.y));
-        };
-        for (int i = 0; i < pieces; ++i) {
-            const double t0 = start + i * step, t1 = start + (i + 1) * step;
-            Vector2 p0 = at(t0, 1.0), p2 = at(t1, 1.0);
-            if (i == 0 && from) p0 = *from;
-            if (i == pieces - 1 && to) p2 = *to;
-            const Vector2 p1 = at((t0 + t1) / 2, 1.0 / w);
-            if (!Bezier({p0.ToHomogeneous(), Vector3(w, w * p1.x, w * p1.y), p2.ToHomogeneous()},
-                        SamplesForDegree(2))) {
-                return false;
-            }
+        return Pieces(
+            EllipseArcPieces(c, a, b, start, sweep, from ? &*from : nullptr, to ? &*to : nullptr));
+    }
+
+    bool Pieces(const std::vector<ArcPiece>& pieces) {
+        for (const ArcPiece& q : pieces) {
+            if (!Bezier({q[0], q[1], q[2]}, kArcPieceSamples)) return false;
         }
         return true;
     }
@@ -1105,7 +1094,7 @@ class Builder {
         const bool straight =
             std::all_of(bulges.begin(),
                         bulges.begin() + static_cast<std::ptrdiff_t>(closed ? count : count - 1),
-                        [](double b) { return b == 0.0; });
+                        [](double b) { return std::fabs(b) < kStraightBulge; });
         // Closed and straight: one closed curve.
         if (closed && straight && count + 1 <= static_cast<std::size_t>(kMaxSampleCount)) {
             std::vector<Vector3> h;
@@ -1117,23 +1106,17 @@ class Builder {
         for (std::size_t i = 0; i < segments; ++i) {
             const Vector2 a = points[i], b = points[(i + 1) % count];
             const double bulge = bulges[i];
-            if (bulge == 0.0) {
+            if (std::fabs(bulge) < kStraightBulge) {
                 if (run.empty()) run.push_back(a);
                 run.push_back(b);
                 continue;
             }
             if (!run.empty() && !Straight(run)) return false;
             run.clear();
-            const double theta = 4.0 * std::atan(bulge);
-            const Vector2 chord = b - a;
-            const double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
-            const Vector2 c = 0.5 * (a + b) + offset * Vector2(-chord.y, chord.x);
-            const Vector2 ra = a - c;
-            const double r = ra.Length();
-            if (!std::isfinite(r) || !(r > 0.0) || !std::isfinite(c.x) || !std::isfinite(c.y)) {
+            if (!std::isfinite(bulge)) {
                 return Fail("the bulge " + RealText(bulge) + " makes no arc a drawing can hold");
             }
-            if (!CircleArc(c, r, std::atan2(ra.y, ra.x), theta, a, b)) return false;
+            if (!Pieces(BulgeArcPieces(a, b, bulge))) return false;
         }
         return run.empty() || Straight(run);
     }
