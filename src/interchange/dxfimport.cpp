@@ -1161,9 +1161,17 @@ class Builder {
         if (!std::isfinite(r)) return Fail("its radius is too large for a drawing");
         double start = 0.0, sweep = 2 * kPi;
         if (e.kind == Assembled::Arc) {
+            // Beyond a billion degrees a double no longer places an angle to within a
+            // millionth of a degree: no angle the file can mean.
+            for (const auto& [angle, name] : {std::pair{e.angle1, "start"}, {e.angle2, "end"}}) {
+                if (std::fabs(angle) > 1e9) {
+                    return Fail(std::string("the ") + name + " angle " + RealText(angle) +
+                                " is beyond a billion degrees");
+                }
+            }
             double degrees = std::fmod(e.angle2 - e.angle1, 360.0);
             if (degrees <= 0.0) degrees += 360.0;
-            start = e.angle1 * kPi / 180.0;
+            start = std::fmod(e.angle1, 360.0) * kPi / 180.0;
             sweep = degrees * kPi / 180.0;
         }
         // Mirrored, the arc runs the other way round from the mirrored start.

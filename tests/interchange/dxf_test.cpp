@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <random>
@@ -308,6 +309,27 @@ TEST(DxfExport, TheFileAppearsWholeOrNotAtAll) {
     EXPECT_NE(failed.error.find("out.dxf"), std::string::npos) << failed.error;
     EXPECT_EQ(test::ReadAll(path), "old");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.dxf"});
+}
+
+// The structure of the file as an independent reader checks it: its audit fixes nothing and
+// finds no error (the OBJECTS dictionaries own what they list). Runs where python3-ezdxf is.
+TEST(DxfExport, AnIndependentAuditFindsNothingToFix) {
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    }
+    const Curve drawing[] = {test::QuarterCircle(2.0)};
+    test::TempDir dir;
+    const std::string path = dir.File("audit.dxf");
+    ASSERT_TRUE(WriteDxf(drawing, path).ok);
+    const std::string report = dir.File("report.txt");
+    const std::string script =
+        "import ezdxf, sys\n"
+        "a = ezdxf.readfile(sys.argv[1]).audit()\n"
+        "print(len(a.fixes), len(a.errors), *[e.message for e in a.fixes + a.errors], sep='|')\n";
+    const std::string command =
+        "/usr/bin/python3 -c \"" + script + "\" '" + path + "' > '" + report + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadAll(report);
+    EXPECT_EQ(test::ReadAll(report), "0|0\n");
 }
 
 TEST(DxfExport, ColoursAndWidthsTakeTheNearestDxfValues) {
@@ -932,6 +954,9 @@ TEST(DxfImport, DamagedFilesAreRefusedWithWhatAndWhere) {
         {"an arc of radius 0", File({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "0"}}),
          "ARC at line 6: the radius 0 is not positive"},
         {"a circle of negative radius", File({{0, "CIRCLE"}, {40, "-2"}}), "is not positive"},
+        {"an arc's start angle of 1e308",
+         File({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "1e308"}, {51, "90"}}),
+         "ARC at line 6: the start angle 1e+308 is beyond a billion degrees"},
         {"an ellipse without axis", File({{0, "ELLIPSE"}, {11, "0"}, {21, "0"}, {40, "1"}}),
          "no length"},
         {"coordinates too large in inches",
