@@ -58,6 +58,18 @@ constexpr std::array kSubcommands = {
                "write the drawing with every curve (or curve N) replaced by its exact Bezier "
                "pieces",
                3, 6, lom::cli::RunConvert},
+    Subcommand{"measure", "FILE.lom --curve N [--from T0] [--to T1]",
+               "JSON of the length along curve N between two parameters (the whole curve when "
+               "not given) and the chord",
+               1, 7, lom::cli::RunMeasure},
+    Subcommand{"divide", "FILE.lom --curve N (--count M | --length L)",
+               "JSON of the marks that divide curve N into M pieces of equal length, or every "
+               "L cm from its start",
+               1, 5, lom::cli::RunDivide},
+    Subcommand{"intersect", "FILE.lom [--curve A] [--with B]",
+               "JSON of where the curves (or curve A, or A and B) cross, touch and overlap, "
+               "self-intersections included",
+               1, 5, lom::cli::RunIntersect},
 };
 
 void PrintHelp(std::ostream& out) {

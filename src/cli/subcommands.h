@@ -32,5 +32,8 @@ bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
 bool RunImport(CommandContext& context);
+bool RunMeasure(CommandContext& context);
+bool RunDivide(CommandContext& context);
+bool RunIntersect(CommandContext& context);
 
 }  // namespace lom::cli
