@@ -68,6 +68,18 @@ constexpr std::array kSubcommands = {
                "is built differently; exit status 0 when all match within the tolerance "
                "(default 0.01 cm) with the same kind and order, 1 when not, 2 on an error",
                lom::cli::RunCheck},
+    Subcommand{"measure", "FILE.lom --curve N [--from T0] [--to T1]",
+               "JSON of the length along curve N between two parameters (the whole curve when "
+               "not given) and the chord",
+               lom::cli::RunMeasure},
+    Subcommand{"divide", "FILE.lom --curve N (--count M | --length L)",
+               "JSON of the marks that divide curve N into M pieces of equal length, or every "
+               "L cm from its start",
+               lom::cli::RunDivide},
+    Subcommand{"intersect", "FILE.lom [--curve A] [--with B]",
+               "JSON of where the curves (or curve A, or A and B) cross, touch and overlap, "
+               "self-intersections included",
+               lom::cli::RunIntersect},
 };
 
 void PrintHelp(std::ostream& out) {

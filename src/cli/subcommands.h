@@ -41,5 +41,8 @@ bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
 bool RunImport(CommandContext& context);
 bool RunCheck(CommandContext& context);
+bool RunMeasure(CommandContext& context);
+bool RunDivide(CommandContext& context);
+bool RunIntersect(CommandContext& context);
 
 }  // namespace lom::cli
