@@ -15,13 +15,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double Dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-double Cross(Vector2 a, Vector2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 PlaneJet At(const RationalPiece& piece, double s) {
     return ProjectJet(BernsteinJet(piece.points, s));
 }
