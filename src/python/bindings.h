@@ -21,32 +21,43 @@ namespace lom::python {
 
 namespace py = pybind11;
 
-struct PyCurve {
-    std::shared_ptr<const Curve> curve;
+// A curve as stored and the model curve built from it. The record is kept beside the curve
+// so that a drawing read and written again gives the same bytes, as lomtool dump and build
+// do: the model keeps some values only as it uses them (an order clipped to the points).
+struct CurveData {
+    DrawingRecord record;
+    Curve curve;
+};
 
-    // The curve as stored, and a fresh curve from such a record; the record is checked
-    // exactly as the file reader checks it (ValueError with its message when it fails).
-    DrawingRecord Record() const;
+struct PyCurve {
+    std::shared_ptr<const CurveData> data;
+
+    const DrawingRecord& Record() const { return data->record; }
+    // The model curve, kept alive by the handle even when the Python curve changes.
+    std::shared_ptr<const Curve> Model() const { return {data, &data->curve}; }
+    // A fresh curve from a changed record, checked exactly as the file reader checks it
+    // (ValueError with its message when it fails, the curve unchanged).
     void Replace(const DrawingRecord& record);
 };
 
 using CurveRef = std::shared_ptr<PyCurve>;
 
-// A curve the module owns from now on.
-CurveRef Wrap(Curve curve);
-// The curve of a checked record; ValueError with the reader's message when the record would
-// not read back.
-Curve CheckedCurve(const DrawingRecord& record);
+// A curve that the model made (a conversion, an import): stored as the editor saves it.
+CurveRef Wrap(const Curve& curve);
+// A record that has passed the reader's checks, with its curve.
+CurveRef WrapRecord(DrawingRecord record);
+// A record checked as the reader checks a file; ValueError with the reader's message.
+DrawingRecord CheckedRecord(const DrawingRecord& record);
 
 struct PyDrawing {
     std::vector<CurveRef> curves;
 
-    // Snapshots of the curves in order, taken with the GIL held.
-    std::vector<std::shared_ptr<const Curve>> Snapshot() const;
+    // The curves' data in order, taken with the GIL held.
+    std::vector<std::shared_ptr<const CurveData>> Snapshot() const;
 };
 
-// Copies of the snapshots, for the routines that take a drawing as a vector of curves.
-std::vector<Curve> Copies(const std::vector<std::shared_ptr<const Curve>>& snapshot);
+// Copies of the model curves, for the routines that take a drawing as a vector of curves.
+std::vector<Curve> Copies(const std::vector<std::shared_ptr<const CurveData>>& snapshot);
 
 // lom.FileError: a drawing or another file that cannot be read or written.
 [[noreturn]] void ThrowFileError(const std::string& message);

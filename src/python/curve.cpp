@@ -216,7 +216,7 @@ struct Style {
 
 CurveRef Make(DrawingRecord r, const Style& style) {
     style.Apply(r);
-    return Wrap(CheckedCurve(r));
+    return WrapRecord(CheckedRecord(r));
 }
 
 // ---- Arrays out ------------------------------------------------------------------------
@@ -291,7 +291,7 @@ py::array_t<double> Map(const py::handle& t, std::vector<py::ssize_t> tail, F f)
 // ---- Curve methods ---------------------------------------------------------------------
 
 std::shared_ptr<const Curve> Snap(const PyCurve& self) {
-    return self.curve;
+    return self.Model();
 }
 
 py::array_t<double> PointAt(const PyCurve& self, const py::handle& t) {
@@ -310,7 +310,8 @@ py::array_t<double> Derivatives(const PyCurve& self, const py::handle& t, int or
     const Curve& c = *keep;
     return Map(t, {order + 1, 2}, [&c, order](double u, double* out) {
         const CurveGeometry g = GeometryAt(c, u);
-        const Vector2 v[3] = {g.point, g.first, g.second};
+        // The point as drawn, so that the first row is point_at's.
+        const Vector2 v[3] = {c.PointAt(u), g.first, g.second};
         for (int i = 0; i <= order; ++i) {
             out[2 * i] = v[i].x;
             out[2 * i + 1] = v[i].y;
@@ -452,9 +453,7 @@ py::dict CombOf(const PyCurve& self, int teeth, std::optional<double> scale) {
 }
 
 CurveRef Copy(const Curve& c) {
-    Curve copy;
-    copy.Assign(c);
-    return Wrap(std::move(copy));
+    return Wrap(c);
 }
 
 py::tuple Split(const PyCurve& self, double t) {
@@ -633,20 +632,20 @@ is checked (ValueError with the reason when it fails, the curve unchanged). Arra
 out are copies: change a curve by assigning a whole property.)");
 
     cls.def_property_readonly(
-        "kind", [](const PyCurve& self) { return static_cast<int>(self.curve->kind); },
+        "kind", [](const PyCurve& self) { return static_cast<int>(self.data->curve.kind); },
         "The kind: 1 Interpolation, 2 Bezier, 3 BSpline, 4 Roeschel, 5 Taylor, 6 Hermite, 7 "
         "HermiteRoeschel.");
     cls.def_property_readonly(
         "kind_name",
         [](const PyCurve& self) {
-            return std::string(KindName(static_cast<int>(self.curve->kind)));
+            return std::string(KindName(static_cast<int>(self.data->curve.kind)));
         },
         "The kind's name, as lomtool info shows it.");
     Field(
         cls, "order", [](const DrawingRecord& r) { return r.order; },
         [](DrawingRecord& r, const py::object& v) { r.order = Int32(IntValue(v), "order"); },
-        "The order k (kinds 3, 4 and 7 use it), as the curve stands: an order the points cannot "
-        "carry is lowered.");
+        "The order k as stored (kinds 3, 4 and 7 use it). The curve is built with at most as "
+        "many as it has points; repr() shows the order in use, as lomtool info does.");
     Field(
         cls, "shape", [](const DrawingRecord& r) { return ChoiceValue(r.shape, ShapeText); },
         [](DrawingRecord& r, const py::object& v) { r.shape = Choice(v, "shape", ShapeText); },
@@ -688,7 +687,8 @@ out are copies: change a curve by assigning a whole property.)");
     Field(
         cls, "point_list_line_width", [](const DrawingRecord& r) { return r.pointListLineWidth; },
         [](DrawingRecord& r, const py::object& v) { r.pointListLineWidth = FloatValue(v); },
-        "The line width of the control polygon in cm.");
+        "The line width of the control polygon in cm, as stored (the editor draws the polygon "
+        "of kinds 1 to 4 0.025 cm wide).");
     cls.def_property("points", &GetPoints, &SetPoints,
                      "The points as an (n, 2) float64 array: kinds 1 to 4 the control points' "
                      "positions, kinds 5 to 7 the group points (each group's point, then its "
@@ -739,13 +739,15 @@ out are copies: change a curve by assigning a whole property.)");
         },
         "The number of items of every group (kinds 6 and 7; None for the others).");
     cls.def_property_readonly(
-        "knots", [](const PyCurve& self) { return Numbers(self.curve->Knots().data); },
+        "knots", [](const PyCurve& self) { return Numbers(self.data->curve.Knots().data); },
         "The parameter values the curve is built on, derived from the points and settings: "
         "kind 1 the nodes, kind 3 the knot vector, kind 4 the parameters of the extended points, "
         "kind 5 t0, kinds 6 and 7 one per item.");
     cls.def_property_readonly(
         "range",
-        [](const PyCurve& self) { return py::make_tuple(self.curve->tStart, self.curve->tEnd); },
+        [](const PyCurve& self) {
+            return py::make_tuple(self.data->curve.tStart, self.data->curve.tEnd);
+        },
         "The parameter range (t_start, t_end) the curve is drawn over.");
 
     cls.def("point_at", &PointAt, py::arg("t"), R"(The curve point at t.
@@ -792,11 +794,11 @@ part of this curve's range that the piece covers.)");
             "A Bezier curve split at 0 < t < 1 into the two curves over [0, t] and [t, 1].");
     cls.def("raise_degree", &RaiseDegree, "The same Bezier curve with one control point more.");
     cls.def(
-        "copy", [](const PyCurve& self) { return Wrap(Curve(*self.curve)); },
+        "copy", [](const PyCurve& self) { return std::make_shared<PyCurve>(self); },
         "An independent copy.");
-    cls.def("__copy__", [](const PyCurve& self) { return Wrap(Curve(*self.curve)); });
+    cls.def("__copy__", [](const PyCurve& self) { return std::make_shared<PyCurve>(self); });
     cls.def("__deepcopy__",
-            [](const PyCurve& self, const py::object&) { return Wrap(Curve(*self.curve)); });
+            [](const PyCurve& self, const py::object&) { return std::make_shared<PyCurve>(self); });
     cls.def("__repr__", &Repr);
     cls.def("__eq__", &Equal, py::is_operator(),
             "Curves are equal when they are stored as the same bytes.");

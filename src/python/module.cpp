@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "drawingjson/drawingjson.h"
+#include "drawingjson/json.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
 #include "interchange/import.h"
@@ -38,43 +39,47 @@ constexpr std::string_view kOwnRecord = "record 0 at byte 0: ";
     throw FileError(message);
 }
 
-Curve CheckedCurve(const DrawingRecord& record) {
+DrawingRecord CheckedRecord(const DrawingRecord& record) {
     DrawingRecordsResult checked = ParseDrawingRecords(SerializeRecords({record}));
     if (!checked.ok) {
         std::string message = checked.error;
         if (message.starts_with(kOwnRecord)) message.erase(0, kOwnRecord.size());
         throw py::value_error(message);
     }
-    return CurveFromRecord(checked.records.front());
+    return std::move(checked.records.front());
 }
 
-DrawingRecord PyCurve::Record() const {
-    Curve fresh;
-    fresh.Assign(*curve);
-    return RecordFromCurve(fresh);
-}
-
-void PyCurve::Replace(const DrawingRecord& record) {
-    curve = std::make_shared<const Curve>(CheckedCurve(record));
-}
-
-CurveRef Wrap(Curve curve) {
+CurveRef WrapRecord(DrawingRecord record) {
+    auto data = std::make_shared<CurveData>();
+    data->curve = CurveFromRecord(record);
+    data->record = std::move(record);
     auto ref = std::make_shared<PyCurve>();
-    ref->curve = std::make_shared<const Curve>(std::move(curve));
+    ref->data = std::move(data);
     return ref;
 }
 
-std::vector<std::shared_ptr<const Curve>> PyDrawing::Snapshot() const {
-    std::vector<std::shared_ptr<const Curve>> out;
+CurveRef Wrap(const Curve& curve) {
+    // The record of a fresh copy, as SerializeDrawing makes it.
+    Curve fresh;
+    fresh.Assign(curve);
+    return WrapRecord(CheckedRecord(RecordFromCurve(fresh)));
+}
+
+void PyCurve::Replace(const DrawingRecord& record) {
+    data = WrapRecord(CheckedRecord(record))->data;
+}
+
+std::vector<std::shared_ptr<const CurveData>> PyDrawing::Snapshot() const {
+    std::vector<std::shared_ptr<const CurveData>> out;
     out.reserve(curves.size());
-    for (const CurveRef& c : curves) out.push_back(c->curve);
+    for (const CurveRef& c : curves) out.push_back(c->data);
     return out;
 }
 
-std::vector<Curve> Copies(const std::vector<std::shared_ptr<const Curve>>& snapshot) {
+std::vector<Curve> Copies(const std::vector<std::shared_ptr<const CurveData>>& snapshot) {
     std::vector<Curve> out;
     out.reserve(snapshot.size());
-    for (const auto& c : snapshot) out.push_back(*c);
+    for (const auto& c : snapshot) out.push_back(c->curve);
     return out;
 }
 
@@ -82,10 +87,17 @@ namespace {
 
 using DrawingRef = std::shared_ptr<PyDrawing>;
 
-DrawingRef FromCurves(std::vector<Curve> curves) {
+DrawingRef FromCurves(const std::vector<Curve>& curves) {
     auto d = std::make_shared<PyDrawing>();
     d->curves.reserve(curves.size());
-    for (Curve& c : curves) d->curves.push_back(Wrap(std::move(c)));
+    for (const Curve& c : curves) d->curves.push_back(Wrap(c));
+    return d;
+}
+
+DrawingRef FromRecords(std::vector<DrawingRecord> records) {
+    auto d = std::make_shared<PyDrawing>();
+    d->curves.reserve(records.size());
+    for (DrawingRecord& r : records) d->curves.push_back(WrapRecord(std::move(r)));
     return d;
 }
 
@@ -95,45 +107,58 @@ std::string PathText(const py::object& path) {
     return fs.cast<std::string>();
 }
 
+// ReadDrawingFile's steps, keeping the records: the same checks and messages.
 DrawingRef Read(const py::object& pathObject) {
     const std::string path = PathText(pathObject);
-    DrawingReadResult read;
+    FileBytesResult bytes;
+    DrawingRecordsResult records;
     {
         py::gil_scoped_release release;
-        read = ReadDrawingFile(path);
+        bytes = ReadBoundedFile(path);
+        if (bytes.ok) records = ParseDrawingRecords(bytes.bytes);
     }
+    if (!bytes.ok) ThrowFileError(bytes.error);
     // As lomtool says it: a damaged file is named before the reader's message.
-    if (!read.ok)
-        ThrowFileError(read.cannotOpen ? read.error : QuotedPath(path) + ": " + read.error);
-    return FromCurves(std::move(read.curves));
+    if (!records.ok) ThrowFileError(QuotedPath(path) + ": " + records.error);
+    return FromRecords(std::move(records.records));
 }
 
+std::vector<DrawingRecord> Records(const PyDrawing& drawing) {
+    std::vector<DrawingRecord> out;
+    out.reserve(drawing.curves.size());
+    for (const CurveRef& c : drawing.curves) out.push_back(c->Record());
+    return out;
+}
+
+// As lomtool build writes: the records as they are, through AtomicFile, once the whole
+// drawing passed the reader's checks (its limits included), so that it reads back.
 void Write(const PyDrawing& drawing, const py::object& pathObject) {
     const std::string path = PathText(pathObject);
-    const std::vector<Curve> curves = Copies(drawing.Snapshot());
+    const std::vector<DrawingRecord> records = Records(drawing);
+    std::string refused;
     DrawingWriteResult written;
-    std::string tooLarge;
     {
         py::gil_scoped_release release;
-        tooLarge = CheckDrawingLimits(curves);
-        if (tooLarge.empty()) written = WriteDrawingFile(path, curves);
+        const std::vector<std::uint8_t> bytes = SerializeRecords(records);
+        const DrawingRecordsResult check = ParseDrawingRecords(bytes);
+        if (check.ok) {
+            written = WriteFileAtomically(path, bytes);
+        } else {
+            refused = check.error;
+        }
     }
-    if (!tooLarge.empty()) ThrowFileError("cannot save " + QuotedPath(path) + ": " + tooLarge);
+    if (!refused.empty()) ThrowFileError("cannot save " + QuotedPath(path) + ": " + refused);
     if (!written.ok) ThrowFileError(written.error);
 }
 
 DrawingRef FromJson(const std::string& text) {
-    const RecordsFromJsonResult records = RecordsFromJson(text);
+    RecordsFromJsonResult records = RecordsFromJson(text);
     if (!records.ok) throw py::value_error(records.error);
-    std::vector<Curve> curves;
-    for (const DrawingRecord& r : records.records) curves.push_back(CurveFromRecord(r));
-    return FromCurves(std::move(curves));
+    return FromRecords(std::move(records.records));
 }
 
 std::string ToJson(const PyDrawing& drawing) {
-    std::vector<DrawingRecord> records;
-    for (const CurveRef& c : drawing.curves) records.push_back(c->Record());
-    return DumpRecordsJson(records);
+    return DumpRecordsJson(Records(drawing));
 }
 
 std::string Extension(const std::string& path) {
@@ -195,16 +220,16 @@ ImportResult Import(const py::object& pathObject) {
 
 std::string ImportInto(PyDrawing& drawing, const py::object& path) {
     ImportResult imported = Import(path);
-    for (Curve& c : imported.curves) drawing.curves.push_back(Wrap(std::move(c)));
+    for (const Curve& c : imported.curves) drawing.curves.push_back(Wrap(c));
     return imported.skipped;
 }
 
 py::list SampleAll(const PyDrawing& drawing) {
-    const std::vector<std::shared_ptr<const Curve>> curves = drawing.Snapshot();
+    const std::vector<std::shared_ptr<const CurveData>> curves = drawing.Snapshot();
     std::vector<std::shared_ptr<const SampledPolyline>> samples;
     {
         py::gil_scoped_release release;
-        for (const auto& c : curves) samples.push_back(c->Samples());
+        for (const auto& c : curves) samples.push_back(c->curve.Samples());
     }
     py::list out;
     for (const auto& s : samples) {
@@ -324,8 +349,7 @@ and on failure an existing file stays as it was (lom.FileError says why).)");
           R"(A drawing from the JSON form of lomtool build (see docs/lomtool.md), checked as
 build checks it; ValueError with the line and column of a mistake.)");
     m.def(
-        "import_file",
-        [](const py::object& path) { return FromCurves(std::move(Import(path).curves)); },
+        "import_file", [](const py::object& path) { return FromCurves(Import(path).curves); },
         py::arg("path"),
         "A new drawing of the curves of an SVG or DXF file (see Drawing.import_file).");
 }
