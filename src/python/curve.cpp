@@ -16,6 +16,7 @@
 #include "drawingjson/json.h"
 #include "output/analysispicture.h"
 #include "python/bindings.h"
+#include "python/parallel.h"
 
 namespace lom::python {
 
@@ -259,7 +260,8 @@ Array Parameters(const py::handle& t) {
 }
 
 // f(t, out) writes `width` doubles per parameter; the result has the shape of t followed by
-// `tail` (a number gives just `tail`). The loop runs without the GIL over a snapshot.
+// `tail` (a number gives just `tail`). A long loop runs without the GIL, on several threads,
+// over a snapshot of the curve.
 template <typename F>
 py::array_t<double> Map(const py::handle& t, std::vector<py::ssize_t> tail, F f) {
     py::ssize_t width = 1;
@@ -276,14 +278,14 @@ py::array_t<double> Map(const py::handle& t, std::vector<py::ssize_t> tail, F f)
     const double* src = in.data();
     double* dst = out.mutable_data();
     const py::ssize_t n = in.size();
-    auto loop = [&] {
-        for (py::ssize_t i = 0; i < n; ++i) f(src[i], dst + i * width);
+    auto loop = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        for (std::ptrdiff_t i = begin; i < end; ++i) f(src[i], dst + i * width);
     };
     if (n >= kReleaseGilFrom) {
         py::gil_scoped_release release;
-        loop();
+        ParallelFor(n, loop);
     } else {
-        loop();
+        loop(0, n);
     }
     return out;
 }

@@ -18,6 +18,7 @@
 #include "output/epswriter.h"
 #include "output/svgwriter.h"
 #include "python/bindings.h"
+#include "python/parallel.h"
 
 namespace lom::python {
 
@@ -352,6 +353,17 @@ build checks it; ValueError with the line and column of a mistake.)");
         "import_file", [](const py::object& path) { return FromCurves(Import(path).curves); },
         py::arg("path"),
         "A new drawing of the curves of an SVG or DXF file (see Drawing.import_file).");
+    m.def(
+        "set_threads",
+        [](int threads) {
+            const int previous = LoopThreads();
+            SetLoopThreads(threads);
+            return previous;
+        },
+        py::arg("threads"),
+        R"(How many threads the evaluation of long parameter arrays may use (point_at,
+derivatives, curvature, basis); 0 restores the default, the processor count but at most 8.
+Returns the number before the call.)");
 }
 
 }  // namespace lom::python

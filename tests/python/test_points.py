@@ -167,3 +167,22 @@ def test_wild_parameters_do_not_crash(example, t):
         assert curve.derivatives(t).shape == (3, 2)
         assert curve.basis(t).ndim == 1
         curve.curvature(t)
+
+
+def test_threads_give_the_same_values_as_one(example):
+    # Long enough to be cut into blocks; an odd count leaves a short last one.
+    default = lom.set_threads(1)
+    try:
+        for curve in lom.read(example):
+            ts = np.linspace(curve.range[0] - 0.1, curve.range[1] + 0.1, 100_003)
+            alone = [curve.point_at(ts), curve.derivatives(ts), curve.curvature(ts),
+                     curve.basis(ts)]
+            lom.set_threads(default)
+            shared = [curve.point_at(ts), curve.derivatives(ts), curve.curvature(ts),
+                      curve.basis(ts)]
+            lom.set_threads(1)
+            for a, b in zip(alone, shared):
+                np.testing.assert_array_equal(a, b)
+    finally:
+        assert lom.set_threads(0) == 1
+    assert lom.set_threads(0) == default
