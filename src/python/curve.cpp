@@ -296,7 +296,7 @@ std::shared_ptr<const Curve> Snap(const PyCurve& self) {
     return self.Model();
 }
 
-py::array_t<double> PointAt(const PyCurve& self, const py::handle& t) {
+py::array_t<double> PointAt(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
     const Curve& c = *keep;
     return Map(t, {2}, [&c](double u, double* out) {
@@ -306,7 +306,7 @@ py::array_t<double> PointAt(const PyCurve& self, const py::handle& t) {
     });
 }
 
-py::array_t<double> Derivatives(const PyCurve& self, const py::handle& t, int order) {
+py::array_t<double> Derivatives(const PyCurve& self, const py::object& t, int order) {
     if (order < 0 || order > 2) throw py::value_error("order must be 0, 1 or 2");
     const std::shared_ptr<const Curve> keep = Snap(self);
     const Curve& c = *keep;
@@ -321,7 +321,7 @@ py::array_t<double> Derivatives(const PyCurve& self, const py::handle& t, int or
     });
 }
 
-py::object Curvature(const PyCurve& self, const py::handle& t) {
+py::object Curvature(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
     const Curve& c = *keep;
     py::array_t<double> out = Map(t, {}, [&c](double u, double* out) {
@@ -335,7 +335,7 @@ std::size_t BasisSize(const Curve& c) {
     return BasisAt(c, c.tStart).size();
 }
 
-py::array_t<double> Basis(const PyCurve& self, const py::handle& t) {
+py::array_t<double> Basis(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
     const Curve& c = *keep;
     const std::size_t n = BasisSize(c);
@@ -514,7 +514,7 @@ py::object GetPoints(const PyCurve& self) {
     return Points2(p);
 }
 
-void SetPoints(PyCurve& self, const py::handle& value) {
+void SetPoints(PyCurve& self, const py::object& value) {
     DrawingRecord r = self.Record();
     if (!Weighted(r)) {
         r.groupPoints = PlanePoints(value, "points");
@@ -539,7 +539,7 @@ py::object GetWeights(const PyCurve& self) {
     return Numbers(w);
 }
 
-void SetWeights(PyCurve& self, const py::handle& value) {
+void SetWeights(PyCurve& self, const py::object& value) {
     DrawingRecord r = self.Record();
     if (!Weighted(r)) throw py::value_error("a curve of kind 5 to 7 has no weights");
     const Array w =
@@ -565,7 +565,7 @@ py::object GetHomogeneous(const PyCurve& self) {
     return out;
 }
 
-void SetHomogeneous(PyCurve& self, const py::handle& value) {
+void SetHomogeneous(PyCurve& self, const py::object& value) {
     DrawingRecord r = self.Record();
     if (!Weighted(r)) throw py::value_error("a curve of kind 5 to 7 has no homogeneous points");
     const Array a = Rows(value, 3, "homogeneous");

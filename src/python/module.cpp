@@ -382,6 +382,9 @@ Kinds: Interpolation, Bezier, BSpline, Roeschel, Taylor, Hermite, HermiteRoesche
 Bad arguments raise ValueError (or TypeError) with lom's own message; files that cannot be
 read or written raise lom.FileError.)";
     py::register_exception<lom::python::FileError>(m, "FileError", PyExc_OSError);
+    m.attr("FileError").attr("__doc__") =
+        "A file that cannot be read or written: its message is lomtool's, one line naming the "
+        "file and what is wrong.";
     lom::python::BindCurve(m);
     lom::python::BindDrawing(m);
 }
