@@ -105,7 +105,18 @@ DrawingRef FromRecords(std::vector<DrawingRecord> records) {
 std::string PathText(const py::object& path) {
     // str, bytes and os.PathLike, as open() takes them.
     const py::object fs = py::module_::import("os").attr("fsencode")(path);
-    return fs.cast<std::string>();
+    std::string text = fs.cast<std::string>();
+    // The system would take the name only up to the null byte: another file.
+    if (text.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    return text;
+}
+
+CurveRef CurveOf(const py::handle& item) {
+    if (!py::isinstance<PyCurve>(item)) {
+        throw py::type_error("a drawing holds lom.Curve objects, not " +
+                             py::str(py::type::of(item).attr("__name__")).cast<std::string>());
+    }
+    return item.cast<CurveRef>();
 }
 
 // ReadDrawingFile's steps, keeping the records: the same checks and messages.
@@ -270,7 +281,7 @@ It behaves as a list: len(d), d[i] (the curve itself, not a copy), d[i] = curve,
 iteration, append, insert, extend, pop and clear.)");
     cls.def(py::init([](const py::iterable& curves) {
                 auto d = std::make_shared<PyDrawing>();
-                for (const py::handle c : curves) d->curves.push_back(c.cast<CurveRef>());
+                for (const py::handle c : curves) d->curves.push_back(CurveOf(c));
                 return d;
             }),
             py::arg("curves") = py::list(), "A drawing of the given curves.");
@@ -305,7 +316,7 @@ iteration, append, insert, extend, pop and clear.)");
         "extend",
         [](PyDrawing& d, const py::iterable& curves) {
             std::vector<CurveRef> add;
-            for (const py::handle c : curves) add.push_back(c.cast<CurveRef>());
+            for (const py::handle c : curves) add.push_back(CurveOf(c));
             d.curves.insert(d.curves.end(), add.begin(), add.end());
         },
         py::arg("curves"), "Adds the curves at the end.");

@@ -210,6 +210,10 @@ def test_the_drawing_is_a_list_of_the_curves_themselves(tmp_path):
         d[3]
     with pytest.raises(TypeError):
         d.append("not a curve")
+    with pytest.raises(TypeError, match="a drawing holds lom.Curve objects, not int"):
+        d.extend([a, 1])
+    with pytest.raises(TypeError, match="not str"):
+        lom.Drawing(["x"])
     assert len(d) == 3
     d.clear()
     assert len(d) == 0 and repr(d) == "<lom.Drawing of 0 curves>"

@@ -88,6 +88,9 @@ def test_files_that_cannot_be_read_raise_file_errors(tmp_path):
         assert str(caught.value) == lomtool_error("info", path)
         assert "\n" not in str(caught.value)
     assert issubclass(lom.FileError, OSError)
+    # The name must not be cut at a null byte into the name of another file.
+    with pytest.raises(ValueError, match="embedded null byte"):
+        lom.read(str(SOURCE / "examples" / "weights.lom") + "\0.txt")
 
 
 def test_a_failed_write_keeps_the_old_file(tmp_path):
