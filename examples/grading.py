@@ -42,8 +42,13 @@ def grade(path):
         print(f"{path.name}: cannot be graded: {e}", file=sys.stderr)
         return None
     for index, curve in enumerate(drawing):
-        k, t = largest_curvature(curve)
-        print(f"{path.name:24s} {index:3d} {curve.kind_name:16s} length {curve.length():10.4f} cm"
+        try:
+            k, t = largest_curvature(curve)
+            length = curve.length()
+        except ValueError as e:  # what lom cannot compute for this kind
+            print(f"{path.name:24s} {index:3d} {curve.kind_name:16s} {e}")
+            continue
+        print(f"{path.name:24s} {index:3d} {curve.kind_name:16s} length {length:10.4f} cm"
               f"   largest curvature {k:10.4f} 1/cm at t = {t:.4f}")
     return drawing
 
@@ -56,7 +61,10 @@ def plot(name, drawing, pyplot):
         colour = tuple(c / 255 for c in curve.color)
         samples = curve.samples()
         axes.plot(samples[:, 0], samples[:, 1], color=colour, linewidth=1.5)
-        comb = curve.comb(teeth=TEETH)
+        try:
+            comb = curve.comb(teeth=TEETH)
+        except ValueError:
+            continue
         regular = comb["regular"]
         for base, tip in zip(comb["base"][regular], comb["tip"][regular]):
             axes.plot([base[0], tip[0]], [base[1], tip[1]], color=colour, alpha=0.35,

@@ -296,6 +296,15 @@ std::shared_ptr<const Curve> Snap(const PyCurve& self) {
     return self.Model();
 }
 
+// The analysis layer does not take kind 8 apart yet: it would give zero derivatives and no
+// curvature without a word.
+const Curve& Analysed(const std::shared_ptr<const Curve>& c, const char* what) {
+    if (c->kind == CurveKind::Nurbs)
+        throw py::value_error(std::string(what) +
+                              " of a NURBS curve (kind 8) cannot be computed yet");
+    return *c;
+}
+
 py::array_t<double> PointAt(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
     const Curve& c = *keep;
@@ -309,7 +318,7 @@ py::array_t<double> PointAt(const PyCurve& self, const py::object& t) {
 py::array_t<double> Derivatives(const PyCurve& self, const py::object& t, int order) {
     if (order < 0 || order > 2) throw py::value_error("order must be 0, 1 or 2");
     const std::shared_ptr<const Curve> keep = Snap(self);
-    const Curve& c = *keep;
+    const Curve& c = Analysed(keep, "the derivatives");
     return Map(t, {order + 1, 2}, [&c, order](double u, double* out) {
         const CurveGeometry g = GeometryAt(c, u);
         // The point as drawn, so that the first row is point_at's.
@@ -323,12 +332,12 @@ py::array_t<double> Derivatives(const PyCurve& self, const py::object& t, int or
 
 py::object Curvature(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
-    const Curve& c = *keep;
-    py::array_t<double> out = Map(t, {}, [&c](double u, double* out) {
+    const Curve& c = Analysed(keep, "the curvature");
+    py::array_t<double> values = Map(t, {}, [&c](double u, double* out) {
         out[0] = GeometryAt(c, u).curvature.value_or(std::nan(""));
     });
-    if (IsScalar(t)) return py::float_(out.data()[0]);
-    return out;
+    if (IsScalar(t)) return py::float_(values.data()[0]);
+    return values;
 }
 
 std::size_t BasisSize(const Curve& c) {
@@ -337,7 +346,7 @@ std::size_t BasisSize(const Curve& c) {
 
 py::array_t<double> Basis(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
-    const Curve& c = *keep;
+    const Curve& c = Analysed(keep, "the basis");
     const std::size_t n = BasisSize(c);
     return Map(t, {static_cast<py::ssize_t>(n)}, [&c, n](double u, double* out) {
         const std::vector<double> b = BasisAt(c, u);
@@ -347,6 +356,7 @@ py::array_t<double> Basis(const PyCurve& self, const py::object& t) {
 
 double Length(const PyCurve& self, std::optional<double> t0, std::optional<double> t1) {
     const std::shared_ptr<const Curve> keep = Snap(self);
+    Analysed(keep, "the length");
     const double a = t0.value_or(keep->tStart);
     const double b = t1.value_or(keep->tEnd);
     if (!std::isfinite(a) || !std::isfinite(b)) throw py::value_error("t0 and t1 must be finite");
@@ -390,7 +400,7 @@ py::list Levels(const std::vector<std::vector<ConstructionPoint>>& levels, bool 
 
 py::dict Construct(const PyCurve& self, double t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
-    const Curve& c = *keep;
+    const Curve& c = Analysed(keep, "the construction");
     CheckInRange(c, t);
     const Construction k = ConstructionAt(c, t);
     py::dict out;
@@ -430,6 +440,7 @@ py::dict CombOf(const PyCurve& self, int teeth, std::optional<double> scale) {
         throw py::value_error("teeth must be from 2 to " + std::to_string(kMaxCombTeeth));
     if (scale && !std::isfinite(*scale)) throw py::value_error("scale must be finite");
     const std::shared_ptr<const Curve> keep = Snap(self);
+    Analysed(keep, "the comb");
     Comb comb;
     {
         py::gil_scoped_release release;
@@ -636,7 +647,7 @@ out are copies: change a curve by assigning a whole property.)");
     cls.def_property_readonly(
         "kind", [](const PyCurve& self) { return static_cast<int>(self.data->curve.kind); },
         "The kind: 1 Interpolation, 2 Bezier, 3 BSpline, 4 Roeschel, 5 Taylor, 6 Hermite, 7 "
-        "HermiteRoeschel.");
+        "HermiteRoeschel, 8 Nurbs.");
     cls.def_property_readonly(
         "kind_name",
         [](const PyCurve& self) {
@@ -691,17 +702,18 @@ out are copies: change a curve by assigning a whole property.)");
         [](DrawingRecord& r, const py::object& v) { r.pointListLineWidth = FloatValue(v); },
         "The line width of the control polygon in cm, as stored (the editor draws the polygon "
         "of kinds 1 to 4 0.025 cm wide).");
-    cls.def_property("points", &GetPoints, &SetPoints,
-                     "The points as an (n, 2) float64 array: kinds 1 to 4 the control points' "
-                     "positions, kinds 5 to 7 the group points (each group's point, then its "
-                     "derivative vectors). Setting another number of control points gives the "
-                     "new ones weight 1.");
+    cls.def_property(
+        "points", &GetPoints, &SetPoints,
+        "The points as an (n, 2) float64 array: kinds 1 to 4 and 8 the control points' "
+        "positions, kinds 5 to 7 the group points (each group's point, then its "
+        "derivative vectors). Setting another number of control points gives the "
+        "new ones weight 1.");
     cls.def_property("weights", &GetWeights, &SetWeights,
-                     "The control points' weights as an (n,) array (kinds 1 to 4; None for the "
-                     "others). Setting them keeps the positions.");
+                     "The control points' weights as an (n,) array (kinds 1 to 4 and 8; None for "
+                     "the others). Setting them keeps the positions.");
     cls.def_property("homogeneous", &GetHomogeneous, &SetHomogeneous,
                      "The control points exactly as stored, an (n, 3) array of (w, w*x, w*y) "
-                     "(kinds 1 to 4; None for the others).");
+                     "(kinds 1 to 4 and 8; None for the others).");
     Field(
         cls, "t0",
         [](const DrawingRecord& r) {
@@ -740,11 +752,27 @@ out are copies: change a curve by assigning a whole property.)");
             r.groupSizes = Sizes(v);
         },
         "The number of items of every group (kinds 6 and 7; None for the others).");
-    cls.def_property_readonly(
-        "knots", [](const PyCurve& self) { return Numbers(self.data->curve.Knots().data); },
-        "The parameter values the curve is built on, derived from the points and settings: "
-        "kind 1 the nodes, kind 3 the knot vector, kind 4 the parameters of the extended points, "
-        "kind 5 t0, kinds 6 and 7 one per item.");
+    cls.def_property(
+        "knots",
+        [](const PyCurve& self) {
+            if (self.Record().Kind() == CurveKind::Nurbs) return Numbers(self.Record().knots);
+            return Numbers(self.data->curve.Knots().data);
+        },
+        [](PyCurve& self, const py::object& value) {
+            DrawingRecord r = self.Record();
+            if (r.Kind() != CurveKind::Nurbs) {
+                throw py::value_error(
+                    "only a NURBS curve has knots of its own; those of the other kinds follow "
+                    "from their points and settings");
+            }
+            const Array a = Column<double>(value, -1, "knots");
+            r.knots.assign(a.data(), a.data() + a.size());
+            self.Replace(r);
+        },
+        "The parameter values the curve is built on. Kind 8 its knot vector as stored (n + "
+        "order values, which may be set); the other kinds derive theirs from the points and "
+        "settings: kind 1 the nodes, kind 3 the knot vector, kind 4 the parameters of the "
+        "extended points, kind 5 t0, kinds 6 and 7 one per item.");
     cls.def_property_readonly(
         "range",
         [](const PyCurve& self) {
@@ -861,6 +889,30 @@ uniform knots; shape "ordinary", "begin_to_end" (through the end points) or "clo
             .c_str(),
         py::arg("points"), py::arg("order") = 4, py::arg("shape") = "begin_to_end",
         py::arg("parametrization") = "uniform", py::arg("weights") = py::none());
+    DefKind(
+        m, "Nurbs",
+        [](const py::object& points, const py::object& knots, long long order,
+           const py::object& weights, long long s, py::object c, double w, bool p, py::object pc,
+           double pw) {
+            DrawingRecord r = WeightedRecord(CurveKind::Nurbs, points, weights);
+            r.order = Int32(order, "order");
+            if (!knots.is_none()) {
+                const Array a = Column<double>(knots, -1, "knots");
+                r.knots.assign(a.data(), a.data() + a.size());
+            } else if (r.order >= kMinNurbsOrder && r.order <= kMaxNurbsOrder) {
+                // As the JSON form leaves them out; a bad order is refused by the check.
+                r.knots =
+                    ClampedUniformKnots(static_cast<int>(r.controlPoints.size()) - 1, r.order).data;
+            }
+            return Make(r, MakeStyle(s, std::move(c), w, p, std::move(pc), pw));
+        },
+        WithStyle(R"(A NURBS curve (kind 8): a rational B-spline of the given order (2 to 30) over
+its own knot vector, n + order non-decreasing values (clamped or not; by default clamped
+with uniform inner knots over [0, 1]); weights (n,), all 1 by default. It runs from
+knots[order - 1] to knots[n].)")
+            .c_str(),
+        py::arg("points"), py::arg("knots") = py::none(), py::arg("order") = 4,
+        py::arg("weights") = py::none());
     DefKind(
         m, "Taylor",
         [](double t0, const py::object& points, long long s, py::object c, double w, bool p,

@@ -137,6 +137,7 @@ SETTER_MISTAKES = [
     ("shape", 7.0, ValueError, "shape must be"),
     ("nodes", [0, 1], ValueError, "only a Hermite curve has nodes"),
     ("t0", 1.0, ValueError, "only a Taylor curve has t0"),
+    ("knots", [0, 1], ValueError, "only a NURBS curve has knots of its own"),
     ("group_sizes", [1, 2], ValueError, "only Hermite and Hermite Roeschel curves"),
 ]
 
@@ -150,9 +151,33 @@ def test_a_refused_change_keeps_the_curve(name, value, error, message):
     assert json_of(c) == before
 
 
+def test_nurbs_curves_are_the_json_forms_and_check_their_knots():
+    points = [[0, 0], [1, 2], [3, 2], [4, 0], [6, 1]]
+    made = lom.Nurbs(points, [0, 0, 0, 1, 2, 3, 3, 3], order=3, weights=[1, 2, 1, 1, 1])
+    text = ('{"curves": [{"kind": 8, "order": 3, "controlPoints": [[1, 0, 0], [2, 2, 4], '
+            '[1, 3, 2], [1, 4, 0], [1, 6, 1]], "knots": [0, 0, 0, 1, 2, 3, 3, 3]}]}')
+    assert made == lom.from_json(text)[0]
+    assert made.range == (0.0, 3.0) and made.order == 3
+    np.testing.assert_array_equal(made.knots, [0, 0, 0, 1, 2, 3, 3, 3])
+    np.testing.assert_array_equal(made.point_at([0.0, 3.0]), [[0, 0], [6, 1]])
+    # Left out, the knots are clamped and uniform, as in the JSON form.
+    assert lom.Nurbs(points) == lom.from_json(
+        '{"curves": [{"kind": 8, "controlPoints": [[1, 0, 0], [1, 1, 2], [1, 3, 2], [1, 4, 0], '
+        '[1, 6, 1]]}]}')[0]
+    before = json_of(made)
+    for knots, message in [([0, 1, 0, 1, 2, 3, 3, 3], "knot 2 is smaller than knot 1"),
+                           ([0, 0, 1], "last knot index 2 does not match 5 points of order 3"),
+                           ([0, 0, 0, 1, 2, 3, 3, float("nan")], "not a finite number")]:
+        with pytest.raises(ValueError, match=message):
+            made.knots = knots
+    assert json_of(made) == before
+    with pytest.raises(ValueError, match="order 31 is outside 2 to 30 for a NURBS curve"):
+        lom.Nurbs(points, order=31)
+
+
 def test_read_only_fields():
     c = lom.Bezier([[0, 0], [1, 1]])
-    for name in ["kind", "range", "knots", "kind_name"]:
+    for name in ["kind", "range", "kind_name"]:
         with pytest.raises(AttributeError):
             setattr(c, name, 1)
 
@@ -172,6 +197,10 @@ def test_a_split_bezier_meets_at_t_and_keeps_its_points():
 
 def test_bezier_pieces_trace_the_curve(example):
     for curve in lom.read(example):
+        if curve.kind == 8:
+            with pytest.raises(ValueError, match="a curve of unknown kind has no Bezier form"):
+                curve.to_bezier()
+            continue
         pieces = curve.to_bezier(with_ranges=True)
         assert pieces[0][1] == curve.range[0] and pieces[-1][2] == curve.range[1]
         assert len(curve.to_bezier()) == len(pieces)
@@ -227,18 +256,20 @@ def test_a_copy_is_independent():
     assert a != b and a.color == (0, 0, 0)
 
 
-def lomtool_export(source, out):
-    lomtool("export", source, out)
-    return out.read_bytes()
-
-
 @pytest.mark.parametrize("ext", ["svg", "eps", "dxf"])
 def test_exports_write_lomtools_files(example, tmp_path, ext):
     (tmp_path / "mine").mkdir()
     (tmp_path / "theirs").mkdir()
     mine = tmp_path / "mine" / f"out.{ext}"
+    status, _, said = lomtool("export", example, tmp_path / "theirs" / f"out.{ext}", check=False)
+    if status != 0:  # refused alike, with the same reason
+        with pytest.raises(lom.FileError) as caught:
+            lom.read(example).export(mine)
+        assert said.split(": ", 2)[-1] == str(caught.value).split(": ", 1)[-1] + "\n"
+        assert not mine.exists()
+        return
     lom.read(example).export(mine)
-    theirs = lomtool_export(example, tmp_path / "theirs" / f"out.{ext}")
+    theirs = (tmp_path / "theirs" / f"out.{ext}").read_bytes()
     if ext == "eps":  # the date of writing and the file's name differ
         strip = re.compile(rb"%%(CreationDate|Title):[^\n]*\n")
         assert strip.sub(b"", mine.read_bytes()) == strip.sub(b"", theirs)

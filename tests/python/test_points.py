@@ -54,6 +54,8 @@ def test_derivatives_curvature_and_length_are_analyzes(example):
     drawing = lom.read(example)
     analyzed = lomtool_json("analyze", example, "--samples", 37)["curves"]
     for curve, expected in zip(drawing, analyzed):
+        if curve.kind == 8:
+            continue  # see test_nurbs_curves_are_not_analysed_yet
         ts = np.array([p["t"] for p in expected["points"]])
         jets = curve.derivatives(ts)
         np.testing.assert_array_equal(jets[:, 0], as_array([p["point"] for p in expected["points"]]))
@@ -146,7 +148,7 @@ def test_stored_fields_have_their_shapes_and_dtypes(example):
         n = len(curve.points)
         assert curve.points.shape == (n, 2) and curve.points.dtype == np.float64
         assert curve.knots.dtype == np.float64
-        if curve.kind <= 4:
+        if curve.kind <= 4 or curve.kind == 8:
             assert curve.weights.shape == (n,) and curve.weights.dtype == np.float64
             assert curve.homogeneous.shape == (n, 3)
             np.testing.assert_allclose(curve.homogeneous[:, 1:] / curve.weights[:, None],
@@ -164,9 +166,20 @@ def test_wild_parameters_do_not_crash(example, t):
     for curve in lom.read(example):
         assert curve.point_at(t).shape == (2,)
         assert curve.point_at(np.full(3, t)).shape == (3, 2)
+        if curve.kind == 8:
+            continue
         assert curve.derivatives(t).shape == (3, 2)
         assert curve.basis(t).ndim == 1
         curve.curvature(t)
+
+
+def test_nurbs_curves_are_not_analysed_yet():
+    # The analysis layer has no kind 8 yet: a clear refusal, not zero derivatives.
+    curve = lom.Nurbs([[0, 0], [1, 2], [3, 2], [4, 0]], knots=[0, 0, 0, 0, 1, 1, 1, 1])
+    for call in [lambda: curve.derivatives(0.5), lambda: curve.curvature(0.5), curve.length,
+                 lambda: curve.basis(0.5), lambda: curve.construct(0.5), curve.comb]:
+        with pytest.raises(ValueError, match="of a NURBS curve \\(kind 8\\) cannot be computed yet"):
+            call()
 
 
 def test_threads_give_the_same_values_as_one(example):
@@ -174,6 +187,8 @@ def test_threads_give_the_same_values_as_one(example):
     default = lom.set_threads(1)
     try:
         for curve in lom.read(example):
+            if curve.kind == 8:
+                continue
             ts = np.linspace(curve.range[0] - 0.1, curve.range[1] + 0.1, 100_003)
             alone = [curve.point_at(ts), curve.derivatives(ts), curve.curvature(ts),
                      curve.basis(ts)]

@@ -25,7 +25,7 @@ def random_curve(rng):
     shape = rng.choice(["ordinary", "begin_to_end", "closed", 7, -1])
     order = rng.randint(-3, 12)
     style = {"sample_count": rng.choice([2, 3, 50])}
-    kind = rng.randint(1, 7)
+    kind = rng.randint(1, 8)
     sizes = []
     while sum(sizes) < n:
         sizes.append(rng.randint(1, n - sum(sizes)))
@@ -38,6 +38,8 @@ def random_curve(rng):
         5: lambda: lom.Taylor(value(rng), points, **style),
         6: lambda: lom.Hermite(points, sizes, [value(rng) + i for i in range(len(sizes))], **style),
         7: lambda: lom.HermiteRoeschel(points, sizes, order, shape, **style),
+        8: lambda: lom.Nurbs(points, sorted(value(rng) for _ in range(n + order)) if
+                             rng.random() < 0.5 else None, order, weights, **style),
     }[kind]
     try:
         return make()
@@ -57,7 +59,14 @@ def test_extreme_curves_never_crash(seed, tmp_path):
         t0, t1 = c.range
         ts = np.array([t0, t1, (t0 + t1) / 2, math.nan, math.inf, -1e300])
         assert c.point_at(ts).shape == (6, 2)
-        c.derivatives(ts), c.curvature(ts), c.basis(ts), c.samples(), c.comb(teeth=5)
+        c.samples()
+        for call in [lambda: c.derivatives(ts), lambda: c.curvature(ts), lambda: c.basis(ts),
+                     lambda: c.comb(teeth=5)]:
+            if c.kind == 8:
+                with pytest.raises(ValueError, match="kind 8"):
+                    call()
+            else:
+                call()
         for call in [c.length, lambda: c.construct(t0), c.to_bezier, c.raise_degree,
                      lambda: c.split(0.5)]:
             try:
