@@ -2,13 +2,15 @@
 """Grading a folder of drawings: every curve's length and largest curvature, and its
 curvature comb plotted with Matplotlib.
 
-    PYTHONPATH=build/python python3 examples/grading.py FOLDER [--save DIR] [--no-plot]
+    PYTHONPATH=build/python python3 examples/grading.py FOLDER [--reference REF.lom]
+                                                           [--save DIR] [--no-plot]
 
 One line per curve: the file, the curve's index and kind, its arc length in cm and the
 largest magnitude of its curvature in 1/cm (with the parameter where it is reached), taken
 at the parameters the comb's teeth stand at and between them. Without Matplotlib
 (python3-matplotlib) only the table is printed; with it every drawing is shown in a
-figure of its own, or written to DIR as NAME.png with --save.
+figure of its own, or written to DIR as NAME.png with --save. With --reference every
+drawing is checked against a reference drawing as lomtool check does, one more line each.
 """
 
 import argparse
@@ -34,13 +36,19 @@ def largest_curvature(curve):
     return float(k[i]), float(ts[i])
 
 
-def grade(path):
+def grade(path, reference=None):
     """Prints the table rows of one drawing; returns it, or None when it cannot be read."""
     try:
         drawing = lom.read(path)
     except lom.FileError as e:
         print(f"{path.name}: cannot be graded: {e}", file=sys.stderr)
         return None
+    if reference is not None:
+        report = lom.check(drawing, reference)
+        failed = [p for p in report["pairs"]
+                  if p["student"] is None or not p["within"] or not p["sameKindAndOrder"]]
+        verdict = "passed" if report["passed"] else f"failed ({len(failed)} curves)"
+        print(f"{path.name:24s} check against the reference: {verdict}")
     for index, curve in enumerate(drawing):
         try:
             k, t = largest_curvature(curve)
@@ -77,6 +85,7 @@ def plot(name, drawing, pyplot):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder", type=pathlib.Path)
+    parser.add_argument("--reference", type=pathlib.Path, help="check each drawing against it")
     parser.add_argument("--save", type=pathlib.Path, help="write NAME.png files here")
     parser.add_argument("--no-plot", action="store_true", help="print the table only")
     args = parser.parse_args()
@@ -85,7 +94,12 @@ def main():
     if not files:
         print(f"no .lom files in {args.folder}", file=sys.stderr)
         return 1
-    drawings = {path.stem: grade(path) for path in files}
+    try:
+        reference = lom.read(args.reference) if args.reference else None
+    except lom.FileError as e:
+        print(f"the reference cannot be read: {e}", file=sys.stderr)
+        return 1
+    drawings = {path.stem: grade(path, reference) for path in files}
 
     if args.no_plot:
         return 0

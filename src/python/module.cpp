@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
+#include "analysis/drawingcheck.h"
 #include "drawingjson/drawingjson.h"
 #include "drawingjson/json.h"
 #include "files/quotedpath.h"
@@ -256,6 +258,49 @@ py::list SampleAll(const PyDrawing& drawing) {
     return out;
 }
 
+py::object OptionalNumber(bool given, double value) {
+    return given ? py::object(py::float_(value)) : py::none();
+}
+
+// The report of lomtool check --json, as a dict with the same keys.
+py::dict Check(const PyDrawing& student, const PyDrawing& reference, double tolerance) {
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+        throw py::value_error("tolerance must be a distance in cm above 0");
+    const std::vector<Curve> s = Copies(student.Snapshot());
+    const std::vector<Curve> r = Copies(reference.Snapshot());
+    DrawingCheck check;
+    {
+        py::gil_scoped_release release;
+        check = CheckDrawing(s, r, tolerance);
+    }
+    py::list pairs;
+    for (const CurvePairing& p : check.pairings) {
+        py::dict pair;
+        pair["reference"] = p.reference;
+        pair["student"] = p.student ? py::object(py::int_(*p.student)) : py::none();
+        pair["distance"] = OptionalNumber(p.student.has_value(), p.distance);
+        pair["t"] = OptionalNumber(p.student.has_value(), p.referenceT);
+        pair["within"] = p.within;
+        pair["sameKindAndOrder"] = p.sameBuild;
+        py::list differences;
+        for (const CurveDifference& d : p.differences) {
+            py::dict difference;
+            difference["field"] = d.field;
+            difference["student"] = d.student;
+            difference["reference"] = d.reference;
+            differences.append(difference);
+        }
+        pair["differences"] = differences;
+        pairs.append(pair);
+    }
+    py::dict out;
+    out["tolerance"] = check.tolerance;
+    out["passed"] = check.passed;
+    out["pairs"] = pairs;
+    out["extra"] = py::cast(check.extraStudentCurves);
+    return out;
+}
+
 // A list index: negative from the end; IndexError outside.
 std::size_t Index(const PyDrawing& d, py::ssize_t i, bool forInsert = false) {
     const auto n = static_cast<py::ssize_t>(d.curves.size());
@@ -364,6 +409,16 @@ build checks it; ValueError with the line and column of a mistake.)");
         "import_file", [](const py::object& path) { return FromCurves(Import(path).curves); },
         py::arg("path"),
         "A new drawing of the curves of an SVG or DXF file (see Drawing.import_file).");
+    m.def("check", &Check, py::arg("student"), py::arg("reference"),
+          py::arg("tolerance") = kDefaultCheckTolerance,
+          R"(A student's drawing against a reference drawing, as lomtool check does it.
+
+Every reference curve is paired with the nearest student curve (Hausdorff distance in cm,
+nearest pairs first, each student curve used once). The result is the dict of lomtool
+check --json: tolerance, passed (every reference curve has a partner within the tolerance of
+the same kind and order), pairs (per reference curve: reference, student (None when none is
+left), distance, t (the reference parameter where it is reached), within, sameKindAndOrder,
+differences [{field, student, reference}]) and extra (student curves paired with none).)");
     m.def(
         "set_threads",
         [](int threads) {

@@ -52,3 +52,17 @@ def test_a_damaged_drawing_is_named_and_the_rest_graded(tmp_path):
     assert len(result.stdout.splitlines()) == 5
     assert result.stderr.startswith("b.lom: cannot be graded: ")
     assert run(tmp_path / "none").returncode == 1
+
+
+def test_each_drawing_is_checked_against_the_reference(tmp_path):
+    reference = SOURCE / "examples" / "weights.lom"
+    (tmp_path / "good.lom").write_bytes(reference.read_bytes())
+    changed = lom.read(reference)
+    changed[4].order = 4
+    lom.write(changed, tmp_path / "changed.lom")
+    result = run(tmp_path, "--no-plot", "--reference", reference)
+    assert result.returncode == 0, result.stderr
+    verdicts = [line for line in result.stdout.splitlines() if "check against" in line]
+    assert [v.split()[0] for v in verdicts] == ["changed.lom", "good.lom"]
+    assert verdicts[0].endswith("failed (1 curves)") and verdicts[1].endswith("passed")
+    assert run(tmp_path, "--reference", tmp_path / "missing.lom").returncode == 1
