@@ -12,6 +12,7 @@ packages=(
     libsvgpp-dev libboost-dev libxml2-dev libdxflib-dev
     ghostscript librsvg2-bin poppler-utils
     clang libclang-rt-14-dev clang-format
+    pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
     "$@"
 )
 
