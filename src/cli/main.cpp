@@ -62,6 +62,14 @@ constexpr std::array kSubcommands = {
                "is built differently; exit status 0 when all match within the tolerance "
                "(default 0.01 cm) with the same kind and order, 1 when not, 2 on an error",
                lom::cli::RunCheck},
+    Subcommand{"fit",
+               "POINTS OUT.lom --order K (--points M | --tolerance E) "
+               "[--parametrization uniform|chordal|centripetal] [--ends free|fixed] [--curve N]",
+               "append to OUT.lom the NURBS curve of order K fitted by least squares to the "
+               "points of a text file (\"x y\" lines or a CSV of two columns) or of curve N of "
+               "a drawing, with M control points or the fewest within E cm; JSON of the curve "
+               "and its deviations",
+               lom::cli::RunFit},
 };
 
 void PrintHelp(std::ostream& out) {

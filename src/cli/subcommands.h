@@ -44,5 +44,6 @@ bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
 bool RunImport(CommandContext& context);
 bool RunCheck(CommandContext& context);
+bool RunFit(CommandContext& context);
 
 }  // namespace lom::cli
