@@ -45,5 +45,7 @@ bool RunExport(CommandContext& context);
 bool RunImport(CommandContext& context);
 bool RunCheck(CommandContext& context);
 bool RunFit(CommandContext& context);
+bool RunBlend(CommandContext& context);
+bool RunMatch(CommandContext& context);
 
 }  // namespace lom::cli
