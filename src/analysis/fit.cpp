@@ -2,6 +2,7 @@
 #include "analysis/fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -20,17 +21,20 @@ int FindSpan(const std::vector<double>& knots, int n, int p, double u) {
     return static_cast<int>(it - knots.begin()) - 1;
 }
 
-// The p + 1 basis functions that do not vanish at u in span r, and their first and second
+// Fixed-size tables: the order is at most kMaxFitOrder, so nothing is allocated per point.
+constexpr int kMaxBasis = kMaxFitOrder;
+using BasisRows = std::array<std::array<double, kMaxBasis>, 3>;
+
+// The p + 1 basis functions that do not vanish at t in span r, and their first and second
 // derivatives (rows 0 to `derivatives`): the triangular table of the recurrence.
 void BasisWithDerivatives(const std::vector<double>& u, int r, int p, double t, int derivatives,
-                          std::vector<std::vector<double>>& out) {
-    std::vector<std::vector<double>> ndu(static_cast<std::size_t>(p + 1),
-                                         std::vector<double>(static_cast<std::size_t>(p + 1)));
-    std::vector<double> left(static_cast<std::size_t>(p + 1)), right(left.size());
-    auto at = [](std::vector<std::vector<double>>& m, int i, int j) -> double& {
+                          BasisRows& out) {
+    std::array<std::array<double, kMaxBasis>, kMaxBasis> ndu{};
+    std::array<double, kMaxBasis> left{}, right{};
+    auto k = [&](int i) { return u[static_cast<std::size_t>(i)]; };
+    auto at = [](auto& m, int i, int j) -> double& {
         return m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
     };
-    auto k = [&](int i) { return u[static_cast<std::size_t>(i)]; };
     at(ndu, 0, 0) = 1.0;
     for (int j = 1; j <= p; ++j) {
         left[static_cast<std::size_t>(j)] = t - k(r + 1 - j);
@@ -45,10 +49,9 @@ void BasisWithDerivatives(const std::vector<double>& u, int r, int p, double t, 
         }
         at(ndu, j, j) = saved;
     }
-    out.assign(static_cast<std::size_t>(derivatives + 1),
-               std::vector<double>(static_cast<std::size_t>(p + 1), 0.0));
     for (int j = 0; j <= p; ++j) at(out, 0, j) = at(ndu, j, p);
-    std::vector<std::vector<double>> a(2, std::vector<double>(static_cast<std::size_t>(p + 1)));
+    if (derivatives == 0) return;
+    std::array<std::array<double, kMaxBasis>, 2> a{};
     for (int s = 0; s <= p; ++s) {
         int s1 = 0, s2 = 1;
         at(a, 0, 0) = 1.0;
@@ -86,12 +89,12 @@ struct Spline {
     std::vector<Vector2> points;
 
     int N() const { return static_cast<int>(points.size()) - 1; }
-    // The point and its first two derivatives at t.
-    void Eval(double t, Vector2 d[3]) const {
+    // The point and its first `derivatives` derivatives at t.
+    void Eval(double t, Vector2 d[3], int derivatives = 2) const {
         const int r = FindSpan(knots, N(), p, t);
-        std::vector<std::vector<double>> basis;
-        BasisWithDerivatives(knots, r, p, t, 2, basis);
-        for (int k = 0; k < 3; ++k) {
+        BasisRows basis;
+        BasisWithDerivatives(knots, r, p, t, derivatives, basis);
+        for (int k = 0; k <= derivatives; ++k) {
             d[k] = {};
             for (int j = 0; j <= p; ++j) {
                 const Vector2 q = points[static_cast<std::size_t>(r - p + j)];
@@ -186,12 +189,12 @@ std::vector<Vector2> SolveControlPoints(std::span<const Vector2> q, std::span<co
     if (unknowns <= 0) return points;
     Band band{unknowns, p, std::vector<double>(static_cast<std::size_t>(unknowns * (p + 1)))};
     std::vector<Vector2> rhs(static_cast<std::size_t>(unknowns));
-    std::vector<std::vector<double>> basis;
+    BasisRows basis;
     for (int k = fixedEnds ? 1 : 0; k <= (fixedEnds ? m - 1 : m); ++k) {
         const double t = ub[static_cast<std::size_t>(k)];
         const int r = FindSpan(knots, n, p, t);
         BasisWithDerivatives(knots, r, p, t, 0, basis);
-        const std::vector<double>& nb = basis[0];
+        const std::array<double, kMaxBasis>& nb = basis[0];
         // The point less what the fixed ends give.
         Vector2 residual = q[static_cast<std::size_t>(k)];
         for (int j = 0; j <= p; ++j) {
@@ -228,8 +231,11 @@ struct OneFit {
     double rmsDeviation = 0.0;
 };
 
+// With `bound`, a point whose distance to the point of its parameter is within it counts
+// with that distance, an upper bound of its distance to the curve: a trial of the
+// tolerance search needs the exact distances only of the points beyond it.
 bool FitWith(std::span<const Vector2> q, std::span<const double> ub, int controlPoints, int order,
-             bool fixedEnds, OneFit& fit) {
+             bool fixedEnds, std::optional<double> bound, OneFit& fit) {
     const int n = controlPoints - 1;
     const int p = order - 1;
     fit.spline.p = p;
@@ -240,7 +246,13 @@ bool FitWith(std::span<const Vector2> q, std::span<const double> ub, int control
     double sum = 0.0;
     fit.maxDeviation = 0.0;
     for (std::size_t k = 0; k < q.size(); ++k) {
-        const double d = DistanceToSpline(fit.spline, q[k], ub[k]);
+        double d = 0.0;
+        if (bound) {
+            Vector2 at[3];
+            fit.spline.Eval(ub[k], at, 0);
+            d = (at[0] - q[k]).Length();
+        }
+        if (!bound || d > *bound) d = DistanceToSpline(fit.spline, q[k], ub[k]);
         fit.deviations[k] = d;
         fit.maxDeviation = std::max(fit.maxDeviation, d);
         sum += d * d;
@@ -340,28 +352,28 @@ Result<FitResult> FitPoints(std::span<const Vector2> points, const FitOptions& o
 
     FitResult result;
     OneFit fit;
-    auto attempt = [&](int controlPoints, OneFit& into) {
+    auto attempt = [&](int controlPoints, OneFit& into, std::optional<double> bound) {
         ++result.solves;
-        return FitWith(points, ub, controlPoints, k, fixed, into);
+        return FitWith(points, ub, controlPoints, k, fixed, bound, into);
     };
     if (!options.tolerance) {
         const int controlPoints = options.controlPoints.value_or(count);
-        if (!attempt(controlPoints, fit))
+        if (!attempt(controlPoints, fit, std::nullopt))
             return R::Failure("The points give no unique curve of these settings.");
     } else {
-        // The fewest control points within the tolerance: the error of a fit falls about
-        // as the k-th power of the number of spans, so each step predicts the count from
-        // the last, then the bracket closes by bisection. Interpolation always fits.
+        // The fewest control points within the tolerance, between a count known to fail
+        // and one known to pass (interpolation always does). The error of a fit falls about
+        // as the k-th power of the number of spans, which a failed trial uses to predict
+        // the count. A trial measures exactly only the points that may lie beyond the
+        // tolerance; the curve found is measured in full at the end.
         const double tolerance = *options.tolerance;
         int lo = k - 1;  // the most known to fail
         int hi = count;  // the fewest known to pass
-        OneFit best;
-        bool haveBest = false;
-        int guess = std::clamp(std::max(2 * k, count / 16), k, count);
+        int guess = std::clamp(k + (count - k) / 32, k, count);
         while (hi - lo > 1) {
             guess = std::clamp(guess, lo + 1, hi - 1);
             OneFit trial;
-            if (!attempt(guess, trial)) {
+            if (!attempt(guess, trial, tolerance)) {
                 lo = guess;
                 guess = (lo + hi) / 2;
                 continue;
@@ -369,23 +381,23 @@ Result<FitResult> FitPoints(std::span<const Vector2> points, const FitOptions& o
             const double e = trial.maxDeviation;
             if (e <= tolerance) {
                 hi = guess;
-                best = std::move(trial);
-                haveBest = true;
             } else {
                 lo = guess;
             }
-            const double spans = std::max(1, guess - k + 1);
-            const double predicted =
-                e > 0.0 ? spans * std::pow(e / tolerance, 1.0 / k) + (k - 1) : lo + 1;
-            guess = static_cast<int>(std::ceil(predicted * (e <= tolerance ? 1.0 : 1.02)));
-            // Far from the prediction's reach the bracket halves instead.
-            if (guess <= lo || guess >= hi) guess = (lo + hi) / 2;
+            // A failed trial's error is exact and predicts the count; a passed one's is only
+            // a bound, so below it the search halves until something fails. A quarter of
+            // the bracket at least is taken each step, so it never creeps.
+            const int quarter = std::max(1, (hi - lo) / 4);
+            if (e > tolerance) {
+                const double spans = std::max(1, guess - k + 1);
+                const double predicted = spans * std::pow(e / tolerance, 1.0 / k) + (k - 1);
+                guess = std::max(static_cast<int>(std::ceil(1.02 * predicted)), lo + quarter);
+            } else {
+                guess = lo < k ? std::max(k, hi / 2) : hi - quarter;
+            }
         }
-        if (!haveBest) {
-            if (!attempt(hi, best))
-                return R::Failure("The points give no unique curve of these settings.");
-        }
-        fit = std::move(best);
+        if (!attempt(hi, fit, std::nullopt))
+            return R::Failure("The points give no unique curve of these settings.");
     }
 
     PointList3 list(static_cast<int>(fit.spline.points.size()), style.color, style.lineWidth);
