@@ -80,6 +80,27 @@ constexpr std::array kSubcommands = {
                "JSON of where the curves (or curve A, or A and B) cross, touch and overlap, "
                "self-intersections included",
                lom::cli::RunIntersect},
+    Subcommand{"fit",
+               "POINTS OUT.lom --order K (--points M | --tolerance E) "
+               "[--parametrization uniform|chordal|centripetal] [--ends free|fixed] [--curve N]",
+               "append to OUT.lom the NURBS curve of order K fitted by least squares to the "
+               "points of a text file (\"x y\" lines or a CSV of two columns) or of curve N of "
+               "a drawing, with M control points or the fewest within E cm; JSON of the curve "
+               "and its deviations",
+               lom::cli::RunFit},
+    Subcommand{"blend",
+               "FILE.lom OUT.lom --from A:start|end --to B:start|end [--continuity G1|G2|G3] "
+               "[--bulge B1,B2]",
+               "write the drawing with a Bezier blend from an end of curve A to an end of curve "
+               "B (G1 cubic, G2 quintic, G3 septic; default G2), its first and last legs B1 and "
+               "B2 cm long (default a third of the gap); JSON of its index and the grades "
+               "reached",
+               lom::cli::RunBlend},
+    Subcommand{"match",
+               "FILE.lom OUT.lom --curve A:start|end --to B:start|end [--continuity G0|G1|G2]",
+               "write the drawing with the end of Bezier curve A moved onto the end of curve B "
+               "and its last control points set for the grade (default G2), its other end kept",
+               lom::cli::RunMatch},
 };
 
 void PrintHelp(std::ostream& out) {

@@ -44,5 +44,8 @@ bool RunCheck(CommandContext& context);
 bool RunMeasure(CommandContext& context);
 bool RunDivide(CommandContext& context);
 bool RunIntersect(CommandContext& context);
+bool RunFit(CommandContext& context);
+bool RunBlend(CommandContext& context);
+bool RunMatch(CommandContext& context);
 
 }  // namespace lom::cli
