@@ -202,7 +202,8 @@ def test_bezier_pieces_trace_the_curve(example):
         assert len(curve.to_bezier()) == len(pieces)
         for piece, a, b in pieces:
             assert piece.kind == 2
-            s = np.linspace(0, 1, 7)
+            # Not at s = 1: where a NURBS curve breaks, the curve takes the next piece's start.
+            s = np.linspace(0, 1, 8)[:-1]
             scale = max(1.0, np.abs(curve.samples()).max())
             np.testing.assert_allclose(piece.point_at(s), curve.point_at(a + s * (b - a)),
                                        atol=1e-9 * scale)
