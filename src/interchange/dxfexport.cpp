@@ -17,7 +17,9 @@
 
 #include "analysis/conversion.h"
 #include "analysis/forms.h"
+#include "files/quotedpath.h"
 #include "interchange/dxfstyle.h"
+#include "text/number.h"
 
 namespace lom {
 
@@ -42,9 +44,8 @@ class TextWriter final : public DL_WriterA {
 
     void dxfReal(int gc, double value) const override {
         Code(gc);
-        char buffer[40];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-        const std::string_view text(buffer, ec == std::errc() ? end - buffer : 0);
+        const std::string shortest = ShortestText(value);
+        const std::string_view text(shortest);
         // Readers of DXF expect a decimal point in every real.
         const std::size_t exponent = text.find('e');
         const std::string_view mantissa = text.substr(0, exponent);
@@ -419,10 +420,11 @@ DxfTextResult RenderDxf(std::span<const Curve> curves) {
 
 WriteResult WriteDxf(std::span<const Curve> curves, const std::string& path, FileCalls calls) {
     const DxfTextResult dxf = RenderDxf(curves);
-    if (!dxf.ok) return {false, QuotedPath(path) + ": " + dxf.error};
+    if (!dxf.ok) return WriteResult::Failure(QuotedPath(path) + ": " + dxf.error);
     AtomicFile file(path, std::move(calls));
-    if (!file.Open() || !file.Write(dxf.text) || !file.Commit()) return {false, ExportError(file)};
-    return {true, {}};
+    if (!file.Open() || !file.Write(dxf.text) || !file.Commit())
+        return WriteResult::Failure(file.FailureMessage());
+    return WriteResult::Success();
 }
 
 }  // namespace lom

@@ -28,6 +28,8 @@
 #include "interchange/import.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
+#include "text/number.h"
+#include "text/shortened.h"
 
 namespace lom {
 
@@ -79,9 +81,7 @@ std::optional<double> ParseReal(std::string_view s) {
 
 // The shortest text that reads back as the same double.
 std::string RealText(double v) {
-    char buffer[40];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
+    return ShortestText(v);
 }
 
 enum class ValueType { Text, Real, Integer };
@@ -110,9 +110,7 @@ struct Group {
 
 // A few characters of a value for a message.
 std::string Shown(std::string_view value) {
-    constexpr std::size_t kShown = 40;
-    if (value.size() > kShown) return QuotedPath(value.substr(0, kShown)) + "...";
-    return QuotedPath(value);
+    return QuotedPath(ShortenedText(value));
 }
 
 class GroupReader {

@@ -29,9 +29,9 @@ ImportResult ImportFile(const std::string& path) {
             "cannot import " + QuotedPath(path) +
             ": only SVG (.svg, .svgz) and DXF (.dxf) files can be imported");
     }
-    FileBytesResult read = ReadBoundedFile(path);
+    Result<std::vector<std::uint8_t>> read = ReadBoundedFile(path, kDrawingFileLimit);
     if (!read.ok) return ImportResult::Refused(std::move(read.error));
-    ImportResult result = svg ? ImportSvg(read.bytes) : ImportDxf(read.bytes);
+    ImportResult result = svg ? ImportSvg(read.value) : ImportDxf(read.value);
     if (!result.ok)
         return ImportResult::Refused("cannot import " + QuotedPath(path) + ": " + result.error);
     if (result.curves.empty()) {

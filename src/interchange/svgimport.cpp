@@ -28,6 +28,7 @@
 #include "interchange/svggeometry.h"
 #include "interchange/svgvalues.h"
 #include "io/drawinglimits.h"
+#include "text/shortened.h"
 
 namespace lom {
 
@@ -59,20 +60,8 @@ std::string_view Text(const xmlChar* s) {
 
 // A value as a message shows it: printable, on one line, at most about 40 bytes (never cut
 // inside a UTF-8 sequence).
-std::string Shown(std::string text) {
-    constexpr std::size_t kMax = 40;
-    bool cut = false;
-    if (text.size() > kMax) {
-        std::size_t end = kMax;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
-        text.resize(end);
-        cut = true;
-    }
-    for (char& ch : text) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u == 0x7f) ch = ' ';
-    }
-    return cut ? text + "..." : text;
+std::string Shown(std::string_view text) {
+    return ShortenedText(text);
 }
 
 // What an element inherits, and the viewport its percentages refer to.
