@@ -368,6 +368,14 @@ TEST(SvgFormsTest, LargeInputsStayWithinTheirBounds) {
     EXPECT_NE(refused.error.find("entity references expand to more than 4 MiB"), std::string::npos)
         << refused.error;
 
+    std::string deep;
+    for (int i = 0; i < 1001; ++i) deep += "<g>";
+    for (int i = 0; i < 1001; ++i) deep += "</g>";
+    const ImportResult nested = Import(InCm(deep));
+    EXPECT_FALSE(nested.ok);
+    EXPECT_NE(nested.error.find("the elements nest deeper than 1000"), std::string::npos)
+        << nested.error;
+
     // Within the bound they are expanded where they stand.
     const std::string few = "<!DOCTYPE svg [<!ENTITY l ' L 1 0 L 0 0'>]>" +
                             InCm("<path fill='none' d='M0 0&l;&l;&l;'/>");
