@@ -182,6 +182,19 @@ TEST(SvgFormsTest, TheRootsOfTheWild) {
     }
 }
 
+// Invalid root attributes are ignored like any others: the root is then as if without them.
+TEST(SvgFormsTest, InvalidRootAttributesAreCounted) {
+    const std::string line = "<path fill='none' d='M 0 0 L 96 0'/>";
+    for (const char* root : {"viewBox='0 0 1'", "width='10 cm'", "height='-1in'",
+                             "preserveAspectRatio='xMidYMid middle'", "transform='skewX()'"}) {
+        const ImportResult r = Import(WithRoot(root, line));
+        ASSERT_TRUE(r.ok) << root << ": " << r.error;
+        EXPECT_EQ(r.skipped, "not imported: 1 attribute not understood") << root;
+        ASSERT_EQ(r.curves.size(), 1u) << root;
+        EXPECT_NEAR(r.curves[0].controlPoints.points[1].FromHomogeneous().x, 2.54, 1e-12) << root;
+    }
+}
+
 TEST(SvgFormsTest, UseDrawsElementsGroupsAndSymbolsWhereItStands) {
     const FormCase cases[] = {
         {"an element, moved by x and y",
