@@ -1,7 +1,6 @@
 // lomtool build: a drawing file from the JSON that dump writes.
 #include "cli/subcommands.h"
 #include "drawingjson/drawingjson.h"
-#include "files/boundedread.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
 
@@ -10,7 +9,7 @@ namespace lom::cli {
 namespace {
 
 // A JSON drawing is several times its file; this keeps the largest within reach.
-constexpr FileLimit kJsonFileLimit{256ull << 20, "a JSON drawing"};
+constexpr std::uint64_t kMaxJsonFileBytes = 256ull << 20;
 
 }  // namespace
 
@@ -19,13 +18,8 @@ bool RunBuild(CommandContext& context) {
     if (!FilesOnly(context, 2, files)) return false;
     const std::string& source = files[0];
     const std::string& target = files[1];
-    const Result<std::vector<std::uint8_t>> read = ReadBoundedFile(source, kJsonFileLimit);
-    if (!read.ok) {
-        context.error = read.error;
-        return false;
-    }
-    const std::string_view text(reinterpret_cast<const char*>(read.value.data()),
-                                read.value.size());
+    std::string text;
+    if (!ReadWholeFile(source, kMaxJsonFileBytes, text, context.error)) return false;
     const RecordsFromJsonResult records = RecordsFromJson(text);
     if (!records.ok) {
         context.error = QuotedPath(source) + ": " + records.error;
