@@ -178,14 +178,14 @@ bool RunExport(CommandContext& context) {
     // Sampled as it is written: a drawing of many long curves is never held sampled.
     DisplayList list;
     AddDrawing(list, curves, CurveSamples::Streamed);
-    if (comb) {
-        for (const Curve& curve : curves) AddComb(list, curve);
-    }
+    // Every overlay within one bound, the drawing's sample limit.
+    OverlayBudget budget;
+    if (comb) AddCombs(list, curves, CombSettings{}, budget);
     for (const PointList3& old : replaced) AddDashedPolygon(list, old, RgbColor(150, 150, 150));
     for (const CurveOption& option : curveOptions) {
         const Curve& curve = curves[option.index];
         if (option.name == "--construction") {
-            AddConstruction(list, curve, *option.t);
+            AddConstruction(list, curve, *option.t, budget);
         } else if (option.name == "--compare") {
             if (!AddParametrizations(list, curve)) {
                 context.error =
@@ -197,7 +197,8 @@ bool RunExport(CommandContext& context) {
             const BoundingBox box = curve.Samples()->bounds;
             AddParametrizationSwatches(list, {box.xMin, box.yMin - 0.4});
         } else if (option.name == "--basis") {
-            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingBounds(curves, true)));
+            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingBounds(curves, true)),
+                            budget);
         }
     }
 

@@ -45,5 +45,11 @@ bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
 bool RunImport(CommandContext& context);
 bool RunCheck(CommandContext& context);
+bool RunMeasure(CommandContext& context);
+bool RunDivide(CommandContext& context);
+bool RunIntersect(CommandContext& context);
+bool RunFit(CommandContext& context);
+bool RunBlend(CommandContext& context);
+bool RunMatch(CommandContext& context);
 
 }  // namespace lom::cli

@@ -11,26 +11,8 @@
 namespace lom {
 
 const char* KindName(int kind) {
-    switch (static_cast<CurveKind>(kind)) {
-        case CurveKind::Interpolation:
-            return "Interpolation";
-        case CurveKind::Bezier:
-            return "Bezier";
-        case CurveKind::BSpline:
-            return "BSpline";
-        case CurveKind::Roeschel:
-            return "Roeschel";
-        case CurveKind::Taylor:
-            return "Taylor";
-        case CurveKind::Hermite:
-            return "Hermite";
-        case CurveKind::HermiteRoeschel:
-            return "HermiteRoeschel";
-        case CurveKind::Nurbs:
-            return "Nurbs";
-        default:
-            return "unknown";
-    }
+    const KindRow* row = KindRowOf(static_cast<CurveKind>(kind));
+    return row != nullptr ? row->name : "unknown";
 }
 
 const char* ShapeName(int shape) {
@@ -152,8 +134,8 @@ class Builder {
         const Json* kind = Find(v, "kind");
         if (!kind) return Fail(v, where, "the member \"kind\" is missing");
         if (!Int32(*kind, where + ".kind", r.kind)) return false;
-        if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::Nurbs) {
-            return Fail(*kind, where + ".kind", "kinds are 1 to 8");
+        if (!IsKnownKind(r.Kind())) {
+            return Fail(*kind, where + ".kind", "kinds are 1 to " + std::to_string(kKindCount));
         }
         const bool groups = HasPointGroups(r.Kind());
         auto allowed = [&](const std::string& name) {

@@ -242,8 +242,9 @@ bool ReadRecord(RecordReader& in, DrawingRecord& r) {
     }
     if (!in.Int32(r.order, "order")) return false;
     if (!in.Int32(r.kind, "kind")) return false;
-    if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::Nurbs) {
-        return in.Fail("unknown kind " + std::to_string(r.kind) + " (kinds are 1 to 8)");
+    if (!IsKnownKind(r.Kind())) {
+        return in.Fail("unknown kind " + std::to_string(r.kind) + " (kinds are 1 to " +
+                       std::to_string(kKindCount) + ")");
     }
     if (!in.Int32(r.shape, "shape")) return false;
     if (!in.Int32(r.parametrization, "parametrization")) return false;
