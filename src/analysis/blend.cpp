@@ -11,12 +11,6 @@ namespace lom {
 
 namespace {
 
-double Cross(Vector2 a, Vector2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-double Dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
 Vector2 Left(Vector2 v) {
     return {-v.y, v.x};
 }

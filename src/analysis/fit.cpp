@@ -104,10 +104,6 @@ struct Spline {
     }
 };
 
-double Dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 // The distance of q to the spline, by Newton's method on (C(t) - q) . C'(t) from t0.
 double DistanceToSpline(const Spline& s, Vector2 q, double t0) {
     double t = t0;

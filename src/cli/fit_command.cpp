@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "cli/subcommands.h"
 #include "drawingjson/json.h"
+#include "files/boundedread.h"
 #include "files/quotedpath.h"
 
 namespace lom::cli {
@@ -18,7 +19,7 @@ namespace lom::cli {
 namespace {
 
 // Text files of points are small next to drawing files; this bound keeps the read cheap.
-constexpr std::uint64_t kMaxPointFileBytes = 64ull << 20;
+constexpr FileLimit kPointFileLimit{64ull << 20, "a file of points"};
 
 bool IsDrawingPath(const std::string& path) {
     return std::filesystem::path(path).extension() == ".lom";
@@ -50,8 +51,13 @@ bool ParsePointLine(std::string_view line, Vector2& p) {
 // The points of a text file: blank lines and lines starting with '#' are skipped, and so is
 // a first line that is not a point (a CSV header).
 bool ReadPointFile(const std::string& path, std::vector<Vector2>& points, std::string& error) {
-    std::string text;
-    if (!ReadWholeFile(path, kMaxPointFileBytes, text, error)) return false;
+    const Result<std::vector<std::uint8_t>> read = ReadBoundedFile(path, kPointFileLimit);
+    if (!read.ok) {
+        error = read.error;
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(read.value.data()),
+                                read.value.size());
     std::size_t start = 0;
     int lineNumber = 0;
     bool first = true;
