@@ -2,7 +2,6 @@
 #include "cli/subcommands.h"
 
 #include "cli/options.h"
-#include "files/boundedread.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
 
@@ -14,17 +13,6 @@ bool FilesOnly(CommandContext& context, std::size_t count, std::vector<std::stri
     if (files.size() == count) return true;
     context.error = context.usage;
     return false;
-}
-
-bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& out,
-                   std::string& error) {
-    Result<std::string> read = ReadBoundedText(path, FileLimit{maxBytes, "it"});
-    if (!read.ok) {
-        error = std::move(read.error);
-        return false;
-    }
-    out = std::move(read.value);
-    return true;
 }
 
 bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error) {

@@ -31,10 +31,6 @@ struct CommandContext {
 // parser's message (an option given) or the usage line.
 bool FilesOnly(CommandContext& context, std::size_t count, std::vector<std::string>& files);
 
-// A regular text file of up to maxBytes whole (files/boundedread.h), or a one-line error
-// naming it.
-bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& out,
-                   std::string& error);
 // A drawing file read and checked as the editor reads it.
 bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error);
 
