@@ -16,6 +16,7 @@
 #include "analysis/conversion.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/pageapp.h"
 #include "cli/subcommands.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
@@ -30,13 +31,6 @@
 namespace lom::cli {
 
 namespace {
-
-// Qt's own chatter (such as a missing runtime directory, which a headless run does not
-// need) would break the rule of one line on standard error; its real failures still reach it.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "lomtool: %s\n", OneLine(message.toLocal8Bit().toStdString()).c_str());
-}
 
 // A DXF file by the ending of its name, in any case.
 bool IsDxfPath(const std::string& path) {
@@ -98,6 +92,7 @@ bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, s
 }  // namespace
 
 bool RunExport(CommandContext& context) {
+    if (IsAnimationExport(context.args)) return RunExportAnimation(context);
     std::vector<OptionSpec> specs = {ValueOption("--dpi"),
                                      FlagOption("--comb"),
                                      RepeatableOption("--construction"),
@@ -204,12 +199,8 @@ bool RunExport(CommandContext& context) {
 
     // Pages need fonts and paint devices, but never a display.
     std::unique_ptr<QGuiApplication> app;
-    if (*format == PictureFormat::Pdf || *format == PictureFormat::Png) {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(QuietQtMessages);
-        if (!QGuiApplication::instance())
-            app = std::make_unique<QGuiApplication>(context.argc, context.argv);
-    }
+    if (*format == PictureFormat::Pdf || *format == PictureFormat::Png)
+        app = PageApplication(context.argc, context.argv);
     PictureOptions options;
     options.dpi = dpi;
     const WriteResult result = WritePicture(list, output, *format, std::move(options));

@@ -39,6 +39,10 @@ bool RunSample(CommandContext& context);
 bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
+// export of a construction as frames (animation_export.cpp): taken when the output is a GIF
+// or --frames is given.
+bool IsAnimationExport(const std::vector<std::string>& args);
+bool RunExportAnimation(CommandContext& context);
 bool RunImport(CommandContext& context);
 bool RunCheck(CommandContext& context);
 bool RunMeasure(CommandContext& context);
