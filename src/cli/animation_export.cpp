@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -19,6 +18,7 @@
 #include "qtsurface/animation.h"
 #include "qtsurface/pageexport.h"
 #include "qtsurface/pictureexport.h"
+#include "text/number.h"
 
 namespace lom::cli {
 
@@ -42,11 +42,10 @@ double AnimationFrameT(const Curve& curve, int k, int count) {
 }
 
 LabelItem AnimationFrameLabel(double t) {
-    char text[48];
-    std::snprintf(text, sizeof text, "t = %.4g", t);
+    const std::string text = "t = " + SignificantText(t, 4);
     // Clear of the page's corner by a centimetre, left aligned by its centre.
     const double size = 0.4;
-    const double width = 0.6 * size * static_cast<double>(std::string(text).size());
+    const double width = 0.6 * size * static_cast<double>(text.size());
     return LabelItem{
         {kSheet.xMin + 1.0 + width / 2, kSheet.yMax - 1.0}, text, RgbColor(0, 0, 0), size};
 }
