@@ -24,6 +24,7 @@
 #include "analysis/forms.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfstyle.h"
+#include "interchange/fitspline.h"
 #include "interchange/import.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
@@ -575,6 +576,83 @@ class Pass {
         return true;
     }
 
+    // A finite number of a group, or a failure naming it.
+    bool Real(const Group& g, const RawEntity& e, double& out) {
+        const std::optional<double> v = ParseReal(g.value);
+        if (!v || !std::isfinite(*v)) {
+            return Fail(At(g.line) + ": group " + std::to_string(g.code) + " of " + Entity(e) +
+                        " is " + Shown(g.value) + ", not a finite number");
+        }
+        out = *v;
+        return true;
+    }
+
+    // A SPLINE given by its fit points only: the interpolating cubic through them, handed to
+    // dxflib as the spline of its control points and knots.
+    bool FitPointSpline(const RawEntity& e) {
+        std::vector<Vector2> fit;
+        std::optional<Vector2> start, end;
+        int fitYs = 0;
+        for (const Group& g : e.groups) {
+            double v = 0.0;
+            switch (g.code) {
+                case 11:
+                    if (!Real(g, e, v)) return false;
+                    fit.emplace_back(v, 0.0);
+                    break;
+                case 21:
+                    if (!Real(g, e, v)) return false;
+                    if (static_cast<int>(fit.size()) <= fitYs) {
+                        return Fail(At(g.line) + ": " + Entity(e) +
+                                    " has a y coordinate before its fit point's x coordinate");
+                    }
+                    fit[static_cast<std::size_t>(fitYs++)].y = v;
+                    break;
+                case 12:
+                case 22:
+                    if (!Real(g, e, v)) return false;
+                    if (!start) start = Vector2();
+                    (g.code == 12 ? start->x : start->y) = v;
+                    break;
+                case 13:
+                case 23:
+                    if (!Real(g, e, v)) return false;
+                    if (!end) end = Vector2();
+                    (g.code == 13 ? end->x : end->y) = v;
+                    break;
+                default:
+                    break;
+            }
+        }
+        const std::optional<FitSpline> cubic = InterpolatingCubic(fit, start, end);
+        if (!cubic) {
+            out_.skipped.Add("spline without control points or two fit points",
+                             "splines without control points or two fit points");
+            return true;
+        }
+        Emit(0, e.type);
+        Emit(72, std::to_string(cubic->knots.size()));
+        Emit(73, std::to_string(cubic->points.size()));
+        Emit(74, "0");
+        const std::string where = Entity(e);
+        for (const Group& g : e.groups) {
+            const bool shape = g.code == 70 || g.code == 71 || g.code == 40 || g.code == 41 ||
+                               g.code == 10 || g.code == 20 || g.code == 30;
+            if (!shape && Forwarded(e.type, g.code) && !EmitChecked(g, where)) return false;
+        }
+        Emit(70, "8");
+        Emit(71, "3");
+        for (const double u : cubic->knots) Emit(40, RealText(u));
+        for (const Vector2& p : cubic->points) {
+            Emit(10, RealText(p.x));
+            Emit(20, RealText(p.y));
+            Emit(30, "0.0");
+        }
+        out_.entityLines.push_back(e.line);
+        out_.types.push_back(e.type);
+        return true;
+    }
+
     // dxflib takes the counts as the sizes of what it allocates and fills by position: they
     // must match what follows, and they are given first.
     bool Spline(RawEntity& e) {
@@ -619,10 +697,7 @@ class Pass {
             }
             kept.push_back(g);
         }
-        if (controls == 0) {
-            out_.skipped.Add("spline without control points", "splines without control points");
-            return true;
-        }
+        if (controls == 0) return FitPointSpline(e);
         const auto mismatch = [&](const char* what, long long given, long long announced) {
             return Fail(Entity(e) + ": " + std::to_string(given) + " " + what + " where " +
                         std::to_string(announced) + " are announced");
@@ -980,6 +1055,18 @@ class Builder {
         return true;
     }
 
+    bool Nurbs(std::vector<Vector3> points, std::vector<double> knots, int order, int samples) {
+        const int n = static_cast<int>(points.size());
+        if (!Finite(points) || !Room(static_cast<std::uint64_t>(samples))) return false;
+        PointList3 list(n, RgbColor(Black), 0.025);
+        list.points = std::move(points);
+        DoubleArray u(static_cast<int>(knots.size()));
+        u.data = std::move(knots);
+        curves.emplace_back(list, u,
+                            Settings(CurveKind::Nurbs, samples, order, CurveShape::BeginToEnd));
+        return true;
+    }
+
     bool BSpline(std::vector<Vector3> points, int order, CurveShape shape, int samples) {
         const int n = static_cast<int>(points.size());
         if (!Finite(points) || !Room(static_cast<std::uint64_t>(samples))) return false;
@@ -1185,6 +1272,15 @@ class Builder {
             points.emplace_back(c.z, c.z * q.y, c.z * q.z);
         }
         if (!Finite(points)) return false;
+        const int spans = static_cast<int>(m - static_cast<std::size_t>(p));
+        const int samples = static_cast<int>(
+            std::min<long long>(kMaxSampleCount, std::max<long long>(401, 16LL * spans + 1)));
+        // Every spline as one NURBS curve with its own knots and weights, when its order and
+        // knots make one; a higher degree or a knot repeated beyond the order as Bezier
+        // pieces.
+        if (p + 1 <= kMaxNurbsOrder && NurbsKnotError(u, p + 1, static_cast<int>(m) - 1).empty()) {
+            return Nurbs(std::move(points), u, p + 1, samples);
+        }
 
         const double first = u.front(), last = u.back();
         const double tolerance = kUniformTolerance * (last - first) / static_cast<double>(u.size());
@@ -1198,13 +1294,10 @@ class Builder {
             clamped = near(u[i], expected);
         }
         if (clamped && m == pp + 1) return Bezier(std::move(points));
-        const int spans = static_cast<int>(m - pp);
         if (p > kMaxSplineDegree) {
             return Fail("degree " + std::to_string(p) + " is beyond " +
                         std::to_string(kMaxSplineDegree) + " for a spline of several spans");
         }
-        const int samples = static_cast<int>(
-            std::min<long long>(kMaxSampleCount, std::max<long long>(401, 16LL * spans + 1)));
         if (clamped) return BSpline(std::move(points), p + 1, CurveShape::BeginToEnd, samples);
         bool uniform = true;
         const double step = (last - first) / static_cast<double>(u.size() - 1);
