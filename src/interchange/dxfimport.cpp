@@ -252,12 +252,21 @@ struct RawEntity {
     std::vector<Group> groups;
 };
 
+// The knots and control points (x, y, weight) of a SPLINE, read by the first pass: dxflib is
+// given the spline's other groups only, since reading its numbers a second time would take
+// most of the import's time.
+struct SplineValues {
+    std::vector<double> knots;
+    std::vector<Vector3> controls;
+};
+
 struct FirstPass {
     bool ok = false;
     std::string error;
-    std::string forwarded;           // the groups dxflib is given, as DXF text
-    std::vector<int> entityLines;    // of every entity given, in order
-    std::vector<std::string> types;  // their types
+    std::string forwarded;              // the groups dxflib is given, as DXF text
+    std::vector<int> entityLines;       // of every entity given, in order
+    std::vector<std::string> types;     // their types
+    std::vector<SplineValues> splines;  // of every SPLINE given, in order
     SkipCounter skipped;
 };
 
@@ -630,24 +639,30 @@ class Pass {
                              "splines without control points or two fit points");
             return true;
         }
+        SplineValues values;
+        values.knots = cubic->knots;
+        for (const Vector2& p : cubic->points) values.controls.emplace_back(p.x, p.y, 1.0);
+        return GiveSpline(e, std::move(values), 3);
+    }
+
+    // A spline for dxflib: its style, flags and degree, no counts, knots or points; those
+    // go with the first pass.
+    bool GiveSpline(const RawEntity& e, SplineValues values, std::optional<int> degree) {
         Emit(0, e.type);
-        Emit(72, std::to_string(cubic->knots.size()));
-        Emit(73, std::to_string(cubic->points.size()));
+        Emit(72, "0");
+        Emit(73, "0");
         Emit(74, "0");
         const std::string where = Entity(e);
         for (const Group& g : e.groups) {
-            const bool shape = g.code == 70 || g.code == 71 || g.code == 40 || g.code == 41 ||
-                               g.code == 10 || g.code == 20 || g.code == 30;
-            if (!shape && Forwarded(e.type, g.code) && !EmitChecked(g, where)) return false;
+            const bool number = g.code == 40 || g.code == 41 || g.code == 10 || g.code == 20 ||
+                                g.code == 30 || (degree && (g.code == 70 || g.code == 71));
+            if (!number && Forwarded(e.type, g.code) && !EmitChecked(g, where)) return false;
         }
-        Emit(70, "8");
-        Emit(71, "3");
-        for (const double u : cubic->knots) Emit(40, RealText(u));
-        for (const Vector2& p : cubic->points) {
-            Emit(10, RealText(p.x));
-            Emit(20, RealText(p.y));
-            Emit(30, "0.0");
+        if (degree) {
+            Emit(70, "8");
+            Emit(71, std::to_string(*degree));
         }
+        out_.splines.push_back(std::move(values));
         out_.entityLines.push_back(e.line);
         out_.types.push_back(e.type);
         return true;
@@ -709,8 +724,31 @@ class Pass {
         if (ys != controls) return mismatch("y coordinates", ys, controls);
         if (weights != 0 && weights != controls) return mismatch("weights", weights, controls);
         e.groups = std::move(kept);
-        // Fit points are not used; dxflib is told of none.
-        return Give(e, {{72, knots}, {73, controls}, {74, 0}});
+        // The numbers, read once: knots and points in the order they come, the weights
+        // (which files write before or among the points) to the points in their order.
+        SplineValues values;
+        values.knots.reserve(static_cast<std::size_t>(knots));
+        values.controls.reserve(static_cast<std::size_t>(controls));
+        std::vector<double> weightValues;
+        std::size_t y = 0;
+        for (const Group& g : e.groups) {
+            if (g.code != 40 && g.code != 10 && g.code != 20 && g.code != 41) continue;
+            double v = 0.0;
+            if (!Real(g, e, v)) return false;
+            if (g.code == 40) values.knots.push_back(v);
+            if (g.code == 10) values.controls.emplace_back(v, 0.0, 1.0);
+            if (g.code == 20) {
+                if (y >= values.controls.size()) {
+                    return Fail(At(g.line) + ": " + Entity(e) +
+                                " has a y coordinate before its point's x coordinate");
+                }
+                values.controls[y++].y = v;
+            }
+            if (g.code == 41) weightValues.push_back(v);
+        }
+        for (std::size_t i = 0; i < weightValues.size(); ++i)
+            values.controls[i].z = weightValues[i];
+        return GiveSpline(e, std::move(values), std::nullopt);
     }
 
     bool LwPolyline(const RawEntity& e) {
@@ -867,6 +905,7 @@ class Collector final : public DL_CreationAdapter {
         e.degree = static_cast<int>(d.degree);
         e.flags = d.flags;
     }
+    // Knots and control points come from the first pass (SplineValues); dxflib is given none.
     void addControlPoint(const DL_ControlPointData& d) override {
         if (entities.empty() || entities.back().kind != Assembled::Spline) {
             lost = true;
@@ -1379,6 +1418,20 @@ ImportResult Read(std::span<const std::uint8_t> bytes) {
             return ImportResult::Refused("the DXF text could not be read");
     }
     if (collector.lost || collector.entities.size() != pass.entityLines.size()) {
+        return ImportResult::Refused("the DXF reader lost track of the entities");
+    }
+    // The splines' numbers, in the order of the splines.
+    std::size_t spline = 0;
+    for (Assembled& e : collector.entities) {
+        if (e.kind != Assembled::Spline) continue;
+        if (spline >= pass.splines.size() || !e.knots.empty() || !e.controls.empty()) {
+            return ImportResult::Refused("the DXF reader lost track of the entities");
+        }
+        e.knots = std::move(pass.splines[spline].knots);
+        e.controls = std::move(pass.splines[spline].controls);
+        ++spline;
+    }
+    if (spline != pass.splines.size()) {
         return ImportResult::Refused("the DXF reader lost track of the entities");
     }
     Builder builder(UnitScale(collector.units), collector.layers);
