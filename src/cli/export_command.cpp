@@ -134,9 +134,7 @@ bool RunExport(CommandContext& context) {
         }
     }
     if (positional.size() != 2) {
-        context.error =
-            "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N] "
-            "[--comb] [--construction N:T] [--basis N[:T]] [--compare N] [--raise N]";
+        context.error = context.usage;
         return false;
     }
     const std::string& input = positional[0];

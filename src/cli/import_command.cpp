@@ -9,8 +9,10 @@
 namespace lom::cli {
 
 bool RunImport(CommandContext& context) {
-    const std::string& source = context.args[0];
-    const std::string& target = context.args[1];
+    std::vector<std::string> files;
+    if (!FilesOnly(context, 2, files)) return false;
+    const std::string& source = files[0];
+    const std::string& target = files[1];
     const ImportResult imported = ImportFile(source);
     if (!imported.ok) {
         context.error = imported.error;

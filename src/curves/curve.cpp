@@ -37,6 +37,10 @@ Curve::Curve(const PointList2& groups, const IntArray& groupSizes_, const CurveS
     ComputeHermiteRoeschel(groups, groupSizes_, settings);
 }
 
+Curve::Curve(const PointList3& points, const DoubleArray& knots_, const CurveSettings& settings) {
+    ComputeNurbs(points, knots_, settings);
+}
+
 CurveSettings Curve::Settings() const {
     CurveSettings s;
     s.kind = kind;
@@ -103,6 +107,7 @@ void Curve::Compute(const PointList3& points, const CurveSettings& settings) {
     controlPoints.lineWidth = kControlPolygonWidth;
     StoreSettings(settings);
     CheckSettings(true);
+    if (kind != CurveKind::Nurbs) knotVector.Release();
 
     switch (kind) {
         case CurveKind::Interpolation:
@@ -123,6 +128,9 @@ void Curve::Compute(const PointList3& points, const CurveSettings& settings) {
         case CurveKind::HermiteRoeschel:
             if (previousKind == CurveKind::HermiteRoeschel)
                 RebuildHermiteRoeschelWindows(points, settings);
+            break;
+        case CurveKind::Nurbs:
+            ComputeNurbsFromControlPoints();
             break;
         default:
             // Kind 6 keeps its groups; unknown kinds are stored and drawn as (0, 0).
@@ -251,6 +259,8 @@ Vector2 Curve::PointOfKind(double t) const {
             return HermitePointAt(t);
         case CurveKind::HermiteRoeschel:
             return HermiteRoeschelPointAt(t);
+        case CurveKind::Nurbs:
+            return NurbsPointAt(t);
         default:
             return {};
     }
@@ -318,6 +328,9 @@ void Curve::SetWeight(int index, double weight) {
     } else if (kind == CurveKind::Roeschel) {
         UpdateRoeschelCopies(index);
         BuildRoeschelForm();
+    } else if (kind == CurveKind::Nurbs) {
+        if (index < extendedPoints.count) extendedPoints.At(index) = p;
+        BuildNurbsForm();
     }
 }
 
@@ -352,6 +365,12 @@ void Curve::Assign(const Curve& other) {
             const PointList2 g = other.groupPoints;
             const IntArray gs = other.groupSizes;
             ComputeHermiteRoeschel(g, gs, black);
+            break;
+        }
+        case CurveKind::Nurbs: {
+            const PointList3 p = other.controlPoints;
+            const DoubleArray u = other.knotVector;
+            ComputeNurbs(p, u, black);
             break;
         }
         default: {

@@ -16,6 +16,7 @@ enum class CurveKind : int {
     Taylor = 5,
     Hermite = 6,
     HermiteRoeschel = 7,
+    Nurbs = 8,
 };
 
 enum class CurveShape : int { Ordinary = 0, BeginToEnd = 1, Closed = 2 };
@@ -28,6 +29,10 @@ constexpr bool HasPointGroups(CurveKind kind) {
     return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
            kind == CurveKind::HermiteRoeschel;
 }
+
+// The orders a NURBS curve (kind 8) may have: degree 1 to 29.
+inline constexpr int kMinNurbsOrder = 2;
+inline constexpr int kMaxNurbsOrder = 30;
 
 struct CurveSettings {
     CurveKind kind = CurveKind::Interpolation;

@@ -26,6 +26,8 @@ const char* KindName(int kind) {
             return "Hermite";
         case CurveKind::HermiteRoeschel:
             return "HermiteRoeschel";
+        case CurveKind::Nurbs:
+            return "Nurbs";
         default:
             return "unknown";
     }
@@ -150,8 +152,8 @@ class Builder {
         const Json* kind = Find(v, "kind");
         if (!kind) return Fail(v, where, "the member \"kind\" is missing");
         if (!Int32(*kind, where + ".kind", r.kind)) return false;
-        if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::HermiteRoeschel) {
-            return Fail(*kind, where + ".kind", "kinds are 1 to 7");
+        if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::Nurbs) {
+            return Fail(*kind, where + ".kind", "kinds are 1 to 8");
         }
         const bool groups = HasPointGroups(r.Kind());
         auto allowed = [&](const std::string& name) {
@@ -162,6 +164,7 @@ class Builder {
             for (const char* c : common) {
                 if (name == c) return true;
             }
+            if (r.Kind() == CurveKind::Nurbs) return name == "controlPoints" || name == "knots";
             if (!groups) return name == "controlPoints";
             if (name == "groupPoints") return true;
             if (r.Kind() == CurveKind::Taylor) return name == "t0";
@@ -210,6 +213,16 @@ class Builder {
         } else {
             for (std::size_t i = 0; i < flat.size(); i += 3) {
                 r.controlPoints.emplace_back(flat[i], flat[i + 1], flat[i + 2]);
+            }
+        }
+        if (r.Kind() == CurveKind::Nurbs) {
+            const Json* knots = Find(v, "knots");
+            if (knots) {
+                if (!Doubles(*knots, where + ".knots", 0, r.knots)) return false;
+            } else if (r.order >= kMinNurbsOrder && r.order <= kMaxNurbsOrder) {
+                // Left out: clamped and uniform over [0, 1]; a bad order is refused below.
+                r.knots =
+                    ClampedUniformKnots(static_cast<int>(r.controlPoints.size()) - 1, r.order).data;
             }
         }
         if (r.Kind() == CurveKind::Taylor && !Find(v, "t0")) {
@@ -348,6 +361,10 @@ void AppendRecord(std::string& out, const DrawingRecord& r) {
     } else {
         member("controlPoints");
         AppendList(out, r.controlPoints, AppendHomogeneous, in);
+    }
+    if (r.Kind() == CurveKind::Nurbs) {
+        member("knots");
+        AppendInline(out, r.knots, AppendDouble);
     }
     out += "\n    }";
 }

@@ -71,10 +71,11 @@ struct DrawingRecord {
     RgbColor pointListColor;
     double pointListLineWidth = 0.025;
     double t0 = 0.0;                       // kind 5 only
-    std::vector<Vector3> controlPoints;    // kinds 1 to 4: (w, w*X, w*Y)
+    std::vector<Vector3> controlPoints;    // kinds 1 to 4 and 8: (w, w*X, w*Y)
     std::vector<Vector2> groupPoints;      // kinds 5 to 7
     std::vector<double> nodes;             // kind 6 only
     std::vector<std::int32_t> groupSizes;  // kinds 6 and 7
+    std::vector<double> knots;             // kind 8: lastIndex + order + 1 values
 
     // Number of points the record stores (lastIndex + 1).
     std::size_t PointCount() const;

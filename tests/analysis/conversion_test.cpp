@@ -60,9 +60,9 @@ TEST_P(PiecesTest, PiecesReproduceTheCurve) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, PiecesTest, ::testing::ValuesIn(test::AllKindsAndShapes()),
-                         [](const auto& info) {
-                             return "Kind" + std::to_string(static_cast<int>(info.param.kind)) +
-                                    "Shape" + std::to_string(static_cast<int>(info.param.shape));
+                         [](const auto& row) {
+                             return "Kind" + std::to_string(static_cast<int>(row.param.kind)) +
+                                    "Shape" + std::to_string(static_cast<int>(row.param.shape));
                          });
 
 // The number and degree of the pieces follow the kind's structure.

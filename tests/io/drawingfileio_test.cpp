@@ -289,7 +289,7 @@ TEST_F(DrawingFileOnDisk, OpeningReportsMissingOddAndDamagedFiles) {
     const DrawingReadResult read = ReadDrawingFile(damaged.string());
     EXPECT_FALSE(read.ok);
     EXPECT_FALSE(read.cannotOpen);
-    EXPECT_EQ(read.error, "record 0 at byte 0: unknown kind 9 (kinds are 1 to 7)");
+    EXPECT_EQ(read.error, "record 0 at byte 0: unknown kind 9 (kinds are 1 to 8)");
     EXPECT_TRUE(read.curves.empty());
 
     const fs::path empty = dir_ / "empty.lom";
