@@ -98,8 +98,9 @@ void Convert(int command, ViewCore& core, ModeMachine& modes, Overlays& overlays
     const char* stepName = "To Bezier pieces";
     std::optional<PointList3> replacedPolygon;
     if (command == cmd::kRaiseDegree) {
+        const std::span<const Vector3> valid = curve.ValidControlPoints();
         PointList3 old = curve.controlPoints;
-        old.points.resize(static_cast<std::size_t>(std::clamp(curve.lastIndex + 1, 0, old.count)));
+        old.points.assign(valid.begin(), valid.end());
         old.count = static_cast<int>(old.points.size());
         replacedPolygon = std::move(old);
         CurveResult r = ElevateBezier(curve);

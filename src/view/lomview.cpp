@@ -209,10 +209,8 @@ void CLomView::DrawSelection(Surface& s) {
     if (!c) return;
     core_.viewport.DrawPolyline(s, c->Samples()->points, kSelectionColor,
                                 c->lineWidth + kSelectionExtraWidth);
-    const int last = std::min(c->lastIndex, c->controlPoints.count - 1);
-    for (int i = 0; i <= last; ++i)
-        core_.DrawMarkerAt(s, c->controlPoints.At(i).FromHomogeneous(), kSelectionColor,
-                           RgbColor(White));
+    for (const Vector3& p : c->ValidControlPoints())
+        core_.DrawMarkerAt(s, p.FromHomogeneous(), kSelectionColor, RgbColor(White));
 }
 
 void CLomView::DrawControlPolygon(Surface& surface, const Curve& curve) {

@@ -91,7 +91,7 @@ void Overlays::SetMarkedParameter(std::optional<double> t) {
 void Overlays::SetHighlightedPoint(int index) {
     const Curve* c = core_.SelectedCurve();
     const int valid =
-        c && index >= 0 && index <= std::min(c->lastIndex, c->controlPoints.count - 1) ? index : -1;
+        c && index >= 0 && index < static_cast<int>(c->ValidControlPoints().size()) ? index : -1;
     if (valid == HighlightedPoint()) return;
     pointCurve_ = valid >= 0 ? core_.selection.selected : -1;
     pointIndex_ = valid;
@@ -216,11 +216,11 @@ int Overlays::HighlightedPoint() const {
 int Overlays::SelectedPointNear(Vector2 w) const {
     const Curve* c = core_.SelectedCurve();
     if (!c) return -1;
-    const int last = std::min(c->lastIndex, c->controlPoints.count - 1);
+    const std::span<const Vector3> points = c->ValidControlPoints();
     int best = -1;
     double bestDistance = core_.PickRadius();
-    for (int i = 0; i <= last; ++i) {
-        const double d = (c->controlPoints.At(i).FromHomogeneous() - w).Length();
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+        const double d = (points[static_cast<std::size_t>(i)].FromHomogeneous() - w).Length();
         if (d <= bestDistance) {
             bestDistance = d;
             best = i;
@@ -312,8 +312,7 @@ void Overlays::FillConstructPage(DisplayList& list, double markerSize) const {
             if (b.Empty()) continue;
             drawing.Add({b.xMin, b.yMin});
             drawing.Add({b.xMax, b.yMax});
-            for (int i = 0; i <= std::min(curve.lastIndex, curve.controlPoints.count - 1); ++i)
-                drawing.Add(curve.controlPoints.At(i).FromHomogeneous());
+            for (const Vector3& p : curve.ValidControlPoints()) drawing.Add(p.FromHomogeneous());
         }
         AddBasisPicture(list, *c, ShownParameter(), BasisPictureCorner(drawing));
     }

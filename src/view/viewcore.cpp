@@ -174,10 +174,10 @@ std::vector<ControlPointPick> ViewCore::ControlPointsNear(Vector2 p) const {
     const std::vector<Curve>& curves = Curves();
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const Curve& c = curves[i];
-        const int last = std::min(c.lastIndex, c.controlPoints.count - 1);
-        for (int j = 0; j <= last; ++j) {
-            const double d = (c.controlPoints.At(j).FromHomogeneous() - p).Length();
-            if (d <= reach) found.push_back({d, {static_cast<int>(i), j}});
+        const std::span<const Vector3> points = c.ValidControlPoints();
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            const double d = (points[j].FromHomogeneous() - p).Length();
+            if (d <= reach) found.push_back({d, {static_cast<int>(i), static_cast<int>(j)}});
         }
     }
     std::stable_sort(found.begin(), found.end(),
@@ -245,10 +245,8 @@ void ViewCore::DrawCurveIn(Surface& s, const Curve& curve, RgbColor color, bool 
     if (!withPolygon || !curve.showPolygon) return;
     PointList3 points = curve.controlPoints;
     points.color = color;
-    const int count = std::clamp(curve.lastIndex + 1, 0, curve.controlPoints.count);
-    points.points.resize(static_cast<std::size_t>(count));
-    points.count = count;
-    DrawPointsPolygon(s, points, curve.kind, curve.shape);
+    DrawPolygon(*this, s, ControlPolygonFor(points, curve.lastIndex + 1, curve.kind, curve.shape),
+                color);
 }
 
 void ViewCore::FillDrawing(DisplayList& list, double markerSize) const {

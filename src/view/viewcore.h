@@ -33,7 +33,7 @@ struct ControlPointPick {
 
 class ViewCore {
   public:
-    explicit ViewCore(Host& host) : host(host) {}
+    explicit ViewCore(Host& platform) : host(platform) {}
 
     // The one edit path: applies `edit` to the drawing (limits checked on the change only),
     // records it, moves the selection and the current curve, and tells the host (the
