@@ -184,9 +184,11 @@ bool ImportDrawing(ViewCore& core) {
         const double ms = static_cast<double>(core.host.Milliseconds() - start);
         progress(ms > 0.0 ? ms / (ms + kImportHalfMs) : 0.0);
     }
-    if (!cancelled) progress(1.0);
-    ReportCancel(core, kImportCancelled, cancelled);
-    if (cancelled) {
+    // Once the reading is done, a cancel comes too late to stop anything.
+    const bool stopped = cancelled;
+    if (!stopped) progress(1.0);
+    ReportCancel(core, kImportCancelled, stopped);
+    if (stopped) {
         core.cancelledImports.push_back(std::move(reading));
         return false;
     }

@@ -8,6 +8,7 @@
 #include "fakehost.h"
 #include "io/drawingfile.h"
 #include "support/settingsprint.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
@@ -18,11 +19,6 @@ using enum CurveShape;
 using enum Parametrization;
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every file dialog proposes "drawing" and hides read-only files, asking before overwriting.
 void ExpectDialog(const FileDialogSpec& d, const std::string& extension, const std::string& filter,

@@ -6,8 +6,8 @@
 
 #include "fakehost.h"
 #include "geometry/sampling.h"
-#include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "support/builders.h"
 #include "support/settingsprint.h"
 #include "view/commands.h"
 
