@@ -24,6 +24,10 @@ ViewParts CLomView::Parts() {
 
 void CLomView::StateChanged() {
     core_.StateChanged();
+    ModeMayHaveChanged();
+}
+
+void CLomView::ModeMayHaveChanged() {
     if (modes_.CurrentMode() != shownMode_ || core_.dragKind != shownDrag_) {
         shownMode_ = modes_.CurrentMode();
         shownDrag_ = core_.dragKind;
@@ -91,6 +95,7 @@ void CLomView::OnMouseMove(int deviceX, int deviceY) {
     const bool idle = modes_.CurrentMode() == ModeMachine::Idle && core_.dragKind == 0;
     overlays_.MouseAt(deviceX, deviceY, idle);
     if (!idle) modes_.MoveTo(core_.DeviceToWorld(deviceX, deviceY));
+    ModeMayHaveChanged();
 }
 
 void CLomView::OnLeftButtonUp(int, int) {

@@ -165,6 +165,7 @@ class CLomView {
     bool StepSelection(int step);
     // Tells the host the state changed, and the mode when it did.
     void StateChanged();
+    void ModeMayHaveChanged();
 
     ViewCore core_;
     ModeMachine modes_{core_};

@@ -157,11 +157,12 @@ void ViewCore::SnapToGrid(Vector2& p) const {
 // ---- Picking -----------------------------------------------------------------------------
 
 std::vector<int> ViewCore::CurvesNear(Vector2 p) const {
-    if (pickIndexRevision_ != drawing.Revision()) {
-        pickIndex_.Build(Curves());
-        pickIndexRevision_ = drawing.Revision();
-    }
-    const std::vector<std::pair<double, int>> found = pickIndex_.Near(p, PickRadius());
+    const PickIndex& index = pickIndex_.Get(drawing.Revision(), [this] {
+        PickIndex built;
+        built.Build(Curves());
+        return built;
+    });
+    const std::vector<std::pair<double, int>> found = index.Near(p, PickRadius());
     std::vector<int> result;
     result.reserve(found.size());
     for (const auto& f : found) result.push_back(f.second);

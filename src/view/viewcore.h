@@ -15,6 +15,7 @@
 #include "output/viewport.h"
 #include "view/drawing.h"
 #include "view/host.h"
+#include "view/memo.h"
 #include "view/pickindex.h"
 #include "view/selection.h"
 
@@ -113,8 +114,8 @@ class ViewCore {
     void Notify(const Host::DrawingChange& change, Repaint repaint, int selectedBefore,
                 int currentBefore);
 
-    mutable PickIndex pickIndex_;
-    mutable std::uint64_t pickIndexRevision_ = 0;
+    // The pick grid of the drawing at a revision, rebuilt by the first pick after a change.
+    Memo<std::uint64_t, PickIndex> pickIndex_;
     struct LastPick {
         Vector2 at;
         std::uint64_t revision = 0;
