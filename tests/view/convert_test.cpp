@@ -12,6 +12,7 @@
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
 #include "support/builders.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
@@ -45,14 +46,11 @@ void ExpectSamePoint(Vector2 got, Vector2 want, const char* what, double at) {
 
 class ConvertTest : public ViewFixture {
   protected:
-    ConvertTest()
-        : path(fs::temp_directory_path() /
-               ("lom_view_convert_" + std::to_string(::getpid()) + ".lom")) {
+    ConvertTest() {
         const DrawingWriteResult w = WriteDrawingFile(path.string(), EveryKindDrawing());
         EXPECT_TRUE(w.ok) << w.error;
         EXPECT_TRUE(view.OpenDrawingPath(path.string()));
     }
-    ~ConvertTest() override { fs::remove(path); }
 
     std::vector<std::uint8_t> Bytes() const { return SerializeDrawing(view.Curves()); }
     const Curve& At(std::size_t i) const { return view.Curves()[i]; }
@@ -86,7 +84,8 @@ class ConvertTest : public ViewFixture {
         EXPECT_EQ(Bytes(), before);
     }
 
-    fs::path path;
+    TempDir temp_;
+    fs::path path{temp_.File("drawing.lom")};
 };
 
 std::size_t IndexOfKind(const std::vector<Curve>& curves, CurveKind kind) {

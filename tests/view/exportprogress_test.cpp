@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "fakehost.h"
 #include "io/drawingfile.h"
 #include "output/drawingpicture.h"
@@ -48,11 +46,6 @@ class ProgressHost : public FakeHost {
 class ExportProgressTest : public ::testing::Test {
   protected:
     ExportProgressTest() {
-        dir = fs::temp_directory_path() /
-              ("lom_view_exportprogress_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         host.Attach(view);
 
         // Four curves of the largest sample count: several progress steps of the replay.
@@ -70,7 +63,6 @@ class ExportProgressTest : public ::testing::Test {
         EXPECT_TRUE(view.OpenDrawingPath(source));
         fs::remove(source);
     }
-    ~ExportProgressTest() override { fs::remove_all(dir); }
 
     std::string Export() {
         const std::string path = (dir / "out.eps").string();
@@ -79,7 +71,8 @@ class ExportProgressTest : public ::testing::Test {
         return path;
     }
 
-    fs::path dir;
+    TempDir temp_;
+    fs::path dir{temp_.Path()};
     ProgressHost host;
     CLomView view{host};
 };

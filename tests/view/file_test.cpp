@@ -3,8 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
-
 #include "fakehost.h"
 #include "io/drawingfile.h"
 #include "support/settingsprint.h"
@@ -32,15 +30,6 @@ void ExpectDialog(const FileDialogSpec& d, const std::string& extension, const s
 
 class FileTest : public ViewFixture {
   protected:
-    FileTest() {
-        dir = fs::temp_directory_path() /
-              ("lom_view_file_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~FileTest() override { fs::remove_all(dir); }
-
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
 
     void EnterTwoCurves() {
@@ -62,7 +51,8 @@ class FileTest : public ViewFixture {
         return path;
     }
 
-    fs::path dir;
+    TempDir temp_;
+    fs::path dir{temp_.Path()};
 };
 
 TEST_F(FileTest, SaveWithNoCurvesSaysSo) {

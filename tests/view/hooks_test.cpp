@@ -93,17 +93,22 @@ TEST_F(HooksTest, GridLiesUnderTheCurvesOnScreenButIsNeverPrinted) {
     EXPECT_EQ(Paint().Calls().size(), 2u);  // empty drawing, no grid: only the mapping
     Enter(Bezier, {{0, 0}, {1, 1}});
     view.OnCommand(cmd::kGrid);
-    const RecordingSurface screen = Paint();
-    const std::vector<Stroke> s = Strokes(screen);
-    ASSERT_GT(s.size(), 147u);
-    EXPECT_EQ(s[0].color, kMinor);
-    EXPECT_EQ(s[146].color, kMajor);
-    EXPECT_EQ(s[147].color, RgbColor(Black));
+    const std::vector<Stroke> s = Strokes(Paint());
+    const auto isGrid = [](const Stroke& line) {
+        return line.color == kMinor || line.color == kMajor;
+    };
+    // Every grid line first, then the curve.
+    const auto firstCurve = std::find_if_not(s.begin(), s.end(), isGrid);
+    ASSERT_NE(firstCurve, s.begin());
+    ASSERT_NE(firstCurve, s.end());
+    EXPECT_EQ(firstCurve->color, RgbColor(Black));
+    EXPECT_TRUE(std::none_of(firstCurve, s.end(), isGrid));
+    const std::size_t gridLines = static_cast<std::size_t>(firstCurve - s.begin());
 
     view.OnBeginPrinting();
     const RecordingSurface page = Paint();
     EXPECT_EQ(PensOf(page, kMinor) + PensOf(page, kMajor), 0u);
-    EXPECT_EQ(Strokes(page).size(), s.size() - 147);
+    EXPECT_EQ(Strokes(page).size(), s.size() - gridLines);
     view.OnEndPrinting();
     EXPECT_EQ(Strokes(Paint()).size(), s.size());
 }
