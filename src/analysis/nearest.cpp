@@ -6,14 +6,11 @@
 
 #include "analysis/differential.h"
 #include "geometry/sampling.h"
+#include "geometry/vector.h"
 
 namespace lom {
 
 namespace {
-
-double Dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
 
 // The parameter of every sample: the one sampling routine run on a curve that only notes
 // where it is evaluated, so that the parameters can never drift from the samples.

@@ -39,4 +39,19 @@ void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSample
     }
 }
 
+BoundingBox DrawingBounds(std::span<const Curve> curves, bool withControlPoints) {
+    BoundingBox box;
+    for (const Curve& curve : curves) {
+        const BoundingBox drawn = curve.Samples()->bounds;
+        if (!drawn.Empty()) {
+            box.Add({drawn.xMin, drawn.yMin});
+            box.Add({drawn.xMax, drawn.yMax});
+        }
+        if (!withControlPoints) continue;
+        const int last = std::min(curve.lastIndex, curve.controlPoints.count - 1);
+        for (int i = 0; i <= last; ++i) box.Add(curve.controlPoints.At(i).FromHomogeneous());
+    }
+    return box;
+}
+
 }  // namespace lom

@@ -115,7 +115,7 @@ bool SaveDrawing(ViewCore& core, DrawingFile& file) {
         path = *chosen;
         file.saveDialog.fileName = path;
     }
-    const DrawingWriteResult written = WriteDrawingFile(path, core.Curves());
+    const WriteResult written = WriteDrawingFile(path, core.Curves());
     if (!written.ok) {
         core.host.ShowExclamation("Cannot save file");
         return false;

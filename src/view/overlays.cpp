@@ -8,7 +8,7 @@
 #include "output/analysisplots.h"
 #include "output/basispicture.h"
 #include "output/drawingpicture.h"
-#include "output/epswriter.h"
+#include "text/number.h"
 
 namespace lom {
 
@@ -306,15 +306,8 @@ void Overlays::FillConstructPage(DisplayList& list, double markerSize) const {
     if (const PointList3* old = ReplacedPolygon())
         AddDashedPolygon(list, *old, kOldPolygon, markerSize);
     if (showBasis) {
-        BoundingBox drawing;
-        for (const Curve& curve : core_.Curves()) {
-            const BoundingBox& b = curve.Samples()->bounds;
-            if (b.Empty()) continue;
-            drawing.Add({b.xMin, b.yMin});
-            drawing.Add({b.xMax, b.yMax});
-            for (const Vector3& p : curve.ValidControlPoints()) drawing.Add(p.FromHomogeneous());
-        }
-        AddBasisPicture(list, *c, ShownParameter(), BasisPictureCorner(drawing));
+        AddBasisPicture(list, *c, ShownParameter(),
+                        BasisPictureCorner(DrawingBounds(core_.Curves(), true)));
     }
 }
 

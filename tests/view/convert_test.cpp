@@ -47,7 +47,7 @@ void ExpectSamePoint(Vector2 got, Vector2 want, const char* what, double at) {
 class ConvertTest : public ViewFixture {
   protected:
     ConvertTest() {
-        const DrawingWriteResult w = WriteDrawingFile(path.string(), EveryKindDrawing());
+        const WriteResult w = WriteDrawingFile(path.string(), EveryKindDrawing());
         EXPECT_TRUE(w.ok) << w.error;
         EXPECT_TRUE(view.OpenDrawingPath(path.string()));
     }

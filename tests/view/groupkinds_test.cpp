@@ -28,7 +28,7 @@ std::vector<Vector2> Samples(const Curve& c) {
 class GroupKindsTest : public ViewFixture {
   protected:
     GroupKindsTest() {
-        const DrawingWriteResult w = WriteDrawingFile(path.string(), GroupKindDrawing());
+        const WriteResult w = WriteDrawingFile(path.string(), GroupKindDrawing());
         EXPECT_TRUE(w.ok) << w.error;
         EXPECT_TRUE(view.OpenDrawingPath(path.string()));
     }
