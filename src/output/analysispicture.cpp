@@ -101,7 +101,7 @@ Comb CurvatureComb(const Curve& curve, const CombSettings& settings) {
 namespace {
 
 // A tooth's line (2 points) and its tip on the line through the tips.
-constexpr std::uint64_t kPointsPerTooth = 3;
+constexpr std::uint64_t kPointsPerTooth = 3 + kPointsPerLine;
 
 void DrawComb(DisplayList& list, const Curve& curve, const Comb& comb) {
     const RgbColor teeth = Lighter(curve.color, 0.6);
@@ -177,7 +177,7 @@ bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t, Overla
     const std::optional<OsculatingCircle> c = OsculatingCircleAt(curve, t);
     if (!c || c->radius > kMaxCircleRadius) return false;
     // The circle, the radius and the centre's marker.
-    if (!budget.Take(kCircleSegments + 4)) return false;
+    if (!budget.Take(kCircleSegments + 4 + 3 * kPointsPerLine)) return false;
     const RgbColor color = Lighter(curve.color, 0.45);
     std::vector<Vector2> circle;
     circle.reserve(kCircleSegments + 1);
@@ -415,13 +415,14 @@ std::uint64_t ConstructionPoints(const Curve& curve) {
     switch (curve.kind) {
         case CurveKind::Interpolation:
         case CurveKind::Bezier:
-            // Each level's line and dots.
-            return n * (n + 1);
+            // Each level's line, and a dot (charged as a line) for each of its points.
+            return n * (n + 1) / 2 * (1 + kPointsPerLine) + n * kPointsPerLine;
         case CurveKind::BSpline:
             return static_cast<std::uint64_t>(std::max(curve.ExtendedPoints().count, 0)) +
-                   2 * k * k;
+                   k * k * (1 + kPointsPerLine);
         default:
-            return 2 * n + k * (kInterpolantSamples + 1 + 2 * k);
+            return n * (2 + kPointsPerLine) +
+                   k * (kInterpolantSamples + 1 + 2 * kPointsPerLine + k * (1 + kPointsPerLine));
     }
 }
 

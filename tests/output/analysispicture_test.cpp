@@ -49,7 +49,8 @@ Curve Wiggly() {
 TEST(OverlayBudgetTest, CombsThinToTheBudget) {
     const std::vector<Curve> curves(10, QuarterCircle(1));
     OverlayBudget budget;
-    budget.points = 10 * 3 * 20;
+    const std::uint64_t perTooth = 3 + kPointsPerLine;
+    budget.points = 10 * perTooth * 20;
     DisplayList list;
     AddCombs(list, curves, {1000, std::nullopt}, budget);
     EXPECT_TRUE(budget.limited);
@@ -61,7 +62,7 @@ TEST(OverlayBudgetTest, CombsThinToTheBudget) {
     DisplayList full;
     AddCombs(full, curves, {30, std::nullopt}, ample);
     EXPECT_FALSE(ample.limited);
-    EXPECT_EQ(ample.points, kMaxOverlayPoints - 10 * 3 * 30);
+    EXPECT_EQ(ample.points, kMaxOverlayPoints - 10 * perTooth * 30);
     // Nothing left: no circle, no construction beyond the point.
     OverlayBudget spent;
     spent.points = 0;
