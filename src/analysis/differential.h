@@ -65,7 +65,9 @@ class CurveDifferential {
   public:
     explicit CurveDifferential(const Curve& curve) : curve_(&curve), form_(curve) {}
     CurveGeometry At(double t) const;
-    double ArcLength(double t0, double t1) const;
+    // At most maxEvaluations evaluations beyond 15 a piece: the parts of a longer arc
+    // measured one after another share its bound.
+    double ArcLength(double t0, double t1, int maxEvaluations = kMaxArcLengthEvaluations) const;
 
   private:
     const Curve* curve_;
