@@ -172,7 +172,11 @@ double CurveDifferential::ArcLength(double t0, double t1, int maxEvaluations) co
     // The difference of the two rules overstates the Kronrod error of a smooth piece by
     // orders of magnitude; the bound asked of it is that much stricter than 1e-9. Each
     // split evaluates 30 points.
-    const int maxSplits = maxEvaluations / 30;
+    // Curves whose every evaluation is costly (de Boor's scheme at a high order) get fewer,
+    // so that the whole measure stays within about kArcLengthWork steps.
+    const double affordable = kArcLengthWork / std::max(form_.Cost(), 1.0);
+    const int maxSplits =
+        static_cast<int>(std::min(static_cast<double>(maxEvaluations), affordable) / 30);
     for (int split = 0; split < maxSplits && error > 1e-11 * total; ++split) {
         const Piece worst = pieces.top();
         const double mid = 0.5 * (worst.a + worst.b);

@@ -445,6 +445,22 @@ Jet<Vector3> BarycentricJet(const std::vector<double>& x, const std::vector<doub
 }  // namespace
 
 JetForm::JetForm(const Curve& c) : curve_(&c) {
+    // The schemes' costs, for the paths below that keep them.
+    const double n = static_cast<double>(
+        std::max({c.controlPoints.count, c.groupPoints.count, c.ExtendedPoints().count, 1}));
+    const double k = static_cast<double>(std::max(KindOrder(c), WindowOrder(c) + 1));
+    switch (c.kind) {
+        case CurveKind::BSpline:
+            cost_ = k * k;
+            break;
+        case CurveKind::Roeschel:
+        case CurveKind::HermiteRoeschel:
+            cost_ = k * k * k;
+            break;
+        default:
+            cost_ = n * n;
+            break;
+    }
     switch (c.kind) {
         case CurveKind::Interpolation: {
             const NodeSet set = InterpolationNodes(c);
@@ -455,6 +471,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
             weights_ = std::move(lambda);
             for (const int i : set.indices) values_.push_back(c.controlPoints.At(i));
             path_ = Path::Barycentric;
+            cost_ = static_cast<double>(nodes_.size());
             return;
         }
         case CurveKind::Bezier: {
@@ -466,6 +483,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
                 second_.push_back(first_[i + 1] - first_[i]);
             }
             path_ = Path::Bernstein;
+            cost_ = static_cast<double>(values_.size());
             return;
         }
         case CurveKind::Hermite: {
@@ -483,15 +501,18 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
                 weights_ = std::move(lambda);
                 for (const Vector2& v : c.groupPoints.points) values_.push_back(v.ToHomogeneous());
                 path_ = Path::Barycentric;
+                cost_ = static_cast<double>(nodes_.size());
                 return;
             }
             newton_ = GroupPolynomial(c);
             path_ = Path::Newton;
+            cost_ = static_cast<double>(newton_.c.size());
             return;
         }
         case CurveKind::Taylor:
             newton_ = GroupPolynomial(c);
             path_ = Path::Newton;
+            cost_ = static_cast<double>(newton_.c.size());
             return;
         case CurveKind::Roeschel: {
             if (!RoeschelBlends(c)) return;
@@ -502,6 +523,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
                 windows_.push_back(Lagrange(RoeschelWindow(c, w), c.ExtendedPoints()));
             }
             path_ = Path::RoeschelWindows;
+            cost_ = 2.0 * k * k;
             return;
         }
         case CurveKind::HermiteRoeschel: {
@@ -512,6 +534,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
                 windows_.push_back(WindowPolynomial(c, static_cast<int>(w)));
             }
             path_ = Path::HermiteWindows;
+            cost_ = 2.0 * k * k;
             return;
         }
         default:

@@ -470,6 +470,10 @@ void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBud
     }
     AddPieces(list, curve, c);
     AddLevels(list, curve, c);
+    // C(t) itself at infinity: neither it nor its tangent has a place.
+    if (!c.levels.empty() && !c.levels.back().empty() && !Drawable(curve, c.levels.back()[0])) {
+        return;
+    }
     const CurveGeometry g = GeometryAt(curve, t);
     if (g.tangent) {
         const Vector2 d = kTangentHalfLength * *g.tangent;
