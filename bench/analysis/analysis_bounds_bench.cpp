@@ -3,6 +3,7 @@
 // there is one, the path it replaced as the peer in the same run:
 //  - Joins/N: N identical lines (every end meets every other), 1,000 to 16,000 curves, and
 //    Chain/N, N curves end to end: time and peak heap grow linearly (Complexity oN).
+//  - ContinuityMarks/N: the editor's marks of the identical lines, labels placed.
 //  - Interpolation500, Bezier1001: the jets at the drawn samples (401) and the arc length
 //    of a 500-point interpolation curve and a 1001-point Bezier curve, and the jets alone;
 //    the peers evaluate forms::HomogeneousJet at each sample, which builds the kind's
@@ -116,6 +117,28 @@ void BM_Chain(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Chain)
+    ->RangeMultiplier(2)
+    ->Range(1000, 16000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+// The editor's continuity marks of the same drawings: the joins, then their labels placed.
+void BM_ContinuityMarks(benchmark::State& state) {
+    const std::vector<Curve> curves(static_cast<std::size_t>(state.range(0)), Line({0, 0}, {1, 1}));
+    double peak = 0.0;
+    std::size_t labels = 0;
+    for (auto _ : state) {
+        const PeakHeap heap;
+        DisplayList list;
+        AddContinuityMarks(list, ContinuityMarks(curves));
+        labels = list.LabelCount();
+        peak = heap.Megabytes();
+    }
+    state.counters["peakMB"] = peak;
+    state.counters["labels"] = static_cast<double>(labels);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ContinuityMarks)
     ->RangeMultiplier(2)
     ->Range(1000, 16000)
     ->Complexity(benchmark::oN)

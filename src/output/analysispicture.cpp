@@ -305,8 +305,32 @@ std::vector<ContinuityMark> ContinuityMarks(const std::vector<Curve>& curves) {
 }
 
 void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& marks, double size) {
-    std::vector<Vector2> placed;
-    placed.reserve(marks.size());
+    // The labels placed so far, in cells as wide and high as a label covers, so that a
+    // label is compared with those in its cell and the eight around it only.
+    const double cellWidth = 1.3 * size, cellHeight = 0.9 * size;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<Vector2>> placed;
+    const auto cellOf = [&](Vector2 p) {
+        const auto index = [](double v) {
+            // Far out the labels cannot be told apart anyway.
+            return static_cast<std::int64_t>(std::clamp(std::floor(v), -1e15, 1e15));
+        };
+        return std::pair<std::int64_t, std::int64_t>(index(p.x / cellWidth),
+                                                     index(p.y / cellHeight));
+    };
+    const auto covered = [&](Vector2 at) {
+        const auto [cx, cy] = cellOf(at);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const auto cell = placed.find({cx + dx, cy + dy});
+                if (cell == placed.end()) continue;
+                for (const Vector2 q : cell->second) {
+                    if (std::fabs(q.x - at.x) < cellWidth && std::fabs(q.y - at.y) < cellHeight)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
     for (const ContinuityMark& mark : marks) {
         if (mark.grade == Continuity::None) continue;
         const char* name = ContinuityName(mark.grade);
@@ -315,15 +339,11 @@ void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& ma
             0.7 * size * std::fabs(mark.side.x) + 0.4 * size * std::fabs(mark.side.y);
         double out = 0.45 * size + halfExtent;
         Vector2 at = mark.join + out * mark.side;
-        for (int tries = 0; tries < 8; ++tries) {
-            const bool covered = std::any_of(placed.begin(), placed.end(), [&](Vector2 q) {
-                return std::fabs(q.x - at.x) < 1.3 * size && std::fabs(q.y - at.y) < 0.9 * size;
-            });
-            if (!covered) break;
+        for (int tries = 0; tries < 8 && covered(at); ++tries) {
             out += size;
             at = mark.join + out * mark.side;
         }
-        placed.push_back(at);
+        placed[cellOf(at)].push_back(at);
         list.AddLabel({at, name, ContinuityColor(mark.grade), size});
     }
 }
