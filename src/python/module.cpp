@@ -330,6 +330,8 @@ iteration, append, insert, extend, pop and clear.)");
                 return d;
             }),
             py::arg("curves") = py::list(), "A drawing of the given curves.");
+    // lom.write([c1, c2], path), lom.check(curves, reference): a list serves as a drawing.
+    py::implicitly_convertible<py::list, PyDrawing>();
     cls.def("__len__", [](const PyDrawing& d) { return d.curves.size(); });
     cls.def("__getitem__", [](const PyDrawing& d, py::ssize_t i) { return d.curves[Index(d, i)]; });
     cls.def("__getitem__", [](const PyDrawing& d, const py::slice& s) {

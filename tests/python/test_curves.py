@@ -248,6 +248,17 @@ def test_the_drawing_is_a_list_of_the_curves_themselves(tmp_path):
     assert len(d) == 0 and repr(d) == "<lom.Drawing of 0 curves>"
 
 
+def test_a_list_of_curves_serves_as_a_drawing(tmp_path):
+    a, b = lom.Bezier([[0, 0], [1, 1]]), lom.BSpline([[0, 0], [1, 2], [3, 1]])
+    lom.write([a, b], tmp_path / "list.lom")
+    lom.write(lom.Drawing([a, b]), tmp_path / "drawing.lom")
+    assert (tmp_path / "list.lom").read_bytes() == (tmp_path / "drawing.lom").read_bytes()
+    assert lom.check([a, b], [b, a])["passed"]
+    with pytest.raises(TypeError):
+        lom.write([a, "b"], tmp_path / "never.lom")
+    assert not (tmp_path / "never.lom").exists()
+
+
 def test_a_copy_is_independent():
     a = lom.Bezier([[0, 0], [1, 1]])
     b = a.copy()
