@@ -49,6 +49,10 @@ CurveRef WrapRecord(DrawingRecord record);
 // A record checked as the reader checks a file; ValueError with the reader's message.
 DrawingRecord CheckedRecord(const DrawingRecord& record);
 
+// Pickling: the records as the file stores them, read back with the reader's checks.
+py::bytes RecordBytes(const std::vector<DrawingRecord>& records);
+std::vector<DrawingRecord> RecordsOfBytes(const py::bytes& bytes);
+
 struct PyDrawing {
     std::vector<CurveRef> curves;
 

@@ -23,7 +23,6 @@ namespace lom::python {
 namespace {
 
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
-using IntArray32 = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>;
 
 // Below this many parameters the GIL is kept: releasing it costs more than the loop.
 constexpr py::ssize_t kReleaseGilFrom = 2048;
@@ -80,7 +79,7 @@ const char* ParametrizationText(int value) {
     }
 }
 
-// A name of `names` (its index), or an int as stored.
+// One of the three names `name` gives (as its index), or an int, kept as stored.
 std::int32_t Choice(const py::handle& value, const char* what, const char* (*name)(int)) {
     if (py::isinstance<py::str>(value)) {
         const std::string text = value.cast<std::string>();
@@ -833,6 +832,13 @@ part of this curve's range that the piece covers.)");
     cls.def("__eq__", &Equal, py::is_operator(),
             "Curves are equal when they are stored as the same bytes.");
     cls.attr("__hash__") = py::none();
+    cls.def(py::pickle([](const PyCurve& self) { return RecordBytes({self.Record()}); },
+                       [](const py::bytes& b) {
+                           std::vector<DrawingRecord> records = RecordsOfBytes(b);
+                           if (records.size() != 1)
+                               throw py::value_error("a pickled curve holds one record");
+                           return WrapRecord(std::move(records.front()));
+                       }));
 
     DefKind(
         m, "Interpolation",

@@ -72,6 +72,19 @@ void PyCurve::Replace(const DrawingRecord& record) {
     data = WrapRecord(CheckedRecord(record))->data;
 }
 
+py::bytes RecordBytes(const std::vector<DrawingRecord>& records) {
+    const std::vector<std::uint8_t> bytes = SerializeRecords(records);
+    return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::vector<DrawingRecord> RecordsOfBytes(const py::bytes& data) {
+    const std::string text = data;
+    DrawingRecordsResult records =
+        ParseDrawingRecords({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (!records.ok) throw py::value_error(records.error);
+    return std::move(records.records);
+}
+
 std::vector<std::shared_ptr<const CurveData>> PyDrawing::Snapshot() const {
     std::vector<std::shared_ptr<const CurveData>> out;
     out.reserve(curves.size());
@@ -349,6 +362,8 @@ iteration, append, insert, extend, pop and clear.)");
     });
     cls.def("__iter__", [](const PyDrawing& d) { return py::iter(py::cast(d.curves)); });
     cls.def("__repr__", &DrawingRepr);
+    cls.def(py::pickle([](const PyDrawing& d) { return RecordBytes(Records(d)); },
+                       [](const py::bytes& b) { return FromRecords(RecordsOfBytes(b)); }));
     cls.def(
         "append", [](PyDrawing& d, CurveRef c) { d.curves.push_back(std::move(c)); },
         py::arg("curve"), "Adds a curve at the end.");

@@ -3,6 +3,7 @@ imports; every mistake a Python exception that leaves things as they were."""
 
 import json
 import re
+import struct
 import threading
 
 import numpy as np
@@ -257,6 +258,19 @@ def test_a_list_of_curves_serves_as_a_drawing(tmp_path):
     with pytest.raises(TypeError):
         lom.write([a, "b"], tmp_path / "never.lom")
     assert not (tmp_path / "never.lom").exists()
+
+
+def test_curves_and_drawings_pickle(example):
+    # For multiprocessing: the stored bytes travel, and come back the same.
+    import pickle
+    drawing = lom.read(example)
+    again = pickle.loads(pickle.dumps(drawing))
+    assert list(again) == list(drawing)
+    assert pickle.loads(pickle.dumps(drawing[0])) == drawing[0]
+    state = drawing.__getstate__()
+    damaged = state[:8] + struct.pack("<i", 9) + state[12:]  # the kind of record 0
+    with pytest.raises(ValueError, match="record 0 at byte 0: unknown kind 9"):
+        lom.Drawing.__new__(lom.Drawing).__setstate__(damaged)
 
 
 def test_a_copy_is_independent():
