@@ -18,6 +18,23 @@ constexpr double kControlPolygonWidth = 0.025;
 
 }  // namespace
 
+// The kinds' own computations from control points (none for kinds 6 and 7, which are
+// built from their groups) and point evaluations, in the order of kKindRows.
+const Curve::KindOps Curve::kKindOps[] = {
+    {&Curve::ComputeInterpolation, &Curve::InterpolationPointAt},
+    {&Curve::ComputeBezier, &Curve::BezierPointAt},
+    {&Curve::ComputeBSpline, &Curve::BSplinePointAt},
+    {&Curve::ComputeRoeschel, &Curve::RoeschelPointAt},
+    {&Curve::ComputeTaylorFromControlPoints, &Curve::TaylorPointAt},
+    {nullptr, &Curve::HermitePointAt},
+    {nullptr, &Curve::HermiteRoeschelPointAt},
+    {&Curve::ComputeNurbsFromControlPoints, &Curve::NurbsPointAt},
+};
+const Curve::KindOps* Curve::OpsOf(CurveKind kind) {
+    static_assert(std::size(kKindOps) == kKindCount, "one row per kind");
+    return IsKnownKind(kind) ? &kKindOps[static_cast<int>(kind) - 1] : nullptr;
+}
+
 Curve::Curve() = default;
 
 Curve::Curve(const PointList3& points, const CurveSettings& settings) {
@@ -109,32 +126,15 @@ void Curve::Compute(const PointList3& points, const CurveSettings& settings) {
     CheckSettings(true);
     if (kind != CurveKind::Nurbs) knotVector.Release();
 
-    switch (kind) {
-        case CurveKind::Interpolation:
-            ComputeInterpolation();
-            break;
-        case CurveKind::Bezier:
-            ComputeBezier();
-            break;
-        case CurveKind::BSpline:
-            ComputeBSpline();
-            break;
-        case CurveKind::Roeschel:
-            ComputeRoeschel();
-            break;
-        case CurveKind::Taylor:
-            ComputeTaylorFromControlPoints();
-            break;
-        case CurveKind::HermiteRoeschel:
-            if (previousKind == CurveKind::HermiteRoeschel)
-                RebuildHermiteRoeschelWindows(points, settings);
-            break;
-        case CurveKind::Nurbs:
-            ComputeNurbsFromControlPoints();
-            break;
-        default:
-            // Kind 6 keeps its groups; unknown kinds are stored and drawn as (0, 0).
-            break;
+    // Kind 6 keeps its groups; kind 7 rebuilds its windows from its own groups; unknown
+    // kinds are stored and drawn as (0, 0).
+    if (kind == CurveKind::HermiteRoeschel) {
+        if (previousKind == CurveKind::HermiteRoeschel)
+            RebuildHermiteRoeschelWindows(points, settings);
+        return;
+    }
+    if (const KindOps* ops = OpsOf(kind); ops != nullptr && ops->compute != nullptr) {
+        (this->*ops->compute)();
     }
 }
 
@@ -244,26 +244,8 @@ Vector2 Curve::PointOfKind(double t) const {
                 return SpanPointAt<6>(t);
         }
     }
-    switch (kind) {
-        case CurveKind::Interpolation:
-            return InterpolationPointAt(t);
-        case CurveKind::Bezier:
-            return BezierPointAt(t);
-        case CurveKind::BSpline:
-            return BSplinePointAt(t);
-        case CurveKind::Roeschel:
-            return RoeschelPointAt(t);
-        case CurveKind::Taylor:
-            return TaylorPointAt(t);
-        case CurveKind::Hermite:
-            return HermitePointAt(t);
-        case CurveKind::HermiteRoeschel:
-            return HermiteRoeschelPointAt(t);
-        case CurveKind::Nurbs:
-            return NurbsPointAt(t);
-        default:
-            return {};
-    }
+    const KindOps* ops = OpsOf(kind);
+    return ops != nullptr ? (this->*ops->point)(t) : Vector2();
 }
 
 // The quadratic schemes of kinds 5 and 6, for the data their linear forms do not take.
@@ -336,6 +318,36 @@ void Curve::SetWeight(int index, double weight) {
 
 void Curve::ClearFastForm() {
     fast = FastForm();
+}
+
+namespace {
+
+template <typename T>
+std::size_t Capacity(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
+template <typename T, typename Inner>
+std::size_t Nested(const std::vector<T>& v, Inner inner) {
+    std::size_t n = Capacity(v);
+    for (const T& item : v) n += Capacity(inner(item));
+    return n;
+}
+
+}  // namespace
+
+std::size_t Curve::HeapBytes() const {
+    return Capacity(controlPoints.points) + Capacity(groupPoints.points) + Capacity(nodes.data) +
+           Capacity(groupSizes.data) + Capacity(extendedPoints.points) + Capacity(knots.data) +
+           Capacity(windowKnots.data) +
+           Nested(
+               localGroupPoints, [](const PointList2& l) -> const auto& { return l.points; }) +
+           Nested(
+               localGroupSizes, [](const IntArray& a) -> const auto& { return a.data; }) +
+           Nested(
+               localNodes, [](const DoubleArray& a) -> const auto& { return a.data; }) +
+           Capacity(spanPolynomials) + Capacity(fast.nodes) + Capacity(fast.coefficients) +
+           Capacity(fast.sizes);
 }
 
 void Curve::Assign(const Curve& other) {

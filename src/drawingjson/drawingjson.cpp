@@ -11,26 +11,8 @@
 namespace lom {
 
 const char* KindName(int kind) {
-    switch (static_cast<CurveKind>(kind)) {
-        case CurveKind::Interpolation:
-            return "Interpolation";
-        case CurveKind::Bezier:
-            return "Bezier";
-        case CurveKind::BSpline:
-            return "BSpline";
-        case CurveKind::Roeschel:
-            return "Roeschel";
-        case CurveKind::Taylor:
-            return "Taylor";
-        case CurveKind::Hermite:
-            return "Hermite";
-        case CurveKind::HermiteRoeschel:
-            return "HermiteRoeschel";
-        case CurveKind::Nurbs:
-            return "Nurbs";
-        default:
-            return "unknown";
-    }
+    const KindRow* row = KindRowOf(static_cast<CurveKind>(kind));
+    return row != nullptr ? row->name : "unknown";
 }
 
 const char* ShapeName(int shape) {
@@ -152,8 +134,8 @@ class Builder {
         const Json* kind = Find(v, "kind");
         if (!kind) return Fail(v, where, "the member \"kind\" is missing");
         if (!Int32(*kind, where + ".kind", r.kind)) return false;
-        if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::Nurbs) {
-            return Fail(*kind, where + ".kind", "kinds are 1 to 8");
+        if (!IsKnownKind(r.Kind())) {
+            return Fail(*kind, where + ".kind", "kinds are 1 to " + std::to_string(kKindCount));
         }
         const bool groups = HasPointGroups(r.Kind());
         auto allowed = [&](const std::string& name) {
@@ -397,8 +379,8 @@ RecordsFromJsonResult RecordsFromJson(std::string_view text) {
         result.error = parsed.error;
         return result;
     }
-    Builder builder(parsed.document);
-    const Json& top = parsed.document.Root();
+    Builder builder(parsed.value);
+    const Json& top = parsed.value.Root();
     if (!top.is_object()) {
         builder.Fail(top, "the document", "expected an object with a member \"curves\"");
         result.error = builder.Error();
@@ -431,7 +413,7 @@ RecordsFromJsonResult RecordsFromJson(std::string_view text) {
         result.error = "the drawing would not read back: " + check.error;
         return result;
     }
-    result.records = std::move(records);
+    result.value = std::move(records);
     result.ok = true;
     return result;
 }

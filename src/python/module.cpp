@@ -11,6 +11,7 @@
 #include "analysis/drawingcheck.h"
 #include "drawingjson/drawingjson.h"
 #include "drawingjson/json.h"
+#include "files/boundedread.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
 #include "interchange/import.h"
@@ -49,7 +50,7 @@ DrawingRecord CheckedRecord(const DrawingRecord& record) {
         if (message.starts_with(kOwnRecord)) message.erase(0, kOwnRecord.size());
         throw py::value_error(message);
     }
-    return std::move(checked.records.front());
+    return std::move(checked.value.front());
 }
 
 CurveRef WrapRecord(DrawingRecord record) {
@@ -137,17 +138,17 @@ CurveRef CurveOf(const py::handle& item) {
 // ReadDrawingFile's steps, keeping the records: the same checks and messages.
 DrawingRef Read(const py::object& pathObject) {
     const std::string path = PathText(pathObject);
-    FileBytesResult bytes;
+    Result<std::vector<std::uint8_t>> bytes;
     DrawingRecordsResult records;
     {
         py::gil_scoped_release release;
-        bytes = ReadBoundedFile(path);
-        if (bytes.ok) records = ParseDrawingRecords(bytes.bytes);
+        bytes = ReadBoundedFile(path, kDrawingFileLimit);
+        if (bytes.ok) records = ParseDrawingRecords(bytes.value);
     }
     if (!bytes.ok) ThrowFileError(bytes.error);
     // As lomtool says it: a damaged file is named before the reader's message.
     if (!records.ok) ThrowFileError(QuotedPath(path) + ": " + records.error);
-    return FromRecords(std::move(records.records));
+    return FromRecords(std::move(records.value));
 }
 
 std::vector<DrawingRecord> Records(const PyDrawing& drawing) {
@@ -163,7 +164,7 @@ void Write(const PyDrawing& drawing, const py::object& pathObject) {
     const std::string path = PathText(pathObject);
     const std::vector<DrawingRecord> records = Records(drawing);
     std::string refused;
-    DrawingWriteResult written;
+    WriteResult written;
     {
         py::gil_scoped_release release;
         const std::vector<std::uint8_t> bytes = SerializeRecords(records);
@@ -181,7 +182,7 @@ void Write(const PyDrawing& drawing, const py::object& pathObject) {
 DrawingRef FromJson(const std::string& text) {
     RecordsFromJsonResult records = RecordsFromJson(text);
     if (!records.ok) throw py::value_error(records.error);
-    return FromRecords(std::move(records.records));
+    return FromRecords(std::move(records.value));
 }
 
 std::string ToJson(const PyDrawing& drawing) {

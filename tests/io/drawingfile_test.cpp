@@ -526,10 +526,10 @@ TEST(DrawingFileRoundTrip, RecordsSerializeAsTheyWereParsed) {
         Concat({b.bytes, TaylorRecord(), HermiteRecord(), HermiteRoeschelRecord()});
     const DrawingRecordsResult records = ParseDrawingRecords(file);
     ASSERT_TRUE(records.ok) << records.error;
-    ASSERT_EQ(records.records.size(), 4u);
-    EXPECT_EQ(records.records[0].order, 9);
-    EXPECT_EQ(records.records[0].showPolygon, 2);
-    EXPECT_EQ(SerializeRecords(records.records), file);
+    ASSERT_EQ(records.value.size(), 4u);
+    EXPECT_EQ(records.value[0].order, 9);
+    EXPECT_EQ(records.value[0].showPolygon, 2);
+    EXPECT_EQ(SerializeRecords(records.value), file);
 }
 
 }  // namespace

@@ -198,10 +198,6 @@ def test_a_split_bezier_meets_at_t_and_keeps_its_points():
 
 def test_bezier_pieces_trace_the_curve(example):
     for curve in lom.read(example):
-        if curve.kind == 8:
-            with pytest.raises(ValueError, match="a curve of unknown kind has no Bezier form"):
-                curve.to_bezier()
-            continue
         pieces = curve.to_bezier(with_ranges=True)
         assert pieces[0][1] == curve.range[0] and pieces[-1][2] == curve.range[1]
         assert len(curve.to_bezier()) == len(pieces)
