@@ -67,6 +67,9 @@ std::vector<Curve> Copies(const std::vector<std::shared_ptr<const CurveData>>& s
 [[noreturn]] void ThrowFileError(const std::string& message);
 
 void BindCurve(py::module_& m);
+// The operations that make or cut curves: knots, measures, intersections, fits, blends
+// (after the two classes).
+void BindOperations(py::module_& m);
 void BindDrawing(py::module_& m);
 
 }  // namespace lom::python

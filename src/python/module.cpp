@@ -83,7 +83,7 @@ std::vector<DrawingRecord> RecordsOfBytes(const py::bytes& data) {
     DrawingRecordsResult records =
         ParseDrawingRecords({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     if (!records.ok) throw py::value_error(records.error);
-    return std::move(records.records);
+    return std::move(records.value);
 }
 
 std::vector<std::shared_ptr<const CurveData>> PyDrawing::Snapshot() const {
@@ -471,4 +471,5 @@ read or written raise lom.FileError.)";
         "file and what is wrong.";
     lom::python::BindCurve(m);
     lom::python::BindDrawing(m);
+    lom::python::BindOperations(m);
 }

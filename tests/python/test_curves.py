@@ -201,12 +201,15 @@ def test_bezier_pieces_trace_the_curve(example):
         pieces = curve.to_bezier(with_ranges=True)
         assert pieces[0][1] == curve.range[0] and pieces[-1][2] == curve.range[1]
         assert len(curve.to_bezier()) == len(pieces)
+        scale = max(1.0, np.abs(curve.samples()).max())
         for piece, a, b in pieces:
             assert piece.kind == 2
-            s = np.linspace(0, 1, 7)
-            scale = max(1.0, np.abs(curve.samples()).max())
+            # Up to the piece's end: a curve may jump there (a NURBS break).
+            s = np.linspace(0, 1, 7)[:-1]
             np.testing.assert_allclose(piece.point_at(s), curve.point_at(a + s * (b - a)),
                                        atol=1e-9 * scale)
+        np.testing.assert_allclose(pieces[-1][0].point_at(1.0), curve.point_at(curve.range[1]),
+                                   atol=1e-9 * scale)
 
 
 def test_length_of_a_segment_and_of_parts():
