@@ -2,6 +2,7 @@
 #include "analysis/curvepieces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -42,7 +43,17 @@ forms::Jet<Vector3> BernsteinJet(const std::vector<Vector3>& points, double s) {
     const std::size_t n = points.size();
     if (n == 0) return {};
     // Stopped two levels short, the three points left give the point and both derivatives.
-    std::vector<Vector3> q = points;
+    // (On the stack for the degrees of most pieces.)
+    constexpr std::size_t kInline = 16;
+    std::array<Vector3, kInline> small;
+    std::vector<Vector3> large;
+    Vector3* q = small.data();
+    if (n > kInline) {
+        large = points;
+        q = large.data();
+    } else {
+        std::copy(points.begin(), points.end(), q);
+    }
     const std::size_t degree = n - 1;
     const auto level = [&](std::size_t m) {
         for (std::size_t i = 0; i + 1 < m; ++i) q[i] = (1.0 - s) * q[i] + s * q[i + 1];
