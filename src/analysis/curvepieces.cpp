@@ -126,7 +126,17 @@ PlaneJet PreparedCurve::JetAt(double t) const {
     // searches place a knot).
     const auto above = std::upper_bound(pieces_.begin() + 1, pieces_.end(), t,
                                         [](double x, const RationalPiece& q) { return x < q.a; });
-    const RationalPiece& p = *(above - 1);
+    return PieceJet(*(above - 1), t);
+}
+
+PlaneJet PreparedCurve::JetBelow(double t) const {
+    if (newton_ || pieces_.empty()) return JetAt(t);
+    const auto from = std::lower_bound(pieces_.begin() + 1, pieces_.end(), t,
+                                       [](const RationalPiece& q, double x) { return q.a < x; });
+    return PieceJet(*(from - 1), t);
+}
+
+PlaneJet PreparedCurve::PieceJet(const RationalPiece& p, double t) const {
     const double h = p.b - p.a;
     if (!(h > 0.0)) return ProjectJet({p.points.front(), {}, {}});
     forms::Jet<Vector3> j = BernsteinJet(p.points, (t - p.a) / h);
