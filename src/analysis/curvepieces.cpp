@@ -12,7 +12,7 @@ namespace lom {
 
 Result<std::vector<RationalPiece>> RationalPieces(const Curve& curve) {
     using R = Result<std::vector<RationalPiece>>;
-    if (curve.kind < CurveKind::Interpolation || curve.kind > CurveKind::HermiteRoeschel) {
+    if (!IsKnownKind(curve.kind)) {
         return R::Failure("a curve of unknown kind has no Bezier form");
     }
     if (curve.kind == CurveKind::Hermite) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "analysis/differential.h"
@@ -12,13 +11,6 @@
 namespace lom {
 
 namespace {
-
-double Dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-double Cross(Vector2 a, Vector2 b) {
-    return a.x * b.y - a.y * b.x;
-}
 
 PlaneJet At(const RationalPiece& piece, double s) {
     return ProjectJet(BernsteinJet(piece.points, s));

@@ -198,7 +198,7 @@ namespace {
 
 Result<Division> Divide(const Curve& curve, int count, double step) {
     using R = Result<Division>;
-    if (curve.kind < CurveKind::Interpolation || curve.kind > CurveKind::HermiteRoeschel) {
+    if (!IsKnownKind(curve.kind)) {
         return R::Failure("a curve of unknown kind cannot be divided");
     }
     const PreparedCurve prepared(curve);

@@ -12,10 +12,6 @@ namespace lom {
 
 namespace {
 
-double Cross(Vector2 a, Vector2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 // The offset at distance d of a prepared curve.
 class Base {
   public:
@@ -467,7 +463,7 @@ Result<OffsetResult> OffsetCurve(const Curve& curve, const OffsetOptions& option
     if (!std::isfinite(options.tolerance) || !(options.tolerance > 1e-8)) {
         return R::Failure("the tolerance must be a length above 1e-8 cm");
     }
-    if (curve.kind < CurveKind::Interpolation || curve.kind > CurveKind::HermiteRoeschel) {
+    if (!IsKnownKind(curve.kind)) {
         return R::Failure("a curve of unknown kind has no offset");
     }
     const PreparedCurve prepared(curve);

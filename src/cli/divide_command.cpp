@@ -14,7 +14,7 @@ bool RunDivide(CommandContext& context) {
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 1 || !options[0].value ||
         options[1].value.has_value() == options[2].value.has_value()) {
-        context.error = "usage: lomtool divide FILE.lom --curve N (--count M | --length L)";
+        context.error = context.usage;
         return false;
     }
     std::vector<Curve> curves;

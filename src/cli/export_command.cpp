@@ -25,6 +25,7 @@
 #include "output/drawingpicture.h"
 #include "qtsurface/pageexport.h"
 #include "qtsurface/pictureexport.h"
+#include "text/number.h"
 
 namespace lom::cli {
 
@@ -61,12 +62,6 @@ struct CurveOption {
     std::optional<double> t;
 };
 
-std::string Shortest(double v) {
-    char buffer[32];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, res.ptr);
-}
-
 // Checks the option against the drawing: a curve it has and a parameter in its range.
 bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, std::string& error) {
     const std::size_t colon = option.text.find(':');
@@ -91,23 +86,13 @@ bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, s
     const double lo = std::min(curve.tStart, curve.tEnd);
     const double hi = std::max(curve.tStart, curve.tEnd);
     if (!(t >= lo && t <= hi)) {
-        error = option.name + ": t must lie from " + Shortest(lo) + " to " + Shortest(hi) +
-                " (the range of curve " + std::to_string(option.index) + "), not " + Shortest(t);
+        error = option.name + ": t must lie from " + ShortestText(lo) + " to " + ShortestText(hi) +
+                " (the range of curve " + std::to_string(option.index) + "), not " +
+                ShortestText(t);
         return false;
     }
     option.t = t;
     return true;
-}
-
-BoundingBox DrawingExtent(const std::vector<Curve>& curves) {
-    BoundingBox box;
-    for (const Curve& curve : curves) {
-        const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
-        for (Vector2 p : samples->points) box.Add(p);
-        for (int i = 0; i <= std::min(curve.lastIndex, curve.controlPoints.count - 1); ++i)
-            box.Add(curve.controlPoints.At(i).FromHomogeneous());
-    }
-    return box;
 }
 
 }  // namespace
@@ -134,9 +119,7 @@ bool RunExport(CommandContext& context) {
         }
     }
     if (positional.size() != 2) {
-        context.error =
-            "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N] "
-            "[--comb] [--construction N:T] [--basis N[:T]] [--compare N] [--raise N]";
+        context.error = context.usage;
         return false;
     }
     const std::string& input = positional[0];
@@ -195,14 +178,14 @@ bool RunExport(CommandContext& context) {
     // Sampled as it is written: a drawing of many long curves is never held sampled.
     DisplayList list;
     AddDrawing(list, curves, CurveSamples::Streamed);
-    if (comb) {
-        for (const Curve& curve : curves) AddComb(list, curve);
-    }
+    // Every overlay within one bound, the drawing's sample limit.
+    OverlayBudget budget;
+    if (comb) AddCombs(list, curves, CombSettings{}, budget);
     for (const PointList3& old : replaced) AddDashedPolygon(list, old, RgbColor(150, 150, 150));
     for (const CurveOption& option : curveOptions) {
         const Curve& curve = curves[option.index];
         if (option.name == "--construction") {
-            AddConstruction(list, curve, *option.t);
+            AddConstruction(list, curve, *option.t, budget);
         } else if (option.name == "--compare") {
             if (!AddParametrizations(list, curve)) {
                 context.error =
@@ -214,7 +197,8 @@ bool RunExport(CommandContext& context) {
             const BoundingBox box = curve.Samples()->bounds;
             AddParametrizationSwatches(list, {box.xMin, box.yMin - 0.4});
         } else if (option.name == "--basis") {
-            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingExtent(curves)));
+            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingBounds(curves, true)),
+                            budget);
         }
     }
 

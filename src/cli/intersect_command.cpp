@@ -13,7 +13,7 @@ bool RunIntersect(CommandContext& context) {
     std::vector<std::string> positional;
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 1 || (options[1].value && !options[0].value)) {
-        context.error = "usage: lomtool intersect FILE.lom [--curve A] [--with B]";
+        context.error = context.usage;
         return false;
     }
     std::vector<Curve> curves;

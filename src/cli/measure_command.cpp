@@ -32,7 +32,7 @@ bool RunMeasure(CommandContext& context) {
     std::vector<std::string> positional;
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 1 || !options[0].value) {
-        context.error = "usage: lomtool measure FILE.lom --curve N [--from T0] [--to T1]";
+        context.error = context.usage;
         return false;
     }
     std::vector<Curve> curves;

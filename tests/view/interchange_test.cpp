@@ -143,9 +143,10 @@ TEST_F(InterchangeTest, ExportAsDxfWritesTheCurvesAndLeavesTheDrawingAlone) {
     view.OnCommand(cmd::kExportDxf);
     const std::vector<std::string> shown = host.Texts(HostMessage::Exclamation);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(
-        shown[0].rfind("Cannot export file: Cannot create \"" + PathOf("missing/dir/out.dxf"), 0),
-        0u)
+    EXPECT_EQ(shown[0].rfind("Cannot export file: cannot save \"" + PathOf("missing/dir/out.dxf") +
+                                 "\": cannot create a file in",
+                             0),
+              0u)
         << shown[0];
     EXPECT_FALSE(fs::exists(PathOf("missing")));
 }
