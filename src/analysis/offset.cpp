@@ -502,4 +502,17 @@ Vector2 OffsetSplinePoint(const OffsetSpline& s, double u) {
     return v[static_cast<std::size_t>(k - 1)];
 }
 
+Curve OffsetSplineCurve(const OffsetSpline& s, const Curve& style) {
+    const int n = static_cast<int>(s.points.size());
+    PointList3 points(n, style.controlPoints.color, style.controlPoints.lineWidth);
+    for (int i = 0; i < n; ++i)
+        points.At(i) = s.points[static_cast<std::size_t>(i)].ToHomogeneous();
+    DoubleArray knots(static_cast<int>(s.knots.size()));
+    knots.data = s.knots;
+    return Curve(
+        points, knots,
+        CurveSettings{CurveKind::Nurbs, style.sampleCount, Parametrization::Uniform, s.order,
+                      CurveShape::Ordinary, style.showPolygon, style.color, style.lineWidth});
+}
+
 }  // namespace lom

@@ -52,4 +52,8 @@ Result<OffsetResult> OffsetCurve(const Curve& curve, const OffsetOptions& option
 // The point of an offset spline at parameter u (de Boor).
 Vector2 OffsetSplinePoint(const OffsetSpline& s, double u);
 
+// The spline as a NURBS curve (kind 8) with the pen, sampling and polygon setting of
+// `style`.
+Curve OffsetSplineCurve(const OffsetSpline& s, const Curve& style);
+
 }  // namespace lom

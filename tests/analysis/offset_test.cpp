@@ -152,6 +152,23 @@ TEST(OffsetTest, ClosedCurvesGiveClosedOffsets) {
     }
 }
 
+TEST(OffsetTest, SplinesAreNurbsCurves) {
+    const Curve parabola = test::BezierOf({{-2, 4}, {0, -4}, {2, 4}});
+    const Result<OffsetResult> o = OffsetCurve(parabola, {-0.4, 0.001, OffsetSide::Both});
+    ASSERT_TRUE(o.ok);
+    for (const OffsetSpline& s : o.value.curves) {
+        const Curve c = OffsetSplineCurve(s, parabola);
+        EXPECT_EQ(c.kind, CurveKind::Nurbs);
+        EXPECT_EQ(c.order, 4);
+        EXPECT_EQ(c.tStart, s.knots.front());
+        EXPECT_EQ(c.tEnd, s.knots.back());
+        for (int i = 0; i <= 50; ++i) {
+            const double u = c.tStart + (c.tEnd - c.tStart) * i / 50;
+            EXPECT_TRUE(test::Close(c.PointAt(u), OffsetSplinePoint(s, u), 1e-12)) << u;
+        }
+    }
+}
+
 TEST(OffsetTest, RefusesBadInput) {
     const Curve arc = test::QuarterCircle(1.0);
     const double nan = std::numeric_limits<double>::quiet_NaN();
