@@ -6,6 +6,10 @@
 //    are not near a reported point. The target is a ratio of at most 1.
 //  - Divide500: an interpolation curve of 500 points divided into 1000 pieces of equal
 //    length (arc-length table included). The target is 20 ms.
+//  - Offset100: the offset at 0.5 cm of a cubic B-spline of 100 points to 0.001 cm. The
+//    target is 50 ms, with at most three times the control points of the reference: the
+//    offset control polygon refined by knot insertion until within the tolerance (the
+//    Tiller-Hanson scheme, written here), counted before the timing.
 // The ratios of the medians (or means) are printed at the end.
 #include <cmath>
 #include <cstdio>
@@ -17,8 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "analysis/differential.h"
 #include "analysis/intersect.h"
 #include "analysis/measure.h"
+#include "analysis/offset.h"
 #include "curves/curve.h"
 #ifdef LOM_HAVE_2GEOM
 #include <2geom/bezier-curve.h>
@@ -218,6 +224,163 @@ void BM_Divide500(benchmark::State& state) {
 }
 BENCHMARK(BM_Divide500)->Unit(benchmark::kMillisecond);
 
+// A cubic B-spline through 100 points along a gentle wave (radius of curvature above
+// 1.9 cm, so the offset at 0.5 cm has no loops).
+const Curve& Spline100() {
+    static const Curve curve = [] {
+        PointList3 pts(100, RgbColor(Black), 0.05);
+        for (int i = 0; i < 100; ++i) {
+            const double x = 0.5 * i;
+            pts.At(i) =
+                Vector2(x, 2.0 * std::sin(0.3 * x) + 0.5 * std::sin(0.82 * x)).ToHomogeneous();
+        }
+        return Curve(pts, CurveSettings{CurveKind::BSpline, 401, Parametrization::Uniform, 4,
+                                        CurveShape::BeginToEnd, true, RgbColor(Black), 0.05});
+    }();
+    return curve;
+}
+
+constexpr double kOffsetDistance = 0.5;
+constexpr double kOffsetTolerance = 0.001;
+
+void BM_Offset100(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            OffsetCurve(Spline100(), {kOffsetDistance, kOffsetTolerance, OffsetSide::Left}));
+    }
+}
+BENCHMARK(BM_Offset100)->Unit(benchmark::kMillisecond);
+
+// ---- The reference: Tiller and Hanson's offset of the control polygon ----------------
+
+struct PlainSpline {
+    std::vector<double> knots;  // clamped, order 4
+    std::vector<Vector2> points;
+};
+
+Vector2 PlainPoint(const PlainSpline& s, double u) {
+    const int n = static_cast<int>(s.points.size()) - 1;
+    int r = 3;
+    while (r < n && u >= s.knots[static_cast<std::size_t>(r + 1)]) ++r;
+    Vector2 v[4];
+    for (int h = 0; h < 4; ++h) v[h] = s.points[static_cast<std::size_t>(r - 3 + h)];
+    for (int l = 1; l < 4; ++l) {
+        for (int h = 3; h >= l; --h) {
+            const int i = r - 3 + h;
+            const double a = (u - s.knots[static_cast<std::size_t>(i)]) /
+                             (s.knots[static_cast<std::size_t>(i + 4 - l)] -
+                              s.knots[static_cast<std::size_t>(i)]);
+            v[h] = (1.0 - a) * v[h - 1] + a * v[h];
+        }
+    }
+    return v[3];
+}
+
+// Boehm: the same curve with knot u once more.
+void InsertKnot(PlainSpline& s, double u) {
+    const std::vector<double>& t = s.knots;
+    int r = 3;
+    while (r + 1 < static_cast<int>(s.points.size()) && u >= t[static_cast<std::size_t>(r + 1)])
+        ++r;
+    std::vector<Vector2> q;
+    for (int i = 0; i <= static_cast<int>(s.points.size()); ++i) {
+        if (i <= r - 3) {
+            q.push_back(s.points[static_cast<std::size_t>(i)]);
+        } else if (i > r) {
+            q.push_back(s.points[static_cast<std::size_t>(i - 1)]);
+        } else {
+            const double a = (u - t[static_cast<std::size_t>(i)]) /
+                             (t[static_cast<std::size_t>(i + 3)] - t[static_cast<std::size_t>(i)]);
+            q.push_back((1.0 - a) * s.points[static_cast<std::size_t>(i - 1)] +
+                        a * s.points[static_cast<std::size_t>(i)]);
+        }
+    }
+    s.points = std::move(q);
+    s.knots.insert(s.knots.begin() + r + 1, u);
+}
+
+// Each leg moved by d along its left normal; the new points where neighbouring legs meet.
+PlainSpline OffsetPolygon(const PlainSpline& s, double d) {
+    const std::size_t n = s.points.size();
+    std::vector<Vector2> normal(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Vector2 leg = (s.points[i + 1] - s.points[i]).Normalized();
+        normal[i] = Vector2(-leg.y, leg.x);
+    }
+    PlainSpline out{s.knots, std::vector<Vector2>(n)};
+    out.points[0] = s.points[0] + d * normal[0];
+    out.points[n - 1] = s.points[n - 1] + d * normal[n - 2];
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const Vector2 a = s.points[i - 1] + d * normal[i - 1], b = s.points[i] + d * normal[i];
+        const Vector2 da = s.points[i] - s.points[i - 1], db = s.points[i + 1] - s.points[i];
+        const double c = da.x * db.y - da.y * db.x;
+        if (std::fabs(c) < 1e-12 * da.Length() * db.Length()) {
+            out.points[i] = s.points[i] + d * normal[i];
+            continue;
+        }
+        const Vector2 f = b - a;
+        const double x = (f.x * db.y - f.y * db.x) / c;
+        out.points[i] = a + x * da;
+    }
+    return out;
+}
+
+// The largest | |A(u) - C| - d | over 32 points of the span, C the nearest curve point.
+double SpanError(const PlainSpline& offset, double u0, double u1, const Curve& base, double d) {
+    double worst = 0.0;
+    for (int k = 0; k <= 32; ++k) {
+        const double u = u0 + (u1 - u0) * k / 32;
+        const Vector2 p = PlainPoint(offset, u);
+        double t = u;
+        for (int it = 0; it < 20; ++it) {
+            const CurveGeometry g = GeometryAt(base, t);
+            const Vector2 f = g.point - p;
+            const double df =
+                g.first.x * g.first.x + g.first.y * g.first.y + f.x * g.second.x + f.y * g.second.y;
+            if (!(df > 0.0)) break;
+            const double step = (f.x * g.first.x + f.y * g.first.y) / df;
+            t = std::clamp(t - step, base.tStart, base.tEnd);
+            if (std::fabs(step) < 1e-14) break;
+        }
+        worst = std::max(worst, std::fabs((base.PointAt(t) - p).Length() - d));
+    }
+    return worst;
+}
+
+// The control points the reference needs for the tolerance.
+std::size_t ReferenceOffsetPoints(const Curve& base, double d, double tolerance) {
+    PlainSpline s;
+    s.knots = base.Knots().data;
+    for (const Vector3& p : base.ExtendedPoints().points) s.points.push_back(p.FromHomogeneous());
+    for (int round = 0; round < 30; ++round) {
+        const PlainSpline offset = OffsetPolygon(s, d);
+        std::vector<double> inserts;
+        for (std::size_t r = 3; r + 1 < offset.knots.size() - 3; ++r) {
+            const double u0 = offset.knots[r], u1 = offset.knots[r + 1];
+            if (u1 > u0 && SpanError(offset, u0, u1, base, d) > tolerance) {
+                inserts.push_back(0.5 * (u0 + u1));
+            }
+        }
+        if (inserts.empty()) return offset.points.size();
+        for (const double u : inserts) InsertKnot(s, u);
+    }
+    return 0;
+}
+
+void CheckOffset() {
+    const Result<OffsetResult> ours =
+        OffsetCurve(Spline100(), {kOffsetDistance, kOffsetTolerance, OffsetSide::Left});
+    std::size_t points = 0;
+    for (const OffsetSpline& s : ours.value.curves) points += s.points.size();
+    const std::size_t reference =
+        ReferenceOffsetPoints(Spline100(), kOffsetDistance, kOffsetTolerance);
+    std::printf(
+        "offset: %zu curve(s), %zu control points, deviation %.3g cm; the reference "
+        "needs %zu (ratio %.2f)\n",
+        ours.value.curves.size(), points, ours.value.maxDeviation, reference,
+        reference > 0 ? static_cast<double>(points) / static_cast<double>(reference) : 0.0);
+}
+
 // Keeps the real time per iteration of every run, the median when repetitions were asked for.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -256,6 +419,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     lom::CheckIntersections();
+    lom::CheckOffset();
     lom::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Intersect1000Pairs", "BM_Intersect1000Pairs_Peer");

@@ -41,8 +41,8 @@ class Base {
     }
 
     // 1 - d k, where the offset runs backwards below 0.
-    double Stretching(double u) const {
-        const PlaneJet j = curve_.JetAt(u);
+    double Stretching(double u, bool below = false) const {
+        const PlaneJet j = below ? curve_.JetBelow(u) : curve_.JetAt(u);
         const double speed = j.first.Length();
         if (!(speed > 0.0)) return NAN;
         return 1.0 - d_ * Cross(j.first, j.second) / (speed * speed * speed);
@@ -280,10 +280,15 @@ Breaks FindBreaks(const Base& base, const std::vector<double>& knots) {
             if (c > out.at.back() && c < b) add(c, true, skip);
         }
         if (i + 2 < knots.size()) {
-            // A knot is a corner where the tangent turns there.
+            // A knot is a corner where the tangent turns there, and a cut where the
+            // curvature jumps (the offset's speed does); elsewhere pieces run across it.
             const double eps = 1e-9 * (b - a);
             const Vector2 left = base.Tangent(b - eps), right = base.Tangent(b + eps);
-            add(b, std::fabs(Cross(left, right)) > 1e-6 || left.x * right.x + left.y * right.y < 0);
+            const bool corner =
+                std::fabs(Cross(left, right)) > 1e-6 || left.x * right.x + left.y * right.y < 0;
+            const double below = base.Stretching(b, true), above = base.Stretching(b);
+            const bool jump = !(std::fabs(below - above) <= 1e-9 * std::max(1.0, std::fabs(above)));
+            if (corner || jump) add(b, corner);
         }
     }
     add(knots.back(), true);

@@ -1,16 +1,17 @@
 // Offset curves: C(t) + d N(t) at a distance d from a curve, approximated by cubic pieces to
 // a tolerance, with the largest deviation measured.
 //
-// Method: the parameter range is cut at the curve's knots, at its cusps and where d times
-// the curvature passes 1 (the offset's own cusps). Each part is covered by cubic Hermite
-// pieces that take the true offset's points and derivatives (O' = C' (1 - d k)) at their
-// ends; a piece whose largest distance from the true offset at the same parameter, found by
-// a sample of 16 and a golden-section search to 1e-9 cm, exceeds the tolerance is replaced
-// by as many equal ones as the error's fourth-power decay asks for. Where d exceeds the
-// radius of curvature the offset runs backwards in a loop between two cusps: the loop is
-// cut out at the self-intersection of the offset around it. The pieces of each smooth
-// stretch make one cubic B-spline with double inner knots (C1), triple ones where the
-// offset's speed jumps at a knot of the curve.
+// Method: the parameter range is cut at the curve's corners and cusps, at its knots where
+// the curvature jumps, and where d times the curvature passes 1 (the offset's own cusps).
+// Each part is covered by cubic Hermite pieces that take the true offset's points and
+// derivatives (O' = C' (1 - d k)) at their ends; a piece whose largest distance from the
+// true offset at the same parameter, found by a sample of 16 and a golden-section search to
+// 1e-9 cm, exceeds the tolerance is replaced by as many equal ones as the error's
+// fourth-power decay asks for. Where d exceeds the radius of curvature the offset runs
+// backwards in a loop between two cusps: the loop is cut out at the self-intersection of
+// the offset around it. The pieces of each smooth stretch make one cubic B-spline with
+// double inner knots (C1), triple ones where the offset's speed jumps at a knot of the
+// curve.
 #pragma once
 
 #include <vector>
