@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/differential.h"
+#include "analysis/knots.h"
 
 namespace lom {
 
@@ -836,15 +837,15 @@ std::vector<double> CutParameters(const Intersections& found, int index) {
     return cuts;
 }
 
-Result<std::vector<Stretch>> SplitAtIntersections(const std::vector<Curve>& curves, int index) {
+Result<std::vector<Curve>> SplitAtIntersections(const std::vector<Curve>& curves, int index) {
     Result<Intersections> found = IntersectDrawing(curves, index, std::nullopt);
-    if (!found) return Result<std::vector<Stretch>>::Failure(found.error);
-    return SplitAtParameters(curves[static_cast<std::size_t>(index)],
-                             CutParameters(found.value, index));
+    if (!found) return Result<std::vector<Curve>>::Failure(found.error);
+    return CutAtParameters(curves[static_cast<std::size_t>(index)],
+                           CutParameters(found.value, index));
 }
 
-Result<std::vector<Stretch>> Trim(const std::vector<Curve>& curves, int index, double t) {
-    using R = Result<std::vector<Stretch>>;
+Result<std::vector<Curve>> Trim(const std::vector<Curve>& curves, int index, double t) {
+    using R = Result<std::vector<Curve>>;
     Result<Intersections> found = IntersectDrawing(curves, index, std::nullopt);
     if (!found) return R::Failure(found.error);
     const Curve& curve = curves[static_cast<std::size_t>(index)];
@@ -854,27 +855,57 @@ Result<std::vector<Stretch>> Trim(const std::vector<Curve>& curves, int index, d
     std::vector<double> cuts = CutParameters(found.value, index);
     std::erase_if(cuts, [&](double c) { return !(c > curve.tStart && c < curve.tEnd); });
     if (cuts.empty()) return R::Failure("the curve meets no other curve where it could be cut");
-    Result<std::vector<Stretch>> stretches = SplitAtParameters(curve, cuts);
-    if (!stretches) return stretches;
-    std::vector<Stretch>& s = stretches.value;
+    Result<std::vector<Curve>> pieces = CutAtParameters(curve, cuts);
+    if (!pieces) return pieces;
+    std::vector<Curve>& s = pieces.value;
     std::size_t hit = 0;
-    while (hit + 1 < s.size() && t > s[hit].tEnd) ++hit;
+    while (hit < cuts.size() && t > cuts[hit]) ++hit;
     const bool closed = PrepareIntersection(curve).value.closed;
+    std::vector<Curve> out;
     if (closed && s.size() >= 2) {
         // The first and the last stretch are one across the start.
-        Stretch across = std::move(s.back());
-        for (BezierPiece& p : s.front().pieces) across.pieces.push_back(std::move(p));
-        across.tEnd = s.front().tEnd;
-        const bool removed = hit == 0 || hit + 1 == s.size();
-        std::vector<Stretch> out;
-        if (!removed) out.push_back(std::move(across));
+        const bool across = hit == 0 || hit + 1 == s.size();
+        if (!across) {
+            // Its parts' outer ends may be unclamped: it is joined from the exact Bezier
+            // pieces of both, each a NURBS curve over its own parameters.
+            Result<std::vector<Stretch>> stretches = SplitAtParameters(curve, cuts);
+            if (!stretches) return R::Failure(stretches.error);
+            std::vector<BezierPiece> parts = std::move(stretches.value.back().pieces);
+            for (BezierPiece& p : stretches.value.front().pieces) parts.push_back(std::move(p));
+            Curve joined;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const Curve& b = parts[i].curve;
+                const int order = b.controlPoints.count;
+                DoubleArray knots(2 * order);
+                for (int j = 0; j < order; ++j) {
+                    knots.data[static_cast<std::size_t>(j)] = parts[i].tStart;
+                    knots.data[static_cast<std::size_t>(order + j)] = parts[i].tEnd;
+                }
+                CurveSettings settings = curve.Settings();
+                settings.kind = CurveKind::Nurbs;
+                settings.order = order;
+                settings.shape = CurveShape::Ordinary;
+                const Curve piece(b.controlPoints, knots, settings);
+                if (i == 0) {
+                    joined.Assign(piece);
+                    continue;
+                }
+                Result<Curve> next = JoinNurbs(joined, piece);
+                if (!next) return R::Failure(next.error);
+                joined.Assign(next.value);
+            }
+            Result<KnotRemoval> simpler = SimplifyKnots(joined, 1e-12);
+            out.emplace_back().Assign(simpler ? simpler.value.curve : joined);
+        }
         for (std::size_t i = 1; i + 1 < s.size(); ++i) {
-            if (i != hit) out.push_back(std::move(s[i]));
+            if (i != hit) out.emplace_back().Assign(s[i]);
         }
         return R::Success(std::move(out));
     }
-    s.erase(s.begin() + static_cast<std::ptrdiff_t>(hit));
-    return stretches;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i != hit) out.emplace_back().Assign(s[i]);
+    }
+    return R::Success(std::move(out));
 }
 
 }  // namespace lom
