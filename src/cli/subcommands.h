@@ -48,6 +48,7 @@ bool RunCheck(CommandContext& context);
 bool RunMeasure(CommandContext& context);
 bool RunDivide(CommandContext& context);
 bool RunIntersect(CommandContext& context);
+bool RunOffset(CommandContext& context);
 bool RunFit(CommandContext& context);
 bool RunBlend(CommandContext& context);
 bool RunMatch(CommandContext& context);
