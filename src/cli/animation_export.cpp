@@ -103,10 +103,8 @@ bool RunExportAnimation(CommandContext& context) {
             return false;
     }
     std::vector<Curve> curves;
-    if (!LoadDrawingFile(input, curves, context.error)) return false;
     int index = 0;
-    if (!CurveIndex("--construction", *options[0].value, input, curves.size(), index,
-                    context.error))
+    if (!LoadDrawingCurve(input, "--construction", *options[0].value, curves, index, context.error))
         return false;
     const Curve& curve = curves[static_cast<std::size_t>(index)];
 
