@@ -199,6 +199,7 @@ bool RunExport(CommandContext& context) {
         app = PageApplication(context.argc, context.argv);
     PictureOptions options;
     options.dpi = dpi;
+    options.curves = curves;
     const WriteResult result = WritePicture(list, output, *format, std::move(options));
     if (!result.ok) {
         context.error = WithQuotedPath(result.error, output);

@@ -311,8 +311,7 @@ void Curve::SetWeight(int index, double weight) {
         UpdateRoeschelCopies(index);
         BuildRoeschelForm();
     } else if (kind == CurveKind::Nurbs) {
-        if (index < extendedPoints.count) extendedPoints.At(index) = p;
-        BuildNurbsForm();
+        nurbsForm_.Clear();
     }
 }
 
