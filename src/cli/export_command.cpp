@@ -104,8 +104,7 @@ BoundingBox DrawingExtent(const std::vector<Curve>& curves) {
     for (const Curve& curve : curves) {
         const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
         for (Vector2 p : samples->points) box.Add(p);
-        for (int i = 0; i <= std::min(curve.lastIndex, curve.controlPoints.count - 1); ++i)
-            box.Add(curve.controlPoints.At(i).FromHomogeneous());
+        for (const Vector3& p : curve.ValidControlPoints()) box.Add(p.FromHomogeneous());
     }
     return box;
 }
@@ -185,7 +184,8 @@ bool RunExport(CommandContext& context) {
             return false;
         }
         PointList3 old = curve.controlPoints;
-        old.points.resize(static_cast<std::size_t>(std::clamp(curve.lastIndex + 1, 0, old.count)));
+        const std::span<const Vector3> valid = curve.ValidControlPoints();
+        old.points.assign(valid.begin(), valid.end());
         old.count = static_cast<int>(old.points.size());
         replaced.push_back(std::move(old));
         curve = raised.curve;
