@@ -161,7 +161,8 @@ bool RunExport(CommandContext& context) {
             return false;
         }
         PointList3 old = curve.controlPoints;
-        old.points.resize(static_cast<std::size_t>(std::clamp(curve.lastIndex + 1, 0, old.count)));
+        const std::span<const Vector3> valid = curve.ValidControlPoints();
+        old.points.assign(valid.begin(), valid.end());
         old.count = static_cast<int>(old.points.size());
         replaced.push_back(std::move(old));
         curve = raised.curve;
