@@ -450,14 +450,14 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
     // The schemes' costs, for the paths below that keep them.
     const double n = static_cast<double>(
         std::max({c.controlPoints.count, c.groupPoints.count, c.ExtendedPoints().count, 1}));
-    const double k = static_cast<double>(std::max(KindOrder(c), WindowOrder(c) + 1));
+    const double order = static_cast<double>(std::max(KindOrder(c), WindowOrder(c) + 1));
     switch (c.kind) {
         case CurveKind::BSpline:
-            cost_ = k * k;
+            cost_ = order * order;
             break;
         case CurveKind::Roeschel:
         case CurveKind::HermiteRoeschel:
-            cost_ = k * k * k;
+            cost_ = order * order * order;
             break;
         default:
             cost_ = n * n;
