@@ -13,18 +13,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/basisplotwidget.h"
-#include "app/calibrationdlg.h"
-#include "app/canvasarea.h"
+#include "app/canvas/canvasarea.h"
+#include "app/canvas/lomviewwidget.h"
 #include "app/commandtable.h"
-#include "app/curvatureplotwidget.h"
-#include "app/curvedatapanel.h"
+#include "app/dialogs/calibrationdlg.h"
+#include "app/docks/basisplotwidget.h"
+#include "app/docks/curvatureplotwidget.h"
+#include "app/docks/curvedatapanel.h"
+#include "app/docks/parameterdock.h"
 #include "app/icons.h"
 #include "app/keylocks.h"
 #include "app/lomapp.h"
 #include "app/lomdoc.h"
-#include "app/lomviewwidget.h"
-#include "app/parameterdock.h"
 #include "app/printing.h"
 #include "app/qthost.h"
 #include "view/commands.h"
@@ -124,6 +124,7 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
         area_->Fit(DrawingBounds(false));
     });
     view_ = std::make_unique<CLomView>(*host_);
+    host_->Signals().Watch(view_.get());
     canvas_->SetView(view_.get());
     canvas_->SetAntialiasing(QSettings().value(kSmoothLinesKey, true).toBool());
     host_->OnStateChanged([this] { OnViewStateChanged(); });
@@ -134,11 +135,14 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     CreateStatusBar();
     CreateCurveDataPanel();
     CreateAnalysisDocks();
+    RestoreWindow();
     OnViewStateChanged();
     canvas_->setFocus();
 }
 
 LOmCMainFrame::~LOmCMainFrame() {
+    host_->Signals().Watch(nullptr);
+    disconnect(&host_->Signals(), nullptr, this, nullptr);
     canvas_->SetView(nullptr);
     canvas_->removeEventFilter(readoutKey_);
     // The panel goes with the widgets, after the view: it must not call back into it.
@@ -340,8 +344,7 @@ void LOmCMainFrame::OnViewStateChanged() {
     UpdateTitle();
     UpdateStatus();
     UpdateCursor();
-    SyncPanel();
-    SyncAnalysis();
+    ShowAnalysisState();
     if (!view_->InPointEntry()) CloseTypedPoint();
 }
 
@@ -479,8 +482,7 @@ void LOmCMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    SavePanelPlace();
-    SaveAnalysisPlaces();
+    SaveWindow();
     event->accept();
 }
 

@@ -9,10 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/numbertext.h"
-#include "app/parameterinputdlg.h"
-#include "app/settingscurvedlg.h"
-#include "app/weightchangedlg.h"
+#include "app/dialogs/numbertext.h"
+#include "app/dialogs/parameterinputdlg.h"
+#include "app/dialogs/settingscurvedlg.h"
+#include "app/dialogs/weightchangedlg.h"
 #include "modaldriver.h"
 #include "support/settingsprint.h"
 

@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "app/lomviewwidget.h"
+#include "app/canvas/lomviewwidget.h"
+#include "app/canvas/screenmetrics.h"
 #include "app/qthost.h"
-#include "app/screenmetrics.h"
 #include "drawingfixture.h"
 #include "output/viewport.h"
 #include "view/commands.h"

@@ -1,0 +1,89 @@
+// Renders recorded pictures into images off the GUI thread. One worker takes the newest
+// request; a newer request or Cancel stops the running one between surface calls. The
+// image is split into bands painted at once by several threads (each band its own
+// QPainter over its rows of the one image), the same surface calls as a single painter.
+//
+// Results reach the GUI thread through Ready(); TakeResult hands over the newest finished
+// image. The destructor stops and joins the worker, so a closing window never waits for
+// more than one surface call.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "app/picture/picturerecording.h"
+#include "view/viewmapping.h"
+
+namespace lom {
+
+struct PictureRequest {
+    std::shared_ptr<const PictureRecording> recording;
+    QSize pixels;       // device pixels of the image
+    qreal ratio = 1.0;  // its device pixel ratio
+    bool antialias = true;
+    // Where the sheet lies: the image gets the desk and the sheet under the picture, and the
+    // mapping's origin replaces the recorded one. Without it, a white image and the
+    // recorded origin.
+    std::optional<ViewMapping> mapping;
+    std::uint64_t ticket = 0;  // set by Start
+};
+
+struct PictureResult {
+    QImage image;
+    std::uint64_t ticket = 0;
+};
+
+// Paints `request` into `image` (its background painted, of the request's size and ratio) in
+// `bands` bands on as many threads; false when `stop` said so before the end.
+bool RenderBands(const PictureRequest& request, QImage& image, int bands,
+                 const std::function<bool()>& stop,
+                 const std::function<void(int done, int total)>& progress = {});
+
+class PictureRenderer : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit PictureRenderer(QObject* parent = nullptr);
+    ~PictureRenderer() override;
+
+    // Starts rendering `request` (dropping a running one) and returns its ticket.
+    std::uint64_t Start(PictureRequest request);
+    // Stops the running render; its result never comes.
+    void Cancel();
+    // A render is asked for or running.
+    bool Busy() const;
+    // The newest finished image, if one is waiting; waits up to `milliseconds` for the
+    // running render first (0: only look).
+    std::optional<PictureResult> TakeResult(int milliseconds = 0);
+
+  signals:
+    // A result is waiting (queued onto the GUI thread).
+    void Ready();
+    // Bands painted of the running render.
+    void Progress(int done, int total);
+
+  private:
+    void Run();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;  // a request or quitting
+    std::condition_variable done_;  // a result or an idle worker
+    std::optional<PictureRequest> pending_;
+    std::optional<PictureResult> result_;
+    bool running_ = false;
+    bool quit_ = false;
+    std::atomic<std::uint64_t> wanted_{0};  // the ticket worth finishing; 0 for none
+    std::uint64_t nextTicket_ = 0;
+    int bands_ = 1;
+    std::thread worker_;
+};
+
+}  // namespace lom
