@@ -5,16 +5,15 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QThread>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "app/canvas/screenmetrics.h"
 #include "app/picture/longwork.h"
+#include "app/picture/workerpool.h"
 #include "io/drawinglimits.h"
 #include "view/lomview.h"
 
@@ -42,12 +41,7 @@ void SampleAll(const std::vector<Curve>& curves, WorkControl& control) {
             control.done.fetch_add(1);
         }
     };
-    // The cores this process may run on, not all the machine has.
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
+    RunSpread(WorkerThreads(), work);
 }
 
 }  // namespace

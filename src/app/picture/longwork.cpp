@@ -8,7 +8,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/picture/workerpool.h"
 
 namespace lom {
 
@@ -50,11 +53,16 @@ bool RunLongWork(QWidget& window, const QString& label, int total,
     QWidget& top = *window.window();
     CloseCatcher catcher(top, control);
     QEventLoop loop;
+    std::mutex mutex;
+    std::condition_variable stopped;
     std::atomic<bool> finished{false};
-    std::thread worker([&] {
+    RunOnWorker([&] {
         work(control);
-        finished.store(true);
+        // The loop may be gone right after `finished`: quit it first.
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        std::lock_guard lock(mutex);
+        finished.store(true);
+        stopped.notify_all();
     });
 
     // First quietly: short work ends before anyone notices.
@@ -86,9 +94,11 @@ bool RunLongWork(QWidget& window, const QString& label, int total,
     // After a cancel the work ends at its next check; wait for it without taking input.
     while (!finished.load()) {
         loop.processEvents(QEventLoop::ExcludeUserInputEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::unique_lock lock(mutex);
+        stopped.wait_for(lock, std::chrono::milliseconds(5), [&] { return finished.load(); });
     }
-    worker.join();
+    // The worker's last step, under the lock: after it, nothing of this frame is touched.
+    { std::lock_guard lock(mutex); }
     if (catcher.CloseAsked()) {
         QPointer<QWidget> target(&top);
         QTimer::singleShot(0, &top, [target] {

@@ -1,12 +1,12 @@
 #include "app/picture/picturerenderer.h"
 
 #include <QPainter>
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "app/canvas/canvasarea.h"
+#include "app/picture/workerpool.h"
 #include "qtsurface/qtsurface.h"
 
 namespace lom {
@@ -82,27 +82,17 @@ bool RenderBands(const PictureRequest& request, QImage& image, int bands,
             if (progress) progress(done, pieces);
         }
     };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < bands; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
+    RunSpread(bands, work);
     return !stopped.load();
 }
 
-PictureRenderer::PictureRenderer(QObject* parent) : QObject(parent) {
-    // The cores this process may run on, not all the machine has.
-    bands_ = std::clamp(QThread::idealThreadCount(), 1, 8);
-    worker_ = std::thread([this] { Run(); });
-}
+PictureRenderer::PictureRenderer(QObject* parent) : QObject(parent), bands_(WorkerThreads()) {}
 
 PictureRenderer::~PictureRenderer() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-        wanted_.store(0);
-    }
-    wake_.notify_all();
-    worker_.join();
+    std::unique_lock lock(mutex_);
+    pending_.reset();
+    wanted_.store(0);
+    done_.wait(lock, [&] { return !running_; });
 }
 
 std::uint64_t PictureRenderer::Start(PictureRequest request) {
@@ -114,8 +104,10 @@ std::uint64_t PictureRenderer::Start(PictureRequest request) {
         pending_ = std::move(request);
         result_.reset();
         wanted_.store(ticket);
+        if (running_) return ticket;  // the running task takes it next
+        running_ = true;
     }
-    wake_.notify_all();
+    RunOnWorker([this] { Run(); });
     return ticket;
 }
 
@@ -143,12 +135,14 @@ std::optional<PictureResult> PictureRenderer::TakeResult(int milliseconds) {
 
 void PictureRenderer::Run() {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return quit_ || pending_.has_value(); });
-        if (quit_) return;
+    {
+        if (!pending_) {
+            running_ = false;
+            done_.notify_all();
+            return;
+        }
         PictureRequest request = std::move(*pending_);
         pending_.reset();
-        running_ = true;
         lock.unlock();
 
         QImage image(request.pixels, QImage::Format_RGB32);
@@ -173,13 +167,19 @@ void PictureRenderer::Run() {
         // next picture into its memory.
         request.recording.reset();
         lock.lock();
-        running_ = false;
         if (whole && wanted_.load() == ticket) {
             result_ = PictureResult{std::move(image), ticket};
             wanted_.store(0);
             QMetaObject::invokeMethod(
                 this, [this] { emit Ready(); }, Qt::QueuedConnection);
         }
+        if (pending_) {
+            // A newer request: a task of its own, behind whatever else waits for a worker.
+            lock.unlock();
+            RunOnWorker([this] { Run(); });
+            return;
+        }
+        running_ = false;
         done_.notify_all();
     }
 }

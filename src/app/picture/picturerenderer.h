@@ -1,11 +1,12 @@
-// Renders recorded pictures into images off the GUI thread. One worker takes the newest
-// request; a newer request or Cancel stops the running one between surface calls. The
-// image is split into bands painted at once by several threads (each band its own
-// QPainter over its rows of the one image), the same surface calls as a single painter.
+// Renders recorded pictures into images off the GUI thread, on the editor's worker pool
+// (app/picture/workerpool.h). One task at a time takes the newest request; a newer request
+// or Cancel stops the running one between surface calls. The image is split into bands
+// painted at once by several workers (each band its own QPainter over its rows of the one
+// image), the same surface calls as a single painter.
 //
 // Results reach the GUI thread through Ready(); TakeResult hands over the newest finished
-// image. The destructor stops and joins the worker, so a closing window never waits for
-// more than one surface call.
+// image. The destructor stops the running task and waits for it, so a closing window never
+// waits for more than one surface call.
 #pragma once
 
 #include <QImage>
@@ -17,7 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "app/picture/picturerecording.h"
 #include "view/viewmapping.h"
@@ -71,19 +71,17 @@ class PictureRenderer : public QObject {
     void Progress(int done, int total);
 
   private:
+    // The task on a worker: renders the pending request.
     void Run();
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;  // a request or quitting
-    std::condition_variable done_;  // a result or an idle worker
+    std::condition_variable done_;  // a result or no task running
     std::optional<PictureRequest> pending_;
     std::optional<PictureResult> result_;
-    bool running_ = false;
-    bool quit_ = false;
+    bool running_ = false;                  // a task is queued or running
     std::atomic<std::uint64_t> wanted_{0};  // the ticket worth finishing; 0 for none
     std::uint64_t nextTicket_ = 0;
     int bands_ = 1;
-    std::thread worker_;
 };
 
 }  // namespace lom

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The view's and the editor's tests under ThreadSanitizer: the picture renderer, the long
+# work, the canvas and every other worker thread, with no report. Qt and the font libraries
+# are not built with the sanitizer; tsan.supp names what of theirs it cannot see through.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=${LOM_JOBS:-$(nproc)}
+build=build-tsan
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+start=$SECONDS
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOM_WERROR=ON \
+    -DLOM_WITH_QT=ON -DLOM_BENCH=OFF -DLOM_TSAN=ON "${launcher[@]}"
+cmake --build "$build" -j"$jobs" --target view_tests app_tests
+built=$SECONDS
+
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+export QT_QPA_PLATFORM=offscreen
+for dir in view app; do
+    ctest --test-dir "$build/tests/$dir" --output-on-failure -j"$jobs"
+done
+echo "tsan: built in $((built - start)) s, tests ran in $((SECONDS - built)) s"
