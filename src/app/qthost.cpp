@@ -184,6 +184,7 @@ std::optional<double> QtHost::RunWeightDialog(double initialWeight) {
 
 std::optional<double> QtHost::RunParameterDialog(double initialParameter) {
     CParameterInputDlg dialog(initialParameter, &parent_);
+    if (const QString typed = canvas_.TypedStart(); !typed.isEmpty()) dialog.StartTyped(typed);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Value();
 }

@@ -305,7 +305,10 @@ void CLomViewWidget::keyPressEvent(QKeyEvent* event) {
         // Split at t: a typed number asks for t.
         if (!used && view_->InSplitMode() && text.size() == 1 &&
             StartsTypedPoint(text.at(0).toLatin1())) {
+            // The key is the number's first character: the dialog starts with it.
+            typedStart_ = text;
             view_->AskSplitParameter();
+            typedStart_.clear();
             used = true;
         }
         if (!used && view_->InPointEntry() && text.size() == 1 &&

@@ -72,6 +72,8 @@ class CLomViewWidget : public QWidget {
     const ViewMapping& Mapping() const { return mapping_; }
     // Takes the screen's resolution and pixel ratio again (another screen, a calibration).
     void UpdateScreen();
+    // While a typed key asks the view for a number: that key, which the dialog starts with.
+    const QString& TypedStart() const { return typedStart_; }
 
   signals:
     // The mapping took a new screen resolution or pixel ratio.
@@ -103,6 +105,7 @@ class CLomViewWidget : public QWidget {
     CLomView* view_ = nullptr;
     ViewMapping mapping_;
     CanvasPicture* picture_ = nullptr;  // a child
+    QString typedStart_;
 };
 
 }  // namespace lom

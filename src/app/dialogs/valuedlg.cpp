@@ -43,6 +43,12 @@ ValueDlg::ValueDlg(const Layout& layout, double initial, QWidget* parent)
 
 ValueDlg::~ValueDlg() = default;
 
+void ValueDlg::StartTyped(const QString& text) {
+    edit_->setText(text);
+    edit_->deselect();
+    edit_->setCursorPosition(static_cast<int>(text.size()));
+}
+
 void ValueDlg::accept() {
     const auto value = ParseNumber(edit_->text());
     if (!value) {

@@ -16,6 +16,8 @@ class ValueDlg : public QDialog {
 
     // The accepted value; meaningful after exec() returned Accepted.
     double Value() const { return value_; }
+    // The field starts with what the user began to type instead of the number.
+    void StartTyped(const QString& text);
     void accept() override;
 
   protected:
