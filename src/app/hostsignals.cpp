@@ -21,8 +21,8 @@ void HostSignals::Compare() {
     seen_ = now;
     if (now.change != before.change || now.file != before.file) {
         Host::DrawingChange change;
-        // Another file with no step to undo: a drawing of its own came in.
-        change.all = now.file != before.file && view_->UndoName().empty();
+        // A fresh history: a drawing of its own came in (New, Open).
+        change.all = view_->UndoName().empty() && view_->RedoName().empty();
         emit drawingChanged(change);
     }
     if (now.selection != before.selection) emit selectionChanged();

@@ -26,6 +26,7 @@
 #include "app/lomapp.h"
 #include "app/lomdoc.h"
 #include "app/printing.h"
+#include "app/promptlabel.h"
 #include "app/qthost.h"
 #include "view/commands.h"
 #include "view/lomview.h"
@@ -51,13 +52,14 @@ QLabel* MakeIndicator(const QString& text) {
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
-    // The text shows only while its lock is on.
     label->setProperty("indicatorText", text);
+    label->setText(text);
     return label;
 }
 
+// The text stays; greyed while its lock is off.
 void ShowIndicator(QLabel& label, bool on) {
-    label.setText(on ? label.property("indicatorText").toString() : QString());
+    label.setEnabled(on);
 }
 
 // A button whose prompt names no tooltip shows none. Qt would fall back to the action's
@@ -238,8 +240,10 @@ void LOmCMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     // A normal widget gives way to the prompts and comes back when they end.
-    ready_ = new QLabel(QStringLiteral("Ready"));
+    ready_ = new PromptLabel(QStringLiteral("Ready"));
     ready_->setObjectName(QStringLiteral("readyLabel"));
+    // A long prompt is cut at the label's end instead of pushing into the fields beside it.
+    ready_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(ready_, 1);
     capIndicator_ = MakeIndicator(QStringLiteral("CAP"));
     numIndicator_ = MakeIndicator(QStringLiteral("NUM"));
@@ -371,6 +375,7 @@ void LOmCMainFrame::UpdateStatus() {
         text += QStringLiteral("  (") + ModeHint(*view_) + QLatin1Char(')');
     }
     ready_->setText(text.isEmpty() ? QStringLiteral("Ready") : text);
+    ready_->setToolTip(text);
 }
 
 void LOmCMainFrame::UpdateCursor() {

@@ -109,7 +109,8 @@ TEST(SettingsDialog, ShowsTheCurveAndItsChoices) {
     QStringList labels;
     for (auto* l : dialog.findChildren<QLabel*>()) labels << l->text();
     labels.sort();
-    EXPECT_EQ(labels, QStringList({"Parametrization", "Type", "k ="}));
+    // The width's unit beside its field.
+    EXPECT_EQ(labels, QStringList({"Parametrization", "Type", "cm", "k ="}));
 }
 
 TEST(SettingsDialog, ReturnsWhatWasEntered) {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 
@@ -58,6 +60,7 @@ CSettingsCurveDlg::CSettingsCurveDlg(const SettingsDialogValues& initial, QWidge
         box->setObjectName(QString::fromLatin1(name));
         box->setGeometry(rect);
         box->lower();
+        return box;
     };
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -70,7 +73,10 @@ CSettingsCurveDlg::CSettingsCurveDlg(const SettingsDialogValues& initial, QWidge
 
     widthEdit_ = new QLineEdit(this);
     widthEdit_->setObjectName(QStringLiteral("widthEdit"));
-    widthEdit_->setGeometry(du.Rect(132, 66, 36, 12));
+    widthEdit_->setGeometry(du.Rect(132, 66, 26, 12));
+    auto* unit = new QLabel(QStringLiteral("cm"), this);
+    unit->setObjectName(QStringLiteral("widthUnit"));
+    unit->setGeometry(du.Rect(160, 68, 12, 8));
     group("widthGroup", "Width", du.Rect(126, 48, 48, 42));
     group("shapeGroup", "Shape", du.Rect(12, 12, 96, 66));
 
@@ -79,15 +85,17 @@ CSettingsCurveDlg::CSettingsCurveDlg(const SettingsDialogValues& initial, QWidge
     colorButton_->setGeometry(du.Rect(126, 18, 48, 18));
     colorButton_->setAutoDefault(false);
 
-    group("interpolationGroup", "Interpolation", du.Rect(192, 12, 84, 78));
-    group("bsplineGroup", "B-Spline", du.Rect(294, 12, 84, 96));
+    interpolationGroup_.push_back(
+        group("interpolationGroup", "Interpolation", du.Rect(192, 12, 84, 78)));
+    bsplineGroup_.push_back(group("bsplineGroup", "B-Spline", du.Rect(294, 12, 84, 96)));
     auto label = [&](const char* text, QRect rect) {
         auto* l = new QLabel(QString::fromLatin1(text), this);
         l->setGeometry(rect);
+        return l;
     };
-    label("Parametrization", du.Rect(198, 30, 54, 8));
-    label("Type", du.Rect(300, 30, 24, 8));
-    label("k =", du.Rect(300, 90, 12, 8));
+    interpolationGroup_.push_back(label("Parametrization", du.Rect(198, 30, 54, 8)));
+    bsplineGroup_.push_back(label("Type", du.Rect(300, 30, 24, 8)));
+    bsplineGroup_.push_back(label("k =", du.Rect(300, 90, 12, 8)));
 
     orderEdit_ = new QLineEdit(this);
     orderEdit_->setObjectName(QStringLiteral("orderEdit"));
@@ -117,6 +125,12 @@ CSettingsCurveDlg::CSettingsCurveDlg(const SettingsDialogValues& initial, QWidge
     SelectRow(*kindList_, kind >= 1 && kind <= 4 ? kind - 1 : -1);
     SelectRow(*parametrizationList_, static_cast<int>(values_.parametrization));
     SelectRow(*shapeList_, static_cast<int>(values_.shape));
+    interpolationGroup_.push_back(parametrizationList_);
+    bsplineGroup_.push_back(shapeList_);
+    bsplineGroup_.push_back(orderEdit_);
+    ShowColor();
+    EnableGroups();
+    connect(kindList_, &QListWidget::itemSelectionChanged, this, &CSettingsCurveDlg::EnableGroups);
 
     connect(ok, &QPushButton::clicked, this, &CSettingsCurveDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CSettingsCurveDlg::reject);
@@ -132,6 +146,32 @@ void CSettingsCurveDlg::OnColor() {
     values_.color =
         RgbColor{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
                  static_cast<std::uint8_t>(chosen.blue())};
+    ShowColor();
+}
+
+void CSettingsCurveDlg::ShowColor() {
+    const int side = colorButton_->fontMetrics().height() - 2;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap swatch(QSize(side, side) * ratio);
+    swatch.setDevicePixelRatio(ratio);
+    swatch.fill(QColor(values_.color.red, values_.color.green, values_.color.blue));
+    {
+        QPainter frame(&swatch);
+        frame.setPen(palette().color(QPalette::WindowText));
+        frame.drawRect(QRectF(0, 0, side - 1.0 / ratio, side - 1.0 / ratio));
+    }
+    colorButton_->setIcon(QIcon(swatch));
+    colorButton_->setIconSize(QSize(side, side));
+}
+
+void CSettingsCurveDlg::EnableGroups() {
+    const int row = SelectedRow(*kindList_);
+    const auto kind = static_cast<CurveKind>(row + 1);
+    const bool parametrized =
+        row >= 0 && (kind == CurveKind::Interpolation || kind == CurveKind::Roeschel);
+    const bool bspline = row >= 0 && kind == CurveKind::BSpline;
+    for (QWidget* w : interpolationGroup_) w->setEnabled(parametrized);
+    for (QWidget* w : bsplineGroup_) w->setEnabled(bspline);
 }
 
 void CSettingsCurveDlg::accept() {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
 #include "view/host.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -30,6 +32,11 @@ class CSettingsCurveDlg : public QDialog {
 
   private:
     void OnColor();
+    // The button's swatch of the colour the dialog holds.
+    void ShowColor();
+    // Only the groups of the selected kind can be changed: the parametrization for
+    // interpolation and Roeschel curves, shape and order for B-splines.
+    void EnableGroups();
 
     SettingsDialogValues values_;
     QPushButton* colorButton_ = nullptr;
@@ -39,6 +46,9 @@ class CSettingsCurveDlg : public QDialog {
     QLineEdit* widthEdit_ = nullptr;
     QLineEdit* orderEdit_ = nullptr;
     QCheckBox* polygonCheck_ = nullptr;
+    // A group box and the controls over it.
+    std::vector<QWidget*> interpolationGroup_;
+    std::vector<QWidget*> bsplineGroup_;
 };
 
 }  // namespace lom

@@ -45,8 +45,20 @@ ValueDlg::~ValueDlg() = default;
 
 void ValueDlg::StartTyped(const QString& text) {
     edit_->setText(text);
+    typed_ = true;
+    PlaceAfterTyped();
+}
+
+void ValueDlg::PlaceAfterTyped() {
     edit_->deselect();
-    edit_->setCursorPosition(static_cast<int>(text.size()));
+    edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
+}
+
+void ValueDlg::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Showing gives the field the focus as a Tab would, which selects all of it: the next key
+    // would replace what was typed.
+    if (visible && typed_) PlaceAfterTyped();
 }
 
 void ValueDlg::accept() {

@@ -19,6 +19,7 @@ class ValueDlg : public QDialog {
     // The field starts with what the user began to type instead of the number.
     void StartTyped(const QString& text);
     void accept() override;
+    void setVisible(bool visible) override;
 
   protected:
     struct Layout {
@@ -38,7 +39,11 @@ class ValueDlg : public QDialog {
     virtual QString NotANumberMessage() const = 0;
 
   private:
+    // Puts the cursor after the typed start, nothing selected.
+    void PlaceAfterTyped();
+
     double value_;
+    bool typed_ = false;
     QLineEdit* edit_ = nullptr;
 };
 

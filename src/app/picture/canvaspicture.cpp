@@ -193,7 +193,7 @@ bool CanvasPicture::Record() {
     }
     // The last recording, when no render holds it any more, lends its memory to the next.
     std::shared_ptr<PictureRecording> reuse;
-    if (recording_ && recording_.use_count() == 1)
+    if (recording_ && renderer_.LastHolder(recording_))
         reuse = std::const_pointer_cast<PictureRecording>(std::move(recording_));
     recording_ = view_ ? RecordView(*view_, mapping_, std::move(reuse))
                        : std::make_shared<PictureRecording>(resolution);

@@ -117,6 +117,11 @@ void PictureRenderer::Cancel() {
     wanted_.store(0);
 }
 
+bool PictureRenderer::LastHolder(const std::shared_ptr<const PictureRecording>& recording) const {
+    std::lock_guard lock(mutex_);
+    return recording.use_count() == 1;
+}
+
 bool PictureRenderer::Busy() const {
     std::lock_guard lock(mutex_);
     return pending_.has_value() || (running_ && wanted_.load() != 0);
@@ -157,28 +162,30 @@ void PictureRenderer::Run() {
         const std::uint64_t ticket = request.ticket;
         const bool whole = RenderBands(
             request, image, bands_, [&] { return wanted_.load() != ticket; },
-            [&](int done, int total) {
-                QMetaObject::invokeMethod(
-                    this, [this, done, total] { emit Progress(done, total); },
-                    Qt::QueuedConnection);
-            });
+            // Signals from a worker reach the GUI thread queued, their arguments copied
+            // by Qt (a functor of ours queued instead would pass data the thread
+            // sanitizer cannot see handed over).
+            [&](int done, int total) { emit Progress(done, total); });
 
         // Done with the recording before the result is out: the canvas may then record the
         // next picture into its memory.
-        request.recording.reset();
         lock.lock();
-        if (whole && wanted_.load() == ticket) {
+        // Under the lock, where LastHolder looks.
+        request.recording.reset();
+        const bool ready = whole && wanted_.load() == ticket;
+        if (ready) {
             result_ = PictureResult{std::move(image), ticket};
             wanted_.store(0);
-            QMetaObject::invokeMethod(
-                this, [this] { emit Ready(); }, Qt::QueuedConnection);
         }
         if (pending_) {
             // A newer request: a task of its own, behind whatever else waits for a worker.
             lock.unlock();
+            if (ready) emit Ready();
             RunOnWorker([this] { Run(); });
             return;
         }
+        // Still under the lock: the destructor waits for it, so the signal goes out first.
+        if (ready) emit Ready();
         running_ = false;
         done_.notify_all();
     }

@@ -60,6 +60,10 @@ class PictureRenderer : public QObject {
     void Cancel();
     // A render is asked for or running.
     bool Busy() const;
+    // No request or render holds `recording` any more, only the caller: its memory may be
+    // written again. The count is read under the lock a render lets go of it under, so that
+    // what the render read comes before what the caller writes.
+    bool LastHolder(const std::shared_ptr<const PictureRecording>& recording) const;
     // The newest finished image, if one is waiting; waits up to `milliseconds` for the
     // running render first (0: only look).
     std::optional<PictureResult> TakeResult(int milliseconds = 0);
