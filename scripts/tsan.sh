@@ -16,7 +16,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOM_WERROR=O
 cmake --build "$build" -j"$jobs" --target view_tests app_tests
 built=$SECONDS
 
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+# The print dialogs ask the printing system through a child process: the sanitizer must let
+# the forked child start threads.
+export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
 for dir in view app; do
     ctest --test-dir "$build/tests/$dir" --output-on-failure -j"$jobs"

@@ -4,11 +4,9 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace lom {
 
@@ -27,21 +25,28 @@ QThreadPool& Pool() {
     return pool;
 }
 
-// A task whose data the starting thread published before the pool saw it.
+// The hand-over of every task: the starting thread takes this lock after the task's data is
+// written, the worker before it reads any. It lives as long as the process and exists before
+// any worker, so no thread meets it unsynchronised (a lock inside the task would itself be
+// handed over through the pool's queue, which the thread sanitizer cannot see).
+std::mutex g_handOver;
+
 class Task : public QRunnable {
   public:
     explicit Task(std::function<void()> work) : work_(std::move(work)) {}
-    // The last write of the starting thread before the pool takes the task.
-    void Publish() { published_.store(true, std::memory_order_release); }
     void run() override {
-        published_.load(std::memory_order_acquire);
+        { std::lock_guard lock(g_handOver); }
         work_();
     }
 
   private:
     std::function<void()> work_;
-    std::atomic<bool> published_{false};
 };
+
+// Everything the starting thread wrote so far is the worker's to read.
+void Publish() {
+    std::lock_guard lock(g_handOver);
+}
 
 }  // namespace
 
@@ -52,40 +57,38 @@ int WorkerThreads() {
 void RunOnWorker(std::function<void()> task) {
     auto* runnable = new Task(std::move(task));
     runnable->setAutoDelete(true);
-    runnable->Publish();
+    Publish();
     Pool().start(runnable);
 }
 
 void RunSpread(int copies, const std::function<void()>& work) {
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = 0;
-    std::vector<std::unique_ptr<Task>> helpers;
+    // Shared with the helpers: one that starts after the caller has closed the job finds it
+    // closed and leaves without touching the caller's frame, which may be gone by then.
+    struct Job {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool open = true;
+        int running = 0;
+    };
+    const auto job = std::make_shared<Job>();
     for (int i = 1; i < copies; ++i) {
-        helpers.push_back(std::make_unique<Task>([&] {
+        RunOnWorker([job, &work] {
+            {
+                std::lock_guard lock(job->mutex);
+                if (!job->open) return;
+                ++job->running;
+            }
             work();
-            std::lock_guard lock(mutex);
-            --running;
+            std::lock_guard lock(job->mutex);
+            --job->running;
             // Under the lock: the caller may return as soon as it can take it.
-            finished.notify_all();
-        }));
-        helpers.back()->setAutoDelete(false);
-    }
-    running = static_cast<int>(helpers.size());
-    for (auto& helper : helpers) {
-        helper->Publish();
-        Pool().start(helper.get());
+            job->finished.notify_all();
+        });
     }
     work();
-    for (auto& helper : helpers) {
-        // Not started: the work is done, and this copy never runs.
-        if (Pool().tryTake(helper.get())) {
-            std::lock_guard lock(mutex);
-            --running;
-        }
-    }
-    std::unique_lock lock(mutex);
-    finished.wait(lock, [&] { return running == 0; });
+    std::unique_lock lock(job->mutex);
+    job->open = false;
+    job->finished.wait(lock, [&] { return job->running == 0; });
 }
 
 }  // namespace lom

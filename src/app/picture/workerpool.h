@@ -18,8 +18,8 @@ void RunOnWorker(std::function<void()> task);
 
 // Runs `work` on the calling thread and, at the same time, on up to `copies - 1` workers;
 // returns when every copy has returned. `work` takes its share of the job until none is
-// left, so copies that have not started when the caller's copy returns are not run at all
-// (a busy pool never holds the caller up).
+// left, so copies that have not started when the caller's copy returns do nothing (a busy
+// pool never holds the caller up).
 void RunSpread(int copies, const std::function<void()>& work);
 
 }  // namespace lom
