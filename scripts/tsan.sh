@@ -20,7 +20,9 @@ built=$SECONDS
 # the forked child start threads.
 export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
+# Only the two test programs are built: the folders' other programs (the randomised view
+# tests) stand as placeholders, left out.
 for dir in view app; do
-    ctest --test-dir "$build/tests/$dir" --output-on-failure -j"$jobs"
+    ctest --test-dir "$build/tests/$dir" --output-on-failure -j"$jobs" -E '_NOT_BUILT$'
 done
 echo "tsan: built in $((built - start)) s, tests ran in $((SECONDS - built)) s"
