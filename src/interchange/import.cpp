@@ -1,35 +1,23 @@
 #include "interchange/import.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
+#include "files/filename.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
 
 namespace lom {
 
-namespace {
-
-std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-}  // namespace
-
 ImportResult ImportFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
-    if (ext != ".svg" && ext != ".dxf") {
-        return ImportResult::Refused("cannot import " + QuotedPath(path) +
-                                     ": only SVG (.svg) and DXF (.dxf) files can be imported");
+    const bool svg = ext == ".svg" || ext == ".svgz";
+    if (!svg && ext != ".dxf") {
+        return ImportResult::Refused(
+            "cannot import " + QuotedPath(path) +
+            ": only SVG (.svg, .svgz) and DXF (.dxf) files can be imported");
     }
-    FileBytesResult read = ReadBoundedFile(path);
+    Result<std::vector<std::uint8_t>> read = ReadBoundedFile(path, kDrawingFileLimit);
     if (!read.ok) return ImportResult::Refused(std::move(read.error));
-    ImportResult result = ext == ".svg" ? ImportSvg(read.bytes) : ImportDxf(read.bytes);
+    ImportResult result = svg ? ImportSvg(read.value) : ImportDxf(read.value);
     if (!result.ok)
         return ImportResult::Refused("cannot import " + QuotedPath(path) + ": " + result.error);
     if (result.curves.empty()) {

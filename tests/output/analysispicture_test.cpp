@@ -44,6 +44,59 @@ Curve Wiggly() {
                       CurveKind::BSpline);
 }
 
+// Level points at infinity (weight 0) are left out and break their level's line.
+TEST(ConstructionTest, PointsAtInfinityAreLeftOut) {
+    // Weights 1, 2, 1, 0.5, 1: Neville's level 1 at t = 4 has weight 0 at its third point.
+    const Curve curve = Controlled(Homogeneous({{0, 0}, {1, 1, 2}, {2, 0}, {3, 1, 0.5}, {4, 0}}),
+                                   CurveKind::Interpolation);
+    DisplayList list;
+    AddConstruction(list, curve, 4.0);
+    // Level 0: 5 dots; level 1: 3 of its 4; level 2: 3; level 3: 2; and the square at C(t).
+    EXPECT_EQ(list.ShapeCount(), 5u + 3 + 3 + 2 + 1);
+    for (const ShapeItem& s : test::Shapes(list)) {
+        for (const Vector2 p : s.points) EXPECT_LT(std::fabs(p.x) + std::fabs(p.y), 1e6);
+    }
+}
+
+// Combs of many curves share the overlay budget: each gets what fits, at least two teeth,
+// and the budget says it was applied.
+TEST(OverlayBudgetTest, CombsThinToTheBudget) {
+    const std::vector<Curve> curves(10, QuarterCircle(1));
+    OverlayBudget budget;
+    const std::uint64_t perTooth = 3 + kPointsPerLine;
+    budget.points = 10 * perTooth * 20;
+    DisplayList list;
+    AddCombs(list, curves, {1000, std::nullopt}, budget);
+    EXPECT_TRUE(budget.limited);
+    EXPECT_EQ(budget.points, 0u);
+    // 20 teeth and one line through their tips a curve.
+    EXPECT_EQ(list.PolylineCount(), 10u * 21);
+    // A budget that holds the combs asked for is not limited.
+    OverlayBudget ample;
+    DisplayList full;
+    AddCombs(full, curves, {30, std::nullopt}, ample);
+    EXPECT_FALSE(ample.limited);
+    EXPECT_EQ(ample.points, kMaxOverlayPoints - 10 * perTooth * 30);
+    // Nothing left: no circle, no construction beyond the point.
+    OverlayBudget spent;
+    spent.points = 0;
+    DisplayList none;
+    EXPECT_FALSE(AddOsculatingCircle(none, curves[0], 0.5, spent));
+    AddConstruction(none, curves[0], 0.5, spent);
+    EXPECT_TRUE(none.Empty());
+    EXPECT_TRUE(spent.limited);
+    // Room for the point and not for the triangle of a long Bezier curve.
+    PointList3 many(3000, RgbColor(Black), 0.025);
+    for (int i = 0; i < many.count; ++i) many.At(i) = {1, 0.01 * i, 0.0};
+    const Curve longCurve = Controlled(many, CurveKind::Bezier);
+    OverlayBudget small;
+    small.points = 100000;
+    DisplayList point;
+    AddConstruction(point, longCurve, 0.5, small);
+    EXPECT_TRUE(small.limited);
+    EXPECT_EQ(point.ShapeCount(), 1u);
+}
+
 TEST(CombTest, TeethFollowTheCurvatureAndFitMakesTheLongestTwoCentimetres) {
     struct Case {
         const char* name;
