@@ -108,6 +108,29 @@ void BM_Roeschel4(benchmark::State& state) {
     Sample(state, Roeschel4());
 }
 
+// The curve bench/python/point_at_bench.py evaluates through the Python module, and compares
+// with scipy's B-splines: the same 10 points without weights, a cubic B-spline from end to end,
+// at 1,000,000 parameters from tStart to tEnd written into an array, as point_at does.
+constexpr int kManyParameters = 1'000'000;
+
+void BM_BSplineCubic10Plain1M(benchmark::State& state) {
+    PointList3 pts(10, RgbColor(Black), 0.05);
+    for (int i = 0; i < 10; ++i) pts.At(i) = Vector3(1.0, 0.8 * i, 3.0 * std::cos(0.9 * i));
+    const Curve c(pts, CurveSettings{CurveKind::BSpline, kSamples, Parametrization::Uniform, 4,
+                                     CurveShape::BeginToEnd, true, RgbColor(Black), 0.05});
+    std::vector<double> ts(kManyParameters);
+    for (int i = 0; i < kManyParameters; ++i)
+        ts[static_cast<std::size_t>(i)] =
+            c.tStart + (c.tEnd - c.tStart) * i / (kManyParameters - 1.0);
+    std::vector<Vector2> out(ts.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < ts.size(); ++i) out[i] = c.PointAt(ts[i]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kManyParameters);
+}
+
 // A rational cubic NURBS curve of 50 points over clamped knots with random gaps (a fixed
 // seed), the same curve for the peer.
 const Curve& Nurbs50() {
@@ -135,6 +158,7 @@ void BM_NurbsCubic50(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BSplineCubic10);
+BENCHMARK(BM_BSplineCubic10Plain1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurbsCubic50);
 BENCHMARK(BM_Bezier3);
 BENCHMARK(BM_Bezier20);

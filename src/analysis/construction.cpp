@@ -235,15 +235,20 @@ std::vector<double> InterpolationBasis(const Curve& c, double t) {
 
 std::vector<double> BezierBasis(const Curve& c, double t) {
     const int n = c.controlPoints.count - 1;
-    // Bernstein polynomials by the triangle that raises the degree one step at a time.
+    // Bernstein polynomials in O(n) inside [0, 1]; beyond it (where they change sign) by
+    // the triangle that raises the degree one step at a time.
     std::vector<double> b{1.0};
-    for (int d = 1; d <= n; ++d) {
-        std::vector<double> next(static_cast<std::size_t>(d + 1), 0.0);
-        for (int i = 0; i < d; ++i) {
-            next[static_cast<std::size_t>(i)] += (1.0 - t) * b[static_cast<std::size_t>(i)];
-            next[static_cast<std::size_t>(i + 1)] += t * b[static_cast<std::size_t>(i)];
+    if (t >= 0.0 && t <= 1.0) {
+        forms::BernsteinValues(n, t, b);
+    } else {
+        for (int d = 1; d <= n; ++d) {
+            std::vector<double> next(static_cast<std::size_t>(d + 1), 0.0);
+            for (int i = 0; i < d; ++i) {
+                next[static_cast<std::size_t>(i)] += (1.0 - t) * b[static_cast<std::size_t>(i)];
+                next[static_cast<std::size_t>(i + 1)] += t * b[static_cast<std::size_t>(i)];
+            }
+            b = std::move(next);
         }
-        b = std::move(next);
     }
     std::vector<Term> terms;
     for (int i = 0; i <= n; ++i) {
@@ -293,14 +298,7 @@ std::vector<double> RoeschelBasis(const Curve& c, double t) {
 // The Hermite polynomials of the items (item j: 1 for itself, 0 for the others) at t.
 std::vector<double> HermiteBasis(std::span<const double> nodes, std::span<const std::int32_t> sizes,
                                  std::size_t items, double t) {
-    std::vector<double> out(items, 0.0);
-    std::vector<double> unit(items, 0.0);
-    for (std::size_t j = 0; j < items; ++j) {
-        unit[j] = 1.0;
-        out[j] = forms::ValueOf(forms::HermiteNewton<double>(nodes, sizes, unit), t);
-        unit[j] = 0.0;
-    }
-    return out;
+    return forms::HermiteCardinals(nodes, sizes, items, t);
 }
 
 // From the blending functions of the items (points and derivative vectors) to those of the

@@ -2,7 +2,11 @@
 #include "analysis/continuity.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
 
 #include "analysis/differential.h"
 
@@ -26,9 +30,7 @@ JoinReport Compare(const CurveGeometry& a, CurveEnd aEnd, const CurveGeometry& b
     const double bSign = bEnd == CurveEnd::Start ? 1.0 : -1.0;
     const Vector2 ta = aSign * *a.tangent;
     const Vector2 tb = bSign * *b.tangent;
-    const double cross = ta.x * tb.y - ta.y * tb.x;
-    const double dot = ta.x * tb.x + ta.y * tb.y;
-    r.angle = std::atan2(std::fabs(cross), dot);
+    r.angle = std::atan2(std::fabs(Cross(ta, tb)), Dot(ta, tb));
     r.firstCurvature = aSign * *a.curvature;
     r.secondCurvature = bSign * *b.curvature;
     if (!(*r.angle <= kJoinAngle)) return r;
@@ -65,31 +67,125 @@ JoinReport AnalyzeJoin(const Curve& first, CurveEnd firstEnd, const Curve& secon
                    secondEnd);
 }
 
-std::vector<Join> FindJoins(const std::vector<Curve>& curves) {
-    struct Ends {
-        CurveGeometry start, end;
-    };
-    std::vector<Ends> ends;
-    ends.reserve(curves.size());
-    for (const Curve& c : curves) {
-        ends.push_back({EndGeometry(c, CurveEnd::Start), EndGeometry(c, CurveEnd::End)});
+namespace {
+
+// A grid cell of one coordinate: its number where doubles are denser than the cells, else
+// the coordinate itself (beyond 1e15 neighbouring doubles are 0.125 apart, so ends that
+// meet there are equal in it) flagged as such.
+struct Cell {
+    bool exact;
+    std::int64_t key;
+    auto operator<=>(const Cell&) const = default;
+};
+
+constexpr double kDenseLimit = 1e15;
+
+Cell CellOf(double v) {
+    if (std::fabs(v) < kDenseLimit) {
+        return {false, static_cast<std::int64_t>(std::floor(v / kJoinDistance))};
     }
-    const auto at = [&](std::size_t i, CurveEnd e) -> const CurveGeometry& {
-        return e == CurveEnd::Start ? ends[i].start : ends[i].end;
-    };
-    std::vector<Join> joins;
+    return {true, std::bit_cast<std::int64_t>(v)};
+}
+
+struct End {
+    int curve;
+    CurveEnd end;
+    Vector2 at;
+};
+
+using CellKey = std::pair<Cell, Cell>;
+
+// The cells whose ends may be within kJoinDistance of p.
+std::vector<CellKey> Neighbourhood(Vector2 p) {
+    const Cell cx = CellOf(p.x);
+    const Cell cy = CellOf(p.y);
+    std::vector<CellKey> out;
+    for (int dx = cx.exact ? 0 : -1; dx <= (cx.exact ? 0 : 1); ++dx) {
+        for (int dy = cy.exact ? 0 : -1; dy <= (cy.exact ? 0 : 1); ++dy) {
+            out.push_back({{cx.exact, cx.key + dx}, {cy.exact, cy.key + dy}});
+        }
+    }
+    return out;
+}
+
+auto JoinKey(const Join& j) {
+    return std::make_tuple(j.first, j.second, j.firstEnd == CurveEnd::End,
+                           j.secondEnd == CurveEnd::End);
+}
+
+}  // namespace
+
+JoinSearch SearchJoins(const std::vector<Curve>& curves, std::optional<int> only) {
+    std::vector<End> ends;
+    ends.reserve(2 * curves.size());
+    std::map<CellKey, std::vector<std::size_t>> grid;
     for (std::size_t i = 0; i < curves.size(); ++i) {
-        for (std::size_t j = i + 1; j < curves.size(); ++j) {
-            for (const CurveEnd ei : {CurveEnd::Start, CurveEnd::End}) {
-                for (const CurveEnd ej : {CurveEnd::Start, CurveEnd::End}) {
-                    const JoinReport r = Compare(at(i, ei), ei, at(j, ej), ej);
-                    if (r.continuity == Continuity::None) continue;
-                    joins.push_back({static_cast<int>(i), ei, static_cast<int>(j), ej, r});
+        const Curve& c = curves[i];
+        for (const CurveEnd e : {CurveEnd::Start, CurveEnd::End}) {
+            const Vector2 at = c.PointAt(e == CurveEnd::Start ? c.tStart : c.tEnd);
+            if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;  // meets nothing
+            ends.push_back({static_cast<int>(i), e, at});
+            grid[{CellOf(at.x), CellOf(at.y)}].push_back(ends.size() - 1);
+        }
+    }
+    // The geometry of an end, computed when it is first compared.
+    std::vector<std::optional<CurveGeometry>> geometry(ends.size());
+    const auto geometryOf = [&](std::size_t i) -> const CurveGeometry& {
+        if (!geometry[i]) {
+            geometry[i] = EndGeometry(curves[static_cast<std::size_t>(ends[i].curve)], ends[i].end);
+        }
+        return *geometry[i];
+    };
+    JoinSearch out;
+    std::vector<Join> unlisted;
+    for (std::size_t a = 0; a < ends.size(); ++a) {
+        const End& x = ends[a];
+        if (only && x.curve != *only) continue;
+        int compared = 0;
+        int listed = 0;
+        for (const CellKey& key : Neighbourhood(x.at)) {
+            const auto cell = grid.find(key);
+            if (cell == grid.end()) continue;
+            for (const std::size_t b : cell->second) {
+                const End& y = ends[b];
+                if (y.curve == x.curve) continue;
+                if (compared == kMaxComparedPerEnd) {
+                    ++out.uncompared;
+                    continue;
+                }
+                ++compared;
+                // Each pair the lower curve first.
+                const bool lower = x.curve < y.curve;
+                const End& p = lower ? x : y;
+                const End& q = lower ? y : x;
+                const JoinReport r =
+                    Compare(geometryOf(lower ? a : b), p.end, geometryOf(lower ? b : a), q.end);
+                if (r.continuity == Continuity::None) continue;
+                Join join{p.curve, p.end, q.curve, q.end, r};
+                if (listed < kMaxJoinsPerEnd) {
+                    ++listed;
+                    out.joins.push_back(join);
+                } else {
+                    unlisted.push_back(join);
                 }
             }
         }
     }
-    return joins;
+    const auto before = [](const Join& p, const Join& q) { return JoinKey(p) < JoinKey(q); };
+    const auto same = [](const Join& p, const Join& q) { return JoinKey(p) == JoinKey(q); };
+    std::sort(out.joins.begin(), out.joins.end(), before);
+    out.joins.erase(std::unique(out.joins.begin(), out.joins.end(), same), out.joins.end());
+    // A pair left out from one end may be listed from the other.
+    std::sort(unlisted.begin(), unlisted.end(), before);
+    unlisted.erase(std::unique(unlisted.begin(), unlisted.end(), same), unlisted.end());
+    for (const Join& j : unlisted) {
+        if (!std::binary_search(out.joins.begin(), out.joins.end(), j, before)) ++out.unlisted;
+    }
+    return out;
+}
+
+std::vector<Join> FindJoins(const std::vector<Curve>& curves) {
+    return SearchJoins(curves).joins;
 }
 
 }  // namespace lom

@@ -2,6 +2,7 @@
 // tangent directions agree), G2 (and so do the curvatures).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -49,8 +50,29 @@ struct Join {
     JoinReport report;
 };
 
-// Every pair of ends of two different curves that meet, ordered by the first curve, then
-// the second, then the ends (start before end).
+// Joins are found through a grid of the end points (cells of kJoinDistance): an end is
+// compared with the ends in its cell and the eight around it, at most kMaxComparedPerEnd of
+// them (in the order of the drawing), and at most kMaxJoinsPerEnd joins of each end are
+// listed, so that the work and the list grow with the number of curves, not with its
+// square, even where thousands of ends meet in one point.
+inline constexpr int kMaxComparedPerEnd = 64;
+inline constexpr int kMaxJoinsPerEnd = 4;
+
+struct JoinSearch {
+    // Ordered by the first curve, then the second, then the ends (start before end).
+    std::vector<Join> joins;
+    // Pairs of ends found to meet but not listed (an end had kMaxJoinsPerEnd joins listed).
+    std::uint64_t unlisted = 0;
+    // Ends within an end's cells that it was not compared with (it had been compared with
+    // kMaxComparedPerEnd); some of them may meet it.
+    std::uint64_t uncompared = 0;
+};
+
+// The joins of the drawing's curves, or with `only`, the joins of that curve's two ends
+// alone (the others' ends are located, not compared with one another).
+JoinSearch SearchJoins(const std::vector<Curve>& curves, std::optional<int> only = {});
+
+// SearchJoins(curves).joins.
 std::vector<Join> FindJoins(const std::vector<Curve>& curves);
 
 }  // namespace lom

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "analysis/forms.h"
 #include "curves/hermitescratch.h"
@@ -41,13 +42,16 @@ bool MakeBezier(const std::vector<Vector3>& points, const Curve& style, int samp
     return true;
 }
 
-// The part of the curve's samples that falls to the share `fraction` of its range, at
-// least 2: the parts of a curve together keep about the samples it had, as the drawing's
-// sample limit counts them.
+// The samples of a piece that covers the share `fraction` of the curve's range: its share
+// of the curve's segments rounded up, plus one, so that no piece is drawn straighter than
+// the curve was (a piece gets 2 only where the curve had at most one segment for it), and
+// the pieces together keep about the samples the curve had, as the drawing's sample limit
+// counts them.
 int SamplesFor(const Curve& c, double fraction) {
     const int total = std::max(c.sampleCount, 2);
     const double f = std::isfinite(fraction) ? std::clamp(std::fabs(fraction), 0.0, 1.0) : 1.0;
-    return std::max(2, static_cast<int>(std::ceil(total * f)));
+    const int samples = static_cast<int>(std::ceil((total - 1) * f)) + 1;
+    return std::clamp(samples, 2, total);
 }
 
 }  // namespace
@@ -102,18 +106,28 @@ PiecesResult ToBezierPieces(const Curve& curve) {
     // The Hermite kernel does not divide by node distances this small and keeps the
     // interpolant built so far instead: a curve no polynomial form describes.
     if (curve.kind == CurveKind::Hermite) {
+        // Sorted, a node too close to any other is too close to a neighbour; the message
+        // names the lowest such pair of neighbours.
         const std::vector<double>& nodes = curve.nodes.data;
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            for (std::size_t j = i + 1; j < nodes.size(); ++j) {
-                if (std::fabs(nodes[i] - nodes[j]) < hermite::kMinSpan) {
-                    r.error = "the nodes " + std::to_string(i) + " and " + std::to_string(j) +
-                              " are too close for a Bezier form";
-                    return r;
-                }
-            }
+        std::vector<std::size_t> order(nodes.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return nodes[a] < nodes[b]; });
+        std::optional<std::pair<std::size_t, std::size_t>> close;
+        for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+            if (!(nodes[order[k + 1]] - nodes[order[k]] < hermite::kMinSpan)) continue;
+            const std::pair<std::size_t, std::size_t> pair(std::min(order[k], order[k + 1]),
+                                                           std::max(order[k], order[k + 1]));
+            if (!close || pair < *close) close = pair;
+        }
+        if (close) {
+            r.error = "the nodes " + std::to_string(close->first) + " and " +
+                      std::to_string(close->second) + " are too close for a Bezier form";
+            return r;
         }
     }
-    for (const forms::Span& span : forms::Spans(curve)) {
+    const std::vector<forms::Span> spans = forms::Spans(curve);
+    for (const forms::Span& span : spans) {
         BezierPiece piece;
         piece.tStart = span.a;
         piece.tEnd = span.b;

@@ -50,11 +50,6 @@ Vector2 Clipped(Vector2 v) {
     return {Clipped(v.x), Clipped(v.y)};
 }
 
-double Speed(const Curve& c, double t) {
-    const double s = Project(forms::HomogeneousJet(c, t)).first.Length();
-    return std::isfinite(s) ? s : 0.0;
-}
-
 // Gauss-Kronrod 7-15 on [-1, 1]: the Kronrod nodes, odd indices are the Gauss nodes.
 constexpr double kNodes[8] = {
     0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
@@ -75,13 +70,36 @@ struct Piece {
     bool operator<(const Piece& o) const { return error < o.error; }
 };
 
-Piece Integrate(const Curve& c, double a, double b) {
+// The speed at each point the quadrature evaluates; `crossed` once the weight (continuous
+// over the range) has been 0 there or of both signs, so that it has a root in between.
+struct SpeedOf {
+    const forms::JetForm& form;
+    bool rational;
+    int sign = 0;
+    bool crossed = false;
+
+    double operator()(double t) {
+        const forms::Jet<Vector3> j = form.At(t);
+        if (rational) {
+            const int s = j.v.x > 0.0 ? 1 : j.v.x < 0.0 ? -1 : 0;
+            if (s == 0 || (sign != 0 && s != sign)) crossed = true;
+            sign = s;
+        }
+        const Vector2 first = Project(j).first;
+        // hypot: coordinates beyond 1e154 square past the doubles.
+        const double v = std::hypot(first.x, first.y);
+        return std::isfinite(v) ? v : 0.0;
+    }
+};
+
+Piece Integrate(SpeedOf& speed, double a, double b) {
     const double mid = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
-    double kronrod = kKronrod[7] * Speed(c, mid);
-    double gauss = kGauss[3] * Speed(c, mid);
+    const double centre = speed(mid);
+    double kronrod = kKronrod[7] * centre;
+    double gauss = kGauss[3] * centre;
     for (int i = 0; i < 7; ++i) {
-        const double f = Speed(c, mid - half * kNodes[i]) + Speed(c, mid + half * kNodes[i]);
+        const double f = speed(mid - half * kNodes[i]) + speed(mid + half * kNodes[i]);
         kronrod += kKronrod[i] * f;
         if (i % 2 == 1) gauss += kGauss[i / 2] * f;
     }
@@ -91,26 +109,36 @@ Piece Integrate(const Curve& c, double a, double b) {
 }  // namespace
 
 CurveGeometry GeometryAt(const Curve& curve, double t) {
+    return CurveDifferential(curve).At(t);
+}
+
+double ArcLength(const Curve& curve, double t0, double t1) {
+    return CurveDifferential(curve).ArcLength(t0, t1);
+}
+
+CurveGeometry CurveDifferential::At(double t) const {
     CurveGeometry g;
     if (!std::isfinite(t)) return g;
-    const PlaneJet j = Project(forms::HomogeneousJet(curve, t));
+    const PlaneJet j = Project(form_.At(t));
     g.point = Clipped(j.point);
     g.first = Clipped(j.first);
     g.second = Clipped(j.second);
     if (!Finite(j.point) || !Finite(j.first) || !Finite(j.second)) return g;
-    const double speed = j.first.Length();
-    if (!(speed > kDegenerateSpeed * std::max(1.0, j.point.Length()))) return g;
-    const double curvature =
-        (j.first.x * j.second.y - j.first.y * j.second.x) / (speed * speed * speed);
-    if (!std::isfinite(curvature)) return g;
+    const double speed = std::hypot(j.first.x, j.first.y);
+    if (!(speed > kDegenerateSpeed * std::max(1.0, std::hypot(j.point.x, j.point.y)))) return g;
+    // In units of the speed, so that large coordinates do not overflow the cross product.
     const Vector2 tangent = (1.0 / speed) * j.first;
+    const Vector2 second = (1.0 / speed) * j.second;
+    const double curvature = Cross(tangent, second) / speed;
+    if (!std::isfinite(curvature)) return g;
     g.curvature = curvature;
     g.tangent = tangent;
     g.normal = Vector2(-tangent.y, tangent.x);
     return g;
 }
 
-double ArcLength(const Curve& curve, double t0, double t1) {
+double CurveDifferential::ArcLength(double t0, double t1) const {
+    const Curve& curve = *curve_;
     if (!std::isfinite(t0) || !std::isfinite(t1)) return 0.0;
     const double lo = std::min(t0, t1);
     const double hi = std::max(t0, t1);
@@ -125,25 +153,34 @@ double ArcLength(const Curve& curve, double t0, double t1) {
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
+    SpeedOf speed{form_,
+                  curve.kind >= CurveKind::Interpolation && curve.kind <= CurveKind::Roeschel};
+    constexpr double kInfinite = std::numeric_limits<double>::infinity();
     std::priority_queue<Piece> pieces;
     double total = 0.0;
     double error = 0.0;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const Piece p = Integrate(curve, cuts[i], cuts[i + 1]);
+        speed(cuts[i]);
+        const Piece p = Integrate(speed, cuts[i], cuts[i + 1]);
+        if (speed.crossed) return kInfinite;
         total += p.value;
         error += p.error;
         pieces.push(p);
     }
+    speed(hi);
+    if (speed.crossed) return kInfinite;
     // The difference of the two rules overstates the Kronrod error of a smooth piece by
-    // orders of magnitude; the bound asked of it is that much stricter than 1e-9.
-    constexpr int kMaxSplits = 4000;
+    // orders of magnitude; the bound asked of it is that much stricter than 1e-9. Each
+    // split evaluates 30 points.
+    constexpr int kMaxSplits = kMaxArcLengthEvaluations / 30;
     for (int split = 0; split < kMaxSplits && error > 1e-11 * total; ++split) {
         const Piece worst = pieces.top();
         const double mid = 0.5 * (worst.a + worst.b);
         if (!(mid > worst.a && mid < worst.b)) break;
         pieces.pop();
-        const Piece left = Integrate(curve, worst.a, mid);
-        const Piece right = Integrate(curve, mid, worst.b);
+        const Piece left = Integrate(speed, worst.a, mid);
+        const Piece right = Integrate(speed, mid, worst.b);
+        if (speed.crossed) return kInfinite;
         total += left.value + right.value - worst.value;
         error += left.error + right.error - worst.error;
         pieces.push(left);

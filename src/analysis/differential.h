@@ -8,8 +8,10 @@
 // divides by the constant guard, and so do the derivatives.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
+#include "analysis/forms.h"
 #include "curves/curve.h"
 
 namespace lom {
@@ -29,12 +31,45 @@ struct CurveGeometry {
 
 inline constexpr double kDegenerateSpeed = 1e-12;
 
-// The geometry of the curve as PointAt evaluates it (every value finite).
+// The one rule for homogeneous weights near 0, for the picture, the analysis and every
+// export: a weight of magnitude at most kWeightGuard is projected with the guarded weight
+// (GuardedWeight: +-kWeightGuard, 0 becoming -kWeightGuard), and a point of such a weight is
+// at infinity wherever the output can say so (null in JSON, a direction or nothing in a
+// picture). An export that writes weights writes ProjectedWeight, so that its curve is the
+// drawn one.
+inline constexpr double kWeightGuard = 1e-7;
+inline bool AtInfinity(double weight) {
+    return !(std::fabs(weight) > kWeightGuard);
+}
+inline double ProjectedWeight(double weight) {
+    return GuardedWeight(weight);
+}
+
+// The geometry of the curve as PointAt evaluates it (every value finite). One call builds
+// the curve's forms; to evaluate many parameters, use a CurveDifferential.
 CurveGeometry GeometryAt(const Curve& curve, double t);
 
 // Length of the curve between parameters t0 and t1 (either order; never negative):
 // adaptive Gauss-Kronrod quadrature of the speed, split at the knots, to a relative error
-// far below 1e-9.
+// far below 1e-9, in at most kMaxArcLengthEvaluations evaluations beyond 15 per polynomial
+// piece. Infinite (std::numeric_limits<double>::infinity()) when the curve passes through
+// infinity between them: the weight of a rational kind is 0 at one of the points the
+// quadrature evaluates or takes both signs there.
 double ArcLength(const Curve& curve, double t0, double t1);
+
+inline constexpr int kMaxArcLengthEvaluations = 120000;
+
+// GeometryAt and ArcLength of one curve, its forms built once, so that each point costs
+// time linear in the curve's data. The curve must outlive it and stay unchanged.
+class CurveDifferential {
+  public:
+    explicit CurveDifferential(const Curve& curve) : curve_(&curve), form_(curve) {}
+    CurveGeometry At(double t) const;
+    double ArcLength(double t0, double t1) const;
+
+  private:
+    const Curve* curve_;
+    forms::JetForm form_;
+};
 
 }  // namespace lom

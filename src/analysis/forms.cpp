@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curves/fastform.h"
+
 namespace lom::forms {
 
 double Binomial(int n, int k) {
@@ -12,6 +14,59 @@ double Binomial(int n, int k) {
     double r = 1.0;
     for (int i = 1; i <= k; ++i) r = r * static_cast<double>(n - k + i) / static_cast<double>(i);
     return std::round(r);
+}
+
+std::vector<double> HermiteCardinals(std::span<const double> nodes,
+                                     std::span<const std::int32_t> sizes, std::size_t items,
+                                     double t) {
+    std::vector<double> out(items, 0.0);
+    std::int64_t total = 0;
+    bool valid = !sizes.empty() && nodes.size() >= sizes.size();
+    for (const std::int32_t s : sizes) {
+        valid = valid && s >= 1;
+        total += s;
+    }
+    if (!valid || total != static_cast<std::int64_t>(items)) {
+        // HermiteNewton's constant: the first item.
+        if (items > 0) out[0] = 1.0;
+        return out;
+    }
+    const std::size_t m = items;
+    std::vector<std::size_t> groupStart(m);
+    std::vector<double> z(m);
+    for (std::size_t g = 0, i = 0; g < sizes.size(); ++g) {
+        const std::size_t first = i;
+        for (std::int32_t j = 0; j < sizes[g]; ++j, ++i) {
+            z[i] = nodes[g];
+            groupStart[i] = first;
+        }
+    }
+    // The value is sum_j c_j prod_{i<j} (t - z_i): the adjoint of c starts as those products.
+    std::vector<double> bar(m);
+    double product = 1.0;
+    for (std::size_t j = 0; j < m; ++j) {
+        bar[j] = product;
+        product *= t - z[j];
+    }
+    // HermiteNewton's levels backwards, each level's steps in the opposite order.
+    std::vector<double> factorials(m, 1.0);
+    for (std::size_t level = 1; level < m; ++level) {
+        factorials[level] = factorials[level - 1] * static_cast<double>(level);
+    }
+    for (std::size_t level = m; level-- > 1;) {
+        for (std::size_t i = level; i < m; ++i) {
+            if (groupStart[i] == groupStart[i - level]) {
+                out[groupStart[i] + level] += bar[i] / factorials[level];
+                bar[i] = 0.0;
+            } else {
+                const double scaled = bar[i] / (z[i] - z[i - level]);
+                bar[i] = scaled;
+                bar[i - 1] -= scaled;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < m; ++i) out[groupStart[i]] += bar[i];
+    return out;
 }
 
 std::vector<double> SpanBasis(const double* u, int r, int k, double t) {
@@ -302,6 +357,220 @@ Jet<Vector3> HomogeneousJet(const Curve& c, double t) {
         default:
             return Steady(kOrigin);
     }
+}
+
+void BernsteinValues(int n, double s, std::vector<double>& out) {
+    out.assign(static_cast<std::size_t>(std::max(n, 0)) + 1, 0.0);
+    if (n <= 0 || !(s > 0.0)) {
+        out[0] = 1.0;
+        return;
+    }
+    if (!(s < 1.0)) {
+        out.back() = 1.0;
+        return;
+    }
+    // The largest is at floor((n + 1) s); every other one is smaller, down to nothing.
+    const int mode = std::clamp(static_cast<int>(std::floor((n + 1) * s)), 0, n);
+    const double ratio = s / (1.0 - s);
+    constexpr double kNegligible = 1e-300;
+    out[static_cast<std::size_t>(mode)] = 1.0;
+    for (int i = mode; i < n; ++i) {
+        const double v = out[static_cast<std::size_t>(i)] * (n - i) / (i + 1) * ratio;
+        if (!(v > kNegligible)) break;
+        out[static_cast<std::size_t>(i + 1)] = v;
+    }
+    for (int i = mode; i > 0; --i) {
+        const double v = out[static_cast<std::size_t>(i)] * i / (n - i + 1) / ratio;
+        if (!(v > kNegligible)) break;
+        out[static_cast<std::size_t>(i - 1)] = v;
+    }
+    double sum = 0.0;
+    for (const double v : out) sum += v;
+    for (double& v : out) v /= sum;
+}
+
+namespace {
+
+// Up to this much work (windows times the square of their size) the windows' Newton forms
+// are built ahead; beyond it every point builds its own, as HomogeneousJet does.
+constexpr double kWindowBudget = 5e7;
+
+template <typename T>
+T Sum(const std::vector<double>& basis, const std::vector<T>& values) {
+    T r{};
+    for (std::size_t i = 0; i < basis.size() && i < values.size(); ++i) {
+        if (basis[i] != 0.0) r = r + basis[i] * values[i];
+    }
+    return r;
+}
+
+// The barycentric jet at t from the node i nearest t: with mu_k = lambda_k / (t - x_k),
+// p = f_i + d_i g, g = sum_{k != i} mu_k (f_k - f_i) / (lambda_i + d_i sum_{k != i} mu_k),
+// and g's derivatives by the quotient rule. Nothing divides by d_i, so the jet is as good
+// on a node as between nodes.
+Jet<Vector3> BarycentricJet(const std::vector<double>& x, const std::vector<double>& lambda,
+                            const std::vector<Vector3>& f, double t) {
+    const std::size_t n = x.size();
+    std::size_t i = 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if (std::fabs(t - x[k]) < std::fabs(t - x[i])) i = k;
+    }
+    const double di = t - x[i];
+    double e0 = 0.0, e1 = 0.0, e2 = 0.0;
+    Vector3 f0, f1, f2;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k == i || lambda[k] == 0.0) continue;
+        const double r = 1.0 / (t - x[k]);
+        const double mu = lambda[k] * r;
+        const Vector3 delta = f[k] - f[i];
+        e0 += mu;
+        e1 += mu * r;
+        e2 += mu * r * r;
+        f0 = f0 + mu * delta;
+        f1 = f1 + (mu * r) * delta;
+        f2 = f2 + (mu * r * r) * delta;
+    }
+    // (mu_k / d_k^m)' = -(m + 1) mu_k / d_k^(m + 1).
+    const double q = lambda[i] + di * e0;
+    const double dq = e0 - di * e1;
+    const double ddq = -2.0 * e1 + 2.0 * di * e2;
+    const double iq = 1.0 / q;
+    const Vector3 g = iq * f0;
+    const Vector3 dg = iq * ((-1.0 * f1) - dq * g);
+    const Vector3 ddg = iq * ((2.0 * f2) - (2.0 * dq) * dg - ddq * g);
+    return {f[i] + di * g, g + di * dg, 2.0 * dg + di * ddg};
+}
+
+}  // namespace
+
+JetForm::JetForm(const Curve& c) : curve_(&c) {
+    switch (c.kind) {
+        case CurveKind::Interpolation: {
+            const NodeSet set = InterpolationNodes(c);
+            if (set.nodes.size() < 2) return;
+            std::vector<double> lambda;
+            if (!fastform::BarycentricWeights(set.nodes, {}, lambda)) break;
+            nodes_ = set.nodes;
+            weights_ = std::move(lambda);
+            for (const int i : set.indices) values_.push_back(c.controlPoints.At(i));
+            path_ = Path::Barycentric;
+            return;
+        }
+        case CurveKind::Bezier: {
+            const std::vector<Vector3>& p = c.controlPoints.points;
+            if (p.empty() || static_cast<int>(p.size()) != c.controlPoints.count) return;
+            values_ = p;
+            for (std::size_t i = 0; i + 1 < p.size(); ++i) first_.push_back(p[i + 1] - p[i]);
+            for (std::size_t i = 0; i + 1 < first_.size(); ++i) {
+                second_.push_back(first_[i + 1] - first_[i]);
+            }
+            path_ = Path::Bernstein;
+            return;
+        }
+        case CurveKind::Hermite: {
+            // Single points at distinct nodes: the interpolant of those points.
+            const std::vector<std::int32_t>& sizes = c.groupSizes.data;
+            const bool single =
+                sizes.size() >= 2 && c.nodes.data.size() >= sizes.size() &&
+                sizes.size() == c.groupPoints.points.size() &&
+                std::all_of(sizes.begin(), sizes.end(), [](std::int32_t s) { return s == 1; });
+            std::vector<double> x(c.nodes.data.begin(),
+                                  c.nodes.data.begin() + static_cast<std::ptrdiff_t>(sizes.size()));
+            std::vector<double> lambda;
+            if (single && fastform::BarycentricWeights(x, {}, lambda)) {
+                nodes_ = std::move(x);
+                weights_ = std::move(lambda);
+                for (const Vector2& v : c.groupPoints.points) values_.push_back(v.ToHomogeneous());
+                path_ = Path::Barycentric;
+                return;
+            }
+            newton_ = GroupPolynomial(c);
+            path_ = Path::Newton;
+            return;
+        }
+        case CurveKind::Taylor:
+            newton_ = GroupPolynomial(c);
+            path_ = Path::Newton;
+            return;
+        case CurveKind::Roeschel: {
+            if (!RoeschelBlends(c)) return;
+            const int k = KindOrder(c);
+            const int windows = c.LastExtendedIndex() - k + 1;
+            if (windows < 1 || static_cast<double>(windows) * k * k > kWindowBudget) return;
+            for (int w = 0; w < windows; ++w) {
+                windows_.push_back(Lagrange(RoeschelWindow(c, w), c.ExtendedPoints()));
+            }
+            path_ = Path::RoeschelWindows;
+            return;
+        }
+        case CurveKind::HermiteRoeschel: {
+            const int k = WindowOrder(c);
+            const std::size_t windows = c.LocalGroupPoints().size();
+            if (k == 0 || static_cast<double>(windows) * k * k > kWindowBudget) return;
+            for (std::size_t w = 0; w < windows; ++w) {
+                windows_.push_back(WindowPolynomial(c, static_cast<int>(w)));
+            }
+            path_ = Path::HermiteWindows;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+Jet<Vector3> JetForm::At(double t) const {
+    const Curve& c = *curve_;
+    switch (path_) {
+        case Path::Barycentric:
+            return BarycentricJet(nodes_, weights_, values_, t);
+        case Path::Bernstein: {
+            // Outside [0, 1] the Bernstein polynomials change sign: the scheme's own way.
+            if (!(t >= 0.0 && t <= 1.0)) break;
+            const int n = static_cast<int>(values_.size()) - 1;
+            std::vector<double> basis;
+            Jet<Vector3> r;
+            BernsteinValues(n, t, basis);
+            r.v = Sum(basis, values_);
+            if (n >= 1) {
+                BernsteinValues(n - 1, t, basis);
+                r.d1 = static_cast<double>(n) * Sum(basis, first_);
+            }
+            if (n >= 2) {
+                BernsteinValues(n - 2, t, basis);
+                r.d2 = static_cast<double>(n) * (n - 1) * Sum(basis, second_);
+            }
+            return r;
+        }
+        case Path::Newton:
+            return JetOf(newton_, t);
+        case Path::RoeschelWindows: {
+            const int k = KindOrder(c);
+            const bool held = t > c.tEnd;
+            const double s = RoeschelParameter(c, t);
+            const int q = RoeschelSpan(c, s);
+            std::vector<Jet<Vector3>> v(static_cast<std::size_t>(k));
+            for (int h = 0; h < k; ++h) {
+                v[static_cast<std::size_t>(h)] =
+                    JetOf(windows_[static_cast<std::size_t>(q - k + 1 + h)], s);
+            }
+            Jet<Vector3> r = DeBoor(c.Knots().data.data(), q, k, v, [s](int) { return s; });
+            if (held) r.d1 = r.d2 = Vector3();
+            return r;
+        }
+        case Path::HermiteWindows: {
+            const int k = WindowOrder(c);
+            const int q = HermiteRoeschelSpan(c, t);
+            std::vector<Jet<Vector3>> v(static_cast<std::size_t>(k));
+            for (int h = 0; h < k; ++h) {
+                v[static_cast<std::size_t>(h)] =
+                    JetOf(windows_[static_cast<std::size_t>(q - k + 1 + h)], t);
+            }
+            return DeBoor(c.WindowKnots().data.data(), q, k, v, [t](int) { return t; });
+        }
+        case Path::Scheme:
+            break;
+    }
+    return HomogeneousJet(c, t);
 }
 
 namespace {

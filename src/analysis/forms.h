@@ -111,6 +111,14 @@ Newton<T> HermiteNewton(std::span<const double> nodes, std::span<const std::int3
     return p;
 }
 
+// The value at t of HermiteNewton's polynomial as weights of the items: out[j] is its value
+// for item j = 1 and every other item 0. One pass back through the divided differences
+// (their adjoint), O(items^2) for all of them together, where building the polynomial of
+// each unit item would be O(items^3).
+std::vector<double> HermiteCardinals(std::span<const double> nodes,
+                                     std::span<const std::int32_t> sizes, std::size_t items,
+                                     double t);
+
 double Binomial(int n, int k);
 
 // Bernstein coefficients over [a, b] (s = (t - a) / (b - a)) of a polynomial in Newton form:
@@ -253,6 +261,36 @@ std::vector<Vector3> HomogeneousItems(std::span<const Vector2> items,
 // The curve's homogeneous point at t with its derivatives: weight 1 (and derivatives 0) for
 // the polynomial kinds; (1, 0, 0) for a curve that the evaluation draws as the origin.
 Jet<Vector3> HomogeneousJet(const Curve& c, double t);
+
+// The jets of one curve at any number of parameters, each in time linear in the curve's
+// data (HomogeneousJet builds the kind's polynomial again at every call): the interpolants
+// of kinds 1 and 6 (single points) by the barycentric form, Bezier curves by their Bernstein
+// values, kinds 5 and 6 by their Newton form, kinds 4 and 7 by their windows' Newton forms,
+// all built once. The same values as HomogeneousJet to rounding; the curve must outlive it.
+class JetForm {
+  public:
+    explicit JetForm(const Curve& c);
+    Jet<Vector3> At(double t) const;
+
+  private:
+    enum class Path { Scheme, Barycentric, Bernstein, Newton, RoeschelWindows, HermiteWindows };
+    const Curve* curve_;
+    Path path_ = Path::Scheme;
+    std::vector<double> nodes_;
+    std::vector<double> weights_;
+    // Barycentric: the values at the nodes; Bernstein: the control points and their first
+    // and second differences.
+    std::vector<Vector3> values_;
+    std::vector<Vector3> first_;
+    std::vector<Vector3> second_;
+    Newton<Vector3> newton_;
+    std::vector<Newton<Vector3>> windows_;
+};
+
+// The n + 1 Bernstein polynomials of degree n at s in [0, 1], in O(n): from the largest by
+// the ratios of neighbours, then divided by their sum (which is 1), so that no binomial and
+// no power of s is formed and nothing overflows at any degree.
+void BernsteinValues(int n, double s, std::vector<double>& out);
 
 // A part of the parameter range on which the curve is one (rational) polynomial. index is
 // the knot span (kinds 3, 4, 7), 0 for the kinds of one polynomial, -1 for a constant curve.

@@ -8,6 +8,7 @@
 
 #include "analysis/conversion.h"
 #include "analysis/forms.h"
+#include "text/number.h"
 #include "text/result.h"
 
 namespace lom {
@@ -30,9 +31,7 @@ Spline SplineOf(const Curve& c) {
 }
 
 std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.12g", v);
-    return text;
+    return SignificantText(v, 12);
 }
 
 Result<> CheckNurbs(const Curve& c) {

@@ -1,5 +1,6 @@
 #include "cli/analysisjson.h"
 
+#include <cmath>
 #include <string>
 
 #include "analysis/construction.h"
@@ -35,11 +36,14 @@ bool WriteCurve(json::Writer& writer, const Curve& c, int index, std::optional<i
     buffer += ", \"tEnd\": ";
     AppendDouble(buffer, c.tEnd);
     buffer += ", \"arcLength\": ";
-    AppendDouble(buffer, ArcLength(c, c.tStart, c.tEnd));
+    const CurveDifferential differential(c);
+    // Infinite where the curve passes through infinity: null.
+    const double length = differential.ArcLength(c.tStart, c.tEnd);
+    AppendOptional(buffer, std::isfinite(length) ? std::optional<double>(length) : std::nullopt);
     buffer += ", \"points\": [";
     const std::vector<double> parameters = AnalyzeParameters(c, samples);
     for (std::size_t j = 0; j < parameters.size(); ++j) {
-        const CurveGeometry g = GeometryAt(c, parameters[j]);
+        const CurveGeometry g = differential.At(parameters[j]);
         buffer += j == 0 ? "\n" : ",\n";
         buffer += "{\"t\": ";
         AppendDouble(buffer, parameters[j]);
@@ -69,6 +73,8 @@ void AppendLevels(std::string& out, const std::vector<std::vector<ConstructionPo
             if (i > 0) out += ", ";
             if (weights) {
                 AppendDouble(out, levels[l][i].weight);
+            } else if (AtInfinity(levels[l][i].weight)) {
+                out += "null";
             } else {
                 AppendPoint(out, levels[l][i].point);
             }
@@ -136,7 +142,7 @@ std::vector<double> AnalyzeParameters(const Curve& curve, std::optional<int> sam
     out.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         out.push_back(i == n - 1 ? curve.tEnd
-                      : n == 1   ? curve.tStart
+                      : i == 0   ? curve.tStart
                                  : curve.tStart + (curve.tEnd - curve.tStart) * i / (n - 1));
     }
     return out;
@@ -156,8 +162,8 @@ bool WriteAnalyzeJson(std::ostream& out, const std::vector<Curve>& curves,
     }
     buffer += first ? "], \"joins\": [" : "\n], \"joins\": [";
     first = true;
-    for (const Join& j : FindJoins(curves)) {
-        if (options.curve && j.first != *options.curve && j.second != *options.curve) continue;
+    const JoinSearch search = SearchJoins(curves, options.curve);
+    for (const Join& j : search.joins) {
         buffer += first ? "\n" : ",\n";
         first = false;
         buffer += "{\"curves\": [" + std::to_string(j.first) + ", " + std::to_string(j.second) +
@@ -169,7 +175,9 @@ bool WriteAnalyzeJson(std::ostream& out, const std::vector<Curve>& curves,
         buffer += "}";
         if (!writer.Pass()) return false;
     }
-    buffer += first ? "]}\n" : "\n]}\n";
+    buffer += first ? "]" : "\n]";
+    buffer += ", \"joinsUnlisted\": " + std::to_string(search.unlisted) +
+              ", \"endsUncompared\": " + std::to_string(search.uncompared) + "}\n";
     return writer.Flush();
 }
 
@@ -181,7 +189,12 @@ bool WriteConstructJson(std::ostream& out, const Curve& curve, int index, double
               ", \"kind\": " + std::to_string(static_cast<int>(curve.kind)) + ", \"t\": ";
     AppendDouble(buffer, t);
     buffer += ", \"point\": ";
-    AppendPoint(buffer, c.point);
+    // The last level is the curve point with its weight.
+    if (!c.levels.empty() && !c.levels.back().empty() && AtInfinity(c.levels.back()[0].weight)) {
+        buffer += "null";
+    } else {
+        AppendPoint(buffer, c.point);
+    }
     if (c.span) buffer += ", \"span\": " + std::to_string(*c.span);
     buffer += ",\n\"levels\": ";
     AppendLevels(buffer, c.levels, false);

@@ -13,7 +13,7 @@ namespace lom::cli {
 
 struct AnalyzeOptions {
     std::optional<int> curve;    // only this curve (and the joins it takes part in)
-    std::optional<int> samples;  // this many even steps instead of the drawn samples
+    std::optional<int> samples;  // this many even steps (at least 2) instead of the drawn samples
 };
 
 // False when the stream failed.
@@ -23,7 +23,7 @@ bool WriteAnalyzeJson(std::ostream& out, const std::vector<Curve>& curves,
 bool WriteConstructJson(std::ostream& out, const Curve& curve, int index, double t);
 
 // The parameters analyze reports for a curve: those of the drawn samples, or `samples`
-// even steps from tStart to tEnd.
+// (at least 2) even steps from tStart to tEnd, both included.
 std::vector<double> AnalyzeParameters(const Curve& curve, std::optional<int> samples);
 
 }  // namespace lom::cli

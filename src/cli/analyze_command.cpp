@@ -4,15 +4,20 @@
 #include "cli/analysisjson.h"
 #include "cli/options.h"
 #include "io/drawingfile.h"
+#include "io/drawinglimits.h"
+#include "output/analysispicture.h"
 
 namespace lom::cli {
+
+// The output layer cannot see io's limit: the overlays' bound is kept equal to it here.
+static_assert(kMaxOverlayPoints == kMaxDrawingSamples);
 
 bool RunAnalyze(CommandContext& context) {
     std::vector<OptionSpec> options = {ValueOption("--curve"), ValueOption("--samples")};
     std::vector<std::string> positional;
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 1) {
-        context.error = "usage: lomtool analyze FILE.lom [--curve N] [--samples N]";
+        context.error = context.usage;
         return false;
     }
     std::vector<Curve> curves;
@@ -27,7 +32,8 @@ bool RunAnalyze(CommandContext& context) {
     }
     if (options[1].value) {
         int samples = 0;
-        if (!RangedNumber(options[1].name, *options[1].value, 1, kMaxSampleCount, samples,
+        // Two at least: the range's two ends.
+        if (!RangedNumber(options[1].name, *options[1].value, 2, kMaxSampleCount, samples,
                           context.error))
             return false;
         analyze.samples = samples;

@@ -3,13 +3,16 @@
 #include "cli/analysiscommands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "analysis/conversion.h"
 #include "analysis/knots.h"
 #include "cli/options.h"
 #include "drawingjson/json.h"
+#include "files/boundedread.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
@@ -140,8 +143,20 @@ bool RunConvert(CommandContext& context) {
 
     const std::string& input = positional[0];
     const std::string& output = positional[1];
-    std::vector<Curve> curves;
-    if (!LoadDrawingFile(input, curves, context.error)) return false;
+    // The records as stored, so that curves left alone are written back byte for byte (the
+    // curve model would store its clipped order).
+    const Result<std::vector<std::uint8_t>> file = ReadBoundedFile(input, kDrawingFileLimit);
+    if (!file.ok) {
+        context.error = file.error;
+        return false;
+    }
+    DrawingReadResult read = ParseDrawing(file.value);
+    const DrawingRecordsResult stored = ParseDrawingRecords(file.value);
+    if (!read.ok || !stored.ok || stored.value.size() != read.curves.size()) {
+        context.error = QuotedPath(input) + ": " + (read.ok ? stored.error : read.error);
+        return false;
+    }
+    const std::vector<Curve> curves = std::move(read.curves);
     std::optional<int> only;
     if (const auto curve = given("--curve")) {
         int index = 0;
@@ -153,32 +168,38 @@ bool RunConvert(CommandContext& context) {
     // The knot operations work on NURBS curves: without --curve, on every one of them.
     const bool knots = !given("--to");
     std::vector<Curve> converted;
+    std::vector<DrawingRecord> records;
     bool any = false;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const bool chosen = only ? static_cast<std::size_t>(*only) == i
                                  : !knots || curves[i].kind == CurveKind::Nurbs;
         if (!chosen) {
             converted.emplace_back().Assign(curves[i]);
+            records.push_back(stored.value[i]);
             continue;
         }
         any = true;
         std::string error;
+        const std::size_t first = converted.size();
         if (!convert(curves[i], converted, error)) {
             context.error = "curve " + std::to_string(i) + ": " + error;
             return false;
         }
+        for (std::size_t j = first; j < converted.size(); ++j)
+            records.push_back(RecordFromCurve(converted[j]));
     }
     if (knots && !any) {
         context.error = QuotedPath(input) + " has no NURBS curve";
         return false;
     }
+    const std::vector<std::uint8_t> bytes = SerializeRecords(records);
     std::string tooLarge = CheckDrawingLimits(converted);
-    if (tooLarge.empty()) tooLarge = FileSizeLimitError(SerializeDrawing(converted).size());
+    if (tooLarge.empty()) tooLarge = FileSizeLimitError(bytes.size());
     if (!tooLarge.empty()) {
         context.error = "cannot convert " + QuotedPath(input) + ": " + tooLarge;
         return false;
     }
-    const DrawingWriteResult written = WriteDrawingFile(output, converted);
+    const WriteResult written = WriteFileAtomically(output, bytes);
     if (!written.ok) {
         context.error = written.error;
         return false;

@@ -1,10 +1,8 @@
 // lomtool dump: every stored field of a drawing file as JSON, readable by build. The records
 // are shown as stored, before the curves make anything of them.
-#include <cstdint>
-#include <span>
-
 #include "cli/subcommands.h"
 #include "drawingjson/drawingjson.h"
+#include "files/boundedread.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
@@ -15,16 +13,17 @@ bool RunDump(CommandContext& context) {
     std::vector<std::string> files;
     if (!FilesOnly(context, 1, files)) return false;
     const std::string& path = files[0];
-    std::string bytes;
-    if (!ReadWholeFile(path, kMaxDrawingFileBytes, bytes, context.error)) return false;
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                             bytes.size());
-    const DrawingRecordsResult records = ParseDrawingRecords(data);
+    const Result<std::vector<std::uint8_t>> read = ReadBoundedFile(path, kDrawingFileLimit);
+    if (!read.ok) {
+        context.error = read.error;
+        return false;
+    }
+    const DrawingRecordsResult records = ParseDrawingRecords(read.value);
     if (!records.ok) {
         context.error = QuotedPath(path) + ": " + records.error;
         return false;
     }
-    WriteRecordsJson(context.out, records.records);
+    WriteRecordsJson(context.out, records.value);
     return true;
 }
 

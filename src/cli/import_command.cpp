@@ -18,7 +18,7 @@ bool RunImport(CommandContext& context) {
         context.error = imported.error;
         return false;
     }
-    const DrawingWriteResult written = WriteDrawingFile(target, imported.curves);
+    const WriteResult written = WriteDrawingFile(target, imported.curves);
     if (!written.ok) {
         context.error = written.error;
         return false;

@@ -38,7 +38,8 @@ constexpr std::array kSubcommands = {
                "the picture the editor exports or prints, by the extension; PDF true size on A4, "
                "PNG at N dpi (default 150); --comb adds the curvature combs, the others what the "
                "editor shows of curve N (docs/lomtool.md); DXF: the curves as exact splines in "
-               "millimetres",
+               "millimetres; OUT.gif (or a PDF of pages) with --construction N --frames K "
+               "[--seconds S]: the construction of curve N swept over its range",
                lom::cli::RunExport},
     Subcommand{"import", "FILE.svg|FILE.dxf OUT.lom",
                "write the curves of an SVG or DXF file as a drawing; what could not be imported "
@@ -68,6 +69,39 @@ constexpr std::array kSubcommands = {
                "is built differently; exit status 0 when all match within the tolerance "
                "(default 0.01 cm) with the same kind and order, 1 when not, 2 on an error",
                lom::cli::RunCheck},
+    Subcommand{"measure", "FILE.lom --curve N [--from T0] [--to T1]",
+               "JSON of the length along curve N between two parameters (the whole curve when "
+               "not given) and the chord",
+               lom::cli::RunMeasure},
+    Subcommand{"divide", "FILE.lom --curve N (--count M | --length L)",
+               "JSON of the marks that divide curve N into M pieces of equal length, or every "
+               "L cm from its start",
+               lom::cli::RunDivide},
+    Subcommand{"intersect", "FILE.lom [--curve A] [--with B]",
+               "JSON of where the curves (or curve A, or A and B) cross, touch and overlap, "
+               "self-intersections included",
+               lom::cli::RunIntersect},
+    Subcommand{"fit",
+               "POINTS OUT.lom --order K (--points M | --tolerance E) "
+               "[--parametrization uniform|chordal|centripetal] [--ends free|fixed] [--curve N]",
+               "append to OUT.lom the NURBS curve of order K fitted by least squares to the "
+               "points of a text file (\"x y\" lines or a CSV of two columns) or of curve N of "
+               "a drawing, with M control points or the fewest within E cm; JSON of the curve "
+               "and its deviations",
+               lom::cli::RunFit},
+    Subcommand{"blend",
+               "FILE.lom OUT.lom --from A:start|end --to B:start|end [--continuity G1|G2|G3] "
+               "[--bulge B1,B2]",
+               "write the drawing with a Bezier blend from an end of curve A to an end of curve "
+               "B (G1 cubic, G2 quintic, G3 septic; default G2), its first and last legs B1 and "
+               "B2 cm long (default a third of the gap); JSON of its index and the grades "
+               "reached",
+               lom::cli::RunBlend},
+    Subcommand{"match",
+               "FILE.lom OUT.lom --curve A:start|end --to B:start|end [--continuity G0|G1|G2]",
+               "write the drawing with the end of Bezier curve A moved onto the end of curve B "
+               "and its last control points set for the grade (default G2), its other end kept",
+               lom::cli::RunMatch},
 };
 
 void PrintHelp(std::ostream& out) {

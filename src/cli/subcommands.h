@@ -31,9 +31,6 @@ struct CommandContext {
 // parser's message (an option given) or the usage line.
 bool FilesOnly(CommandContext& context, std::size_t count, std::vector<std::string>& files);
 
-// A regular file of up to maxBytes whole, or a one-line error naming it.
-bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& out,
-                   std::string& error);
 // A drawing file read and checked as the editor reads it.
 bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error);
 
@@ -42,7 +39,17 @@ bool RunSample(CommandContext& context);
 bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
+// export of a construction as frames (animation_export.cpp): taken when the output is a GIF
+// or --frames is given.
+bool IsAnimationExport(const std::vector<std::string>& args);
+bool RunExportAnimation(CommandContext& context);
 bool RunImport(CommandContext& context);
 bool RunCheck(CommandContext& context);
+bool RunMeasure(CommandContext& context);
+bool RunDivide(CommandContext& context);
+bool RunIntersect(CommandContext& context);
+bool RunFit(CommandContext& context);
+bool RunBlend(CommandContext& context);
+bool RunMatch(CommandContext& context);
 
 }  // namespace lom::cli

@@ -275,7 +275,7 @@ Vector2 Curve::TaylorPointAt(double t) const {
         if (std::isfinite(x) && std::isfinite(y)) return {x, y};
     }
     // The kernel works in place: on the stack up to 64 items.
-    hermite::ScratchPoints scratch(static_cast<std::size_t>(groupPoints.count));
+    detail::Scratch<Vector2> scratch(groupPoints.count);
     const std::span<Vector2> work = scratch.Span();
     std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
     hermite::TaylorInPlace(t, knots.At(0), work);
@@ -317,6 +317,36 @@ void Curve::SetWeight(int index, double weight) {
 
 void Curve::ClearFastForm() {
     fast = FastForm();
+}
+
+namespace {
+
+template <typename T>
+std::size_t Capacity(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
+template <typename T, typename Inner>
+std::size_t Nested(const std::vector<T>& v, Inner inner) {
+    std::size_t n = Capacity(v);
+    for (const T& item : v) n += Capacity(inner(item));
+    return n;
+}
+
+}  // namespace
+
+std::size_t Curve::HeapBytes() const {
+    return Capacity(controlPoints.points) + Capacity(groupPoints.points) + Capacity(nodes.data) +
+           Capacity(groupSizes.data) + Capacity(extendedPoints.points) + Capacity(knots.data) +
+           Capacity(windowKnots.data) +
+           Nested(
+               localGroupPoints, [](const PointList2& l) -> const auto& { return l.points; }) +
+           Nested(
+               localGroupSizes, [](const IntArray& a) -> const auto& { return a.data; }) +
+           Nested(
+               localNodes, [](const DoubleArray& a) -> const auto& { return a.data; }) +
+           Capacity(spanPolynomials) + Capacity(fast.nodes) + Capacity(fast.coefficients) +
+           Capacity(fast.sizes);
 }
 
 void Curve::Assign(const Curve& other) {

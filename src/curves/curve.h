@@ -58,6 +58,10 @@ class Curve final : public ParametricCurve {
     std::shared_ptr<const SampledPolyline> Samples() const { return samples_.Get(*this); }
     void SetWeight(int index, double weight);
     void Assign(const Curve& other);
+    // The heap memory the curve owns, persistent and derived data with the span polynomials
+    // and fast forms, by the capacities of its lists (the shared samples are not counted:
+    // a copy does not keep them). What a kept copy costs is sizeof(Curve) plus this.
+    std::size_t HeapBytes() const;
 
     // Kind computations (kinds 5 to 7; the kind of the settings is not used) and
     // evaluations.

@@ -201,7 +201,8 @@ void Curve::BuildHermiteForm() {
     const double scale = hi > lo ? 2.0 / (hi - lo) : 1.0;
     const std::span<const int> sizes(groupSizes.data.data(), static_cast<std::size_t>(groups));
     std::vector<double> rho0;
-    if (!fastform::BarycentricWeights(x, sizes, rho0, scale)) return;
+    std::int64_t exponent = 0;
+    if (!fastform::BarycentricWeights(x, sizes, rho0, scale, &exponent)) return;
 
     fast.coefficients.resize(static_cast<std::size_t>(3 * total));
     // One item a group: the plain second barycentric form, kept as three rows (all a.x, all
@@ -274,6 +275,7 @@ void Curve::BuildHermiteForm() {
     fast.low = lo - reach;
     fast.high = hi + reach;
     fast.scale = scale;
+    fast.exponent = exponent;
     fast.degree = static_cast<int>(total) - 1;
     fast.items = static_cast<int>(total);
     fast.kind = CurveKind::Hermite;
@@ -419,10 +421,60 @@ LOM_INLINE bool SingleSums(const double* x, const double* c, int groups, double 
     return Quotient(tx, ty, tb, ux, uy, ub, 3, ax, ay, b, error);
 }
 
-// Evaluations whose rounding bound exceeds this many rounding errors go to the Neville
-// scheme: the quotient form loses digits where the polynomial is far larger than its data
-// (out past the nodes, or between nodes with wild derivatives).
+// Evaluations whose rounding bound exceeds this many rounding errors go to the first
+// form: the quotient form loses digits where the polynomial is far larger than its data
+// (out past the nodes, between equally spaced nodes of a high degree, or between nodes with
+// wild derivatives).
 constexpr double kMaxRoundings = 200;
+
+// The first (modified Lagrange) form from the sums of the second: p = omega(t) 2^e sum a,
+// omega(t) = prod_g ((t - x_g) scale)^s_g without the factor of group `near` (the sums of
+// that group already carry it), 2^e the power of two the weights were scaled by. Backward
+// stable at any nodes, as the Neville scheme is, at O(n) a point; omega is kept as a
+// mantissa and a power of two so that no node count overflows it. False when a value is
+// not finite.
+LOM_INLINE bool FirstForm(const double* x, const int* sizes, int groups, double scale,
+                          std::int64_t exponent, double t, int near, double ax, double ay,
+                          Vector2& out) {
+    double m = 1.0;
+    std::int64_t e = exponent;
+    constexpr double kHigh = 0x1p500, kLow = 0x1p-500;
+    for (int g = 0; g < groups; ++g) {
+        if (g == near) continue;
+        const double d = (t - x[g]) * scale;
+        for (int i = 0; i < sizes[g]; ++i) {
+            m *= d;
+            const double a = std::fabs(m);
+            if (a > kHigh || a < kLow) {
+                int ex = 0;
+                m = std::frexp(m, &ex);
+                e += ex;
+            }
+        }
+    }
+    if (m == 0.0) {
+        out = {};
+        return true;
+    }
+    int ex = 0;
+    m = std::frexp(m, &ex);
+    e += ex;
+    // ldexp of the product with the mantissa: each factor may be large, the product not.
+    const auto scaled = [&](double v) {
+        const double f = m * v;
+        if (f == 0.0) return 0.0;
+        int fe = 0;
+        const double fm = std::frexp(f, &fe);
+        const std::int64_t total = e + fe;
+        if (total > 2000)
+            return f > 0.0 ? std::numeric_limits<double>::infinity()
+                           : -std::numeric_limits<double>::infinity();
+        if (total < -2000) return 0.0;
+        return std::ldexp(fm, static_cast<int>(total));
+    };
+    out = {scaled(ax), scaled(ay)};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
 
 }  // namespace
 
@@ -442,19 +494,25 @@ Vector2 Curve::HermitePointAt(double t) const {
                        : ConfluentSums(x, sizes, c, groups, fast.scale, t, near, ax, ay, b, error);
         };
         double ax, ay, b, error;
-        bool done = sums(-1, ax, ay, b, error);
+        int near = -1;
+        bool done = sums(near, ax, ay, b, error);
         if (!done) {
             // Close to a node: again with that node's terms as a polynomial.
-            int near = 0;
+            near = 0;
             for (int g = 1; g < groups; ++g) {
                 if (std::fabs(t - x[g]) < std::fabs(t - x[near])) near = g;
             }
             done = sums(near, ax, ay, b, error);
         }
         if (done && error <= kMaxRoundings) return hermite::Saturated({ax / b, ay / b});
+        Vector2 first;
+        if (done &&
+            FirstForm(x, sizes, groups, fast.scale, fast.exponent, t, near, ax, ay, first)) {
+            return hermite::Saturated(first);
+        }
     }
     // The kernel works in place: on the stack up to 64 items.
-    hermite::ScratchPoints scratch(static_cast<std::size_t>(groupPoints.count));
+    detail::Scratch<Vector2> scratch(groupPoints.count);
     const std::span<Vector2> work = scratch.Span();
     std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
     hermite::HermiteInPlace(t, work, nodes.data, groupSizes.data);

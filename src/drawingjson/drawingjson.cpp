@@ -379,8 +379,8 @@ RecordsFromJsonResult RecordsFromJson(std::string_view text) {
         result.error = parsed.error;
         return result;
     }
-    Builder builder(parsed.document);
-    const Json& top = parsed.document.Root();
+    Builder builder(parsed.value);
+    const Json& top = parsed.value.Root();
     if (!top.is_object()) {
         builder.Fail(top, "the document", "expected an object with a member \"curves\"");
         result.error = builder.Error();
@@ -413,7 +413,7 @@ RecordsFromJsonResult RecordsFromJson(std::string_view text) {
         result.error = "the drawing would not read back: " + check.error;
         return result;
     }
-    result.records = std::move(records);
+    result.value = std::move(records);
     result.ok = true;
     return result;
 }

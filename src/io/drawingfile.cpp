@@ -338,27 +338,27 @@ DrawingRecordsResult ParseDrawingRecords(std::span<const std::uint8_t> bytes) {
         std::uint64_t samples = 0;
         // Fewer bytes than a first field are no record: up to three stray bytes end the file.
         while (bytes.size() - pos >= 4) {
-            RecordReader in(bytes, pos, result.records.size());
+            RecordReader in(bytes, pos, result.value.size());
             DrawingRecord record;
             if (!ReadRecord(in, record)) {
                 result.error = in.Error();
-                result.records.clear();
+                result.value.clear();
                 return result;
             }
             pos = in.Position();
             samples += static_cast<std::uint64_t>(record.sampleCount);
-            result.records.push_back(std::move(record));
+            result.value.push_back(std::move(record));
         }
         // The whole total, not the record that crossed the limit: the user has to cut the
         // drawing as a whole.
         if (std::string tooMany = SampleLimitError(samples); !tooMany.empty()) {
             result.error = std::move(tooMany);
-            result.records.clear();
+            result.value.clear();
             return result;
         }
     } catch (const std::bad_alloc&) {
-        result.records.clear();
-        result.records.shrink_to_fit();
+        result.value.clear();
+        result.value.shrink_to_fit();
         result.error = "not enough memory to read the drawing";
         return result;
     }
@@ -451,8 +451,8 @@ DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes) {
         return result;
     }
     try {
-        result.curves.reserve(records.records.size());
-        for (const DrawingRecord& r : records.records) result.curves.push_back(CurveFromRecord(r));
+        result.curves.reserve(records.value.size());
+        for (const DrawingRecord& r : records.value) result.curves.push_back(CurveFromRecord(r));
     } catch (const std::bad_alloc&) {
         result.curves.clear();
         result.curves.shrink_to_fit();

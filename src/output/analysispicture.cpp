@@ -37,10 +37,6 @@ void AddDot(DisplayList& list, Vector2 at, int shape, RgbColor outline, RgbColor
     list.AddShape(Marker(at, shape, 1, outline, fill));
 }
 
-double Dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 double ParameterOf(const Curve& curve, int i, int count) {
     if (i == count - 1) return curve.tEnd;
     return curve.tStart + (curve.tEnd - curve.tStart) * i / (count - 1);
@@ -58,13 +54,23 @@ RgbColor Lighter(RgbColor color, double amount) {
 
 // ---- Curvature comb --------------------------------------------------------------------
 
+bool OverlayBudget::Take(std::uint64_t wanted) {
+    if (wanted > points) {
+        limited = true;
+        return false;
+    }
+    points -= wanted;
+    return true;
+}
+
 Comb CurvatureComb(const Curve& curve, const CombSettings& settings) {
     const int count = std::clamp(settings.teeth, 2, kMaxCombTeeth);
+    const CurveDifferential differential(curve);
     std::vector<CurveGeometry> geometry;
     geometry.reserve(static_cast<std::size_t>(count));
     double largest = 0.0;
     for (int i = 0; i < count; ++i) {
-        geometry.push_back(GeometryAt(curve, ParameterOf(curve, i, count)));
+        geometry.push_back(differential.At(ParameterOf(curve, i, count)));
         if (geometry.back().curvature)
             largest = std::max(largest, std::fabs(*geometry.back().curvature));
     }
@@ -88,8 +94,12 @@ Comb CurvatureComb(const Curve& curve, const CombSettings& settings) {
     return comb;
 }
 
-void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings) {
-    const Comb comb = CurvatureComb(curve, settings);
+namespace {
+
+// A tooth's line (2 points) and its tip on the line through the tips.
+constexpr std::uint64_t kPointsPerTooth = 3;
+
+void DrawComb(DisplayList& list, const Curve& curve, const Comb& comb) {
     const RgbColor teeth = Lighter(curve.color, 0.6);
     const RgbColor tips = Lighter(curve.color, 0.35);
     std::vector<Vector2> run;
@@ -108,6 +118,40 @@ void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings
     endRun();
 }
 
+}  // namespace
+
+void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings) {
+    OverlayBudget budget;
+    AddComb(list, curve, settings, budget);
+}
+
+void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings,
+             OverlayBudget& budget) {
+    CombSettings fitted = settings;
+    fitted.teeth = std::clamp(settings.teeth, 2, kMaxCombTeeth);
+    const std::uint64_t free = budget.points / kPointsPerTooth;
+    if (free < static_cast<std::uint64_t>(fitted.teeth)) {
+        budget.limited = true;
+        if (free < 2) return;
+        fitted.teeth = static_cast<int>(free);
+    }
+    budget.Take(kPointsPerTooth * static_cast<std::uint64_t>(fitted.teeth));
+    DrawComb(list, curve, CurvatureComb(curve, fitted));
+}
+
+void AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
+              OverlayBudget& budget) {
+    if (curves.empty()) return;
+    const std::uint64_t share = budget.points / kPointsPerTooth / curves.size();
+    CombSettings each = settings;
+    each.teeth = std::clamp(settings.teeth, 2, kMaxCombTeeth);
+    if (share < static_cast<std::uint64_t>(each.teeth)) {
+        budget.limited = true;
+        each.teeth = static_cast<int>(std::max<std::uint64_t>(share, 2));
+    }
+    for (const Curve& c : curves) AddComb(list, c, each, budget);
+}
+
 // ---- Osculating circle -----------------------------------------------------------------
 
 std::optional<OsculatingCircle> OsculatingCircleAt(const Curve& curve, double t) {
@@ -121,8 +165,15 @@ std::optional<OsculatingCircle> OsculatingCircleAt(const Curve& curve, double t)
 }
 
 bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t) {
+    OverlayBudget budget;
+    return AddOsculatingCircle(list, curve, t, budget);
+}
+
+bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget) {
     const std::optional<OsculatingCircle> c = OsculatingCircleAt(curve, t);
     if (!c || c->radius > kMaxCircleRadius) return false;
+    // The circle, the radius and the centre's marker.
+    if (!budget.Take(kCircleSegments + 4)) return false;
     const RgbColor color = Lighter(curve.color, 0.45);
     std::vector<Vector2> circle;
     circle.reserve(kCircleSegments + 1);
@@ -134,53 +185,6 @@ bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t) {
     AddLine(list, {c->point, c->centre}, Lighter(curve.color, 0.65), kThin);
     AddDot(list, c->centre, Circle, color, color);
     return true;
-}
-
-// ---- The curve point nearest a point -----------------------------------------------------
-
-std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p) {
-    const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
-    const std::vector<Vector2>& points = samples->points;
-    const std::vector<double> ts = SampleParameters(curve);
-    const std::size_t n = std::min(points.size(), ts.size());
-    if (n == 0) return std::nullopt;
-    if (n == 1) return NearestPoint{ts[0], points[0], (points[0] - p).Length()};
-    // The nearest segment, and the parameter there by the fraction along it.
-    double best = std::numeric_limits<double>::infinity();
-    double t = ts[0];
-    std::size_t segment = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const Vector2 a = points[i];
-        const Vector2 ab = points[i + 1] - a;
-        const double len2 = Dot(ab, ab);
-        const double f = len2 > 0.0 ? std::clamp(Dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-        const double d = (p - (a + f * ab)).Length();
-        if (d < best) {
-            best = d;
-            segment = i;
-            t = ts[i] + f * (ts[i + 1] - ts[i]);
-        }
-    }
-    // Within the segment's neighbours: near a sample the nearest point may lie beyond it.
-    const double from = ts[segment > 0 ? segment - 1 : 0];
-    const double to = ts[std::min(segment + 2, n - 1)];
-    const double lo = std::min(from, to);
-    const double hi = std::max(from, to);
-    NearestPoint nearest{t, curve.PointAt(t), 0.0};
-    nearest.distance = (nearest.point - p).Length();
-    // Newton on (C(t) - p) . C'(t) = 0, kept where it gets nearer.
-    for (int step = 0; step < 8; ++step) {
-        const CurveGeometry g = GeometryAt(curve, nearest.t);
-        const Vector2 off = g.point - p;
-        const double slope = Dot(g.first, g.first) + Dot(off, g.second);
-        if (!(slope > 0.0)) break;
-        const double next = std::clamp(nearest.t - Dot(off, g.first) / slope, lo, hi);
-        const Vector2 at = curve.PointAt(next);
-        const double d = (at - p).Length();
-        if (!(d < nearest.distance)) break;
-        nearest = {next, at, d};
-    }
-    return nearest;
 }
 
 // ---- Continuity marks ------------------------------------------------------------------
@@ -213,89 +217,10 @@ Vector2 Unit(Vector2 v) {
 
 }  // namespace
 
-namespace {
-
-// The joins FindJoins reports, in its order, found through a grid of the end points: only
-// ends in neighbouring cells are compared, so that a drawing of many curves costs about as
-// much as its ends (FindJoins compares every pair).
-std::vector<Join> JoinsOf(const std::vector<Curve>& curves) {
-    struct End {
-        int curve;
-        CurveEnd end;
-        Vector2 at;
-    };
-    constexpr double kCell = kJoinDistance;
-    // Beyond this the cell numbers lose their meaning; such ends (weights near zero) are
-    // compared with every other end.
-    constexpr double kFar = 1e12;
-    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> grid;
-    std::vector<End> ends;
-    std::vector<std::size_t> far;
-    ends.reserve(2 * curves.size());
-    const auto cellOf = [](Vector2 p) {
-        return std::pair<std::int64_t, std::int64_t>(
-            static_cast<std::int64_t>(std::floor(p.x / kCell)),
-            static_cast<std::int64_t>(std::floor(p.y / kCell)));
-    };
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        for (const CurveEnd e : {CurveEnd::Start, CurveEnd::End}) {
-            const Curve& c = curves[i];
-            const Vector2 at = c.PointAt(e == CurveEnd::Start ? c.tStart : c.tEnd);
-            if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;  // meets nothing
-            ends.push_back({static_cast<int>(i), e, at});
-            if (std::fabs(at.x) >= kFar || std::fabs(at.y) >= kFar)
-                far.push_back(ends.size() - 1);
-            else
-                grid[cellOf(at)].push_back(ends.size() - 1);
-        }
-    }
-    std::vector<std::pair<std::size_t, std::size_t>> candidates;
-    for (std::size_t a = 0; a < ends.size(); ++a) {
-        const bool aFar = std::fabs(ends[a].at.x) >= kFar || std::fabs(ends[a].at.y) >= kFar;
-        if (aFar) {
-            for (std::size_t b = 0; b < ends.size(); ++b)
-                if (b != a) candidates.emplace_back(a, b);
-            continue;
-        }
-        for (std::size_t b : far) candidates.emplace_back(a, b);
-        const auto [cx, cy] = cellOf(ends[a].at);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                const auto it = grid.find({cx + dx, cy + dy});
-                if (it == grid.end()) continue;
-                for (std::size_t b : it->second)
-                    if (b != a) candidates.emplace_back(a, b);
-            }
-    }
-    std::vector<Join> joins;
-    for (const auto& [a, b] : candidates) {
-        const End& x = ends[a];
-        const End& y = ends[b];
-        // Each pair once, the lower curve first, as FindJoins has it.
-        if (!(x.curve < y.curve)) continue;
-        const JoinReport r = AnalyzeJoin(curves[static_cast<std::size_t>(x.curve)], x.end,
-                                         curves[static_cast<std::size_t>(y.curve)], y.end);
-        if (r.continuity == Continuity::None) continue;
-        joins.push_back({x.curve, x.end, y.curve, y.end, r});
-    }
-    const auto key = [](const Join& j) {
-        return std::make_tuple(j.first, j.second, j.firstEnd == CurveEnd::End,
-                               j.secondEnd == CurveEnd::End);
-    };
-    std::sort(joins.begin(), joins.end(),
-              [&](const Join& p, const Join& q) { return key(p) < key(q); });
-    joins.erase(std::unique(joins.begin(), joins.end(),
-                            [&](const Join& p, const Join& q) { return key(p) == key(q); }),
-                joins.end());
-    return joins;
-}
-
-}  // namespace
-
 std::vector<ContinuityMark> ContinuityMarks(const std::vector<Curve>& curves) {
     std::vector<ContinuityMark> marks;
     const Vector2 upRight = Unit({1.0, 1.0});
-    for (const Join& join : JoinsOf(curves)) {
+    for (const Join& join : FindJoins(curves)) {
         const Curve& first = curves[static_cast<std::size_t>(join.first)];
         const Curve& second = curves[static_cast<std::size_t>(join.second)];
         ContinuityMark mark;
@@ -393,17 +318,59 @@ std::vector<Vector2> Interpolant(const Curve& curve, const LocalPiece& piece) {
     return out;
 }
 
+// Points of the rational kinds at infinity have no place in the picture.
+bool Drawable(const Curve& curve, const ConstructionPoint& p) {
+    const bool rational =
+        curve.kind >= CurveKind::Interpolation && curve.kind <= CurveKind::Roeschel;
+    return !rational || !AtInfinity(p.weight);
+}
+
 void AddLevels(DisplayList& list, const Curve& curve, const Construction& c) {
     const int levels = static_cast<int>(c.levels.size());
     for (int l = 0; l < levels; ++l) {
         const std::vector<ConstructionPoint>& level = c.levels[static_cast<std::size_t>(l)];
         const RgbColor shade = LevelColor(curve.color, l, levels);
         const bool emphasised = l == 0 && curve.kind == CurveKind::BSpline;
-        if (level.size() >= 2)
-            AddLine(list, Positions(level), shade, emphasised ? kEmphasis : kLine);
+        // The level's line, broken at points at infinity.
+        std::vector<ConstructionPoint> run;
+        const auto endRun = [&] {
+            if (run.size() >= 2)
+                AddLine(list, Positions(run), shade, emphasised ? kEmphasis : kLine);
+            run.clear();
+        };
+        for (const ConstructionPoint& p : level) {
+            if (Drawable(curve, p)) {
+                run.push_back(p);
+            } else {
+                endRun();
+            }
+        }
+        endRun();
         // The last level is the curve point, marked on its own below.
         if (l + 1 == levels) continue;
-        for (const ConstructionPoint& p : level) AddDot(list, p.point, Circle, shade, shade);
+        for (const ConstructionPoint& p : level) {
+            if (Drawable(curve, p)) AddDot(list, p.point, Circle, shade, shade);
+        }
+    }
+}
+
+// The points a construction of `curve` draws beyond C(t) and its tangent, counted before it
+// is made: the scheme's triangle for kinds 1 and 2, the control polygon of kind 3, the
+// windows and their interpolants for the others.
+std::uint64_t ConstructionPoints(const Curve& curve) {
+    const std::uint64_t n = static_cast<std::uint64_t>(std::max(curve.controlPoints.count, 0)) +
+                            static_cast<std::uint64_t>(std::max(curve.groupPoints.count, 0));
+    const std::uint64_t k = static_cast<std::uint64_t>(std::max(curve.order, 1));
+    switch (curve.kind) {
+        case CurveKind::Interpolation:
+        case CurveKind::Bezier:
+            // Each level's line and dots.
+            return n * (n + 1);
+        case CurveKind::BSpline:
+            return static_cast<std::uint64_t>(std::max(curve.ExtendedPoints().count, 0)) +
+                   2 * k * k;
+        default:
+            return 2 * n + k * (kInterpolantSamples + 1 + 2 * k);
     }
 }
 
@@ -426,6 +393,23 @@ void AddPieces(DisplayList& list, const Curve& curve, const Construction& c) {
 }  // namespace
 
 void AddConstruction(DisplayList& list, const Curve& curve, double t) {
+    OverlayBudget budget;
+    AddConstruction(list, curve, t, budget);
+}
+
+void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget) {
+    if (!budget.Take(3)) return;
+    if (!budget.Take(ConstructionPoints(curve))) {
+        // Only the point and its tangent.
+        const CurveGeometry g = GeometryAt(curve, t);
+        const Vector2 point = curve.PointAt(t);
+        if (g.tangent) {
+            const Vector2 d = kTangentHalfLength * *g.tangent;
+            AddLine(list, {point - d, point + d}, Lighter(curve.color, 0.2), kLine);
+        }
+        AddDot(list, point, Square, curve.color, curve.color);
+        return;
+    }
     const Construction c = ConstructionAt(curve, t);
     if (curve.kind == CurveKind::BSpline) {
         std::vector<Vector2> polygon = ExtendedPolygon(curve);
@@ -474,10 +458,16 @@ bool AddParametrizations(DisplayList& list, const Curve& curve) {
 // ---- All of it -------------------------------------------------------------------------
 
 void AddAnalysis(DisplayList& list, const Curve& curve, const AnalysisOverlay& overlay) {
+    OverlayBudget budget;
+    AddAnalysis(list, curve, overlay, budget);
+}
+
+void AddAnalysis(DisplayList& list, const Curve& curve, const AnalysisOverlay& overlay,
+                 OverlayBudget& budget) {
     if (overlay.parametrizations) AddParametrizations(list, curve);
-    if (overlay.comb) AddComb(list, curve, *overlay.comb);
-    if (overlay.osculatingAt) AddOsculatingCircle(list, curve, *overlay.osculatingAt);
-    if (overlay.constructionAt) AddConstruction(list, curve, *overlay.constructionAt);
+    if (overlay.comb) AddComb(list, curve, *overlay.comb, budget);
+    if (overlay.osculatingAt) AddOsculatingCircle(list, curve, *overlay.osculatingAt, budget);
+    if (overlay.constructionAt) AddConstruction(list, curve, *overlay.constructionAt, budget);
 }
 
 }  // namespace lom

@@ -4,10 +4,13 @@
 // of the curve's colour, so that the curve itself stays the darkest line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "analysis/continuity.h"
+#include "analysis/nearest.h"
 #include "curves/curve.h"
 #include "output/displaylist.h"
 
@@ -15,6 +18,24 @@ namespace lom {
 
 // Each channel moved `amount` (0 to 1) of the way to white.
 RgbColor Lighter(RgbColor color, double amount);
+
+// ---- The bound of all overlays ------------------------------------------------------------
+
+// What every overlay of one drawing may add together, in points: the drawing's sample limit
+// (kMaxDrawingSamples of io/drawinglimits.h, which the output does not see; cli checks that
+// the two agree), so that the overlays take at most as much memory as the curves do.
+inline constexpr std::uint64_t kMaxOverlayPoints = 20'000'000;
+
+// The points still free for overlays; `limited` is set once an overlay was thinned or left
+// out to stay within them (the data panel says so). Pass one budget to every overlay of a
+// drawing.
+struct OverlayBudget {
+    std::uint64_t points = kMaxOverlayPoints;
+    bool limited = false;
+
+    // Takes `wanted` points when they are free (true), else none (false, and limited).
+    bool Take(std::uint64_t wanted);
+};
 
 // ---- Curvature comb --------------------------------------------------------------------
 
@@ -48,8 +69,15 @@ struct Comb {
 Comb CurvatureComb(const Curve& curve, const CombSettings& settings = {});
 
 // One line per regular tooth, then the line through the tips, broken where a tooth is
-// missing.
+// missing. A comb takes 3 points a tooth from `budget`; with fewer free it has fewer teeth
+// (none below 2).
 void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings = {});
+void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings,
+             OverlayBudget& budget);
+// The combs of all the curves, each with an equal share of what `budget` has free, at most
+// settings.teeth.
+void AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
+              OverlayBudget& budget);
 
 // ---- Osculating circle -----------------------------------------------------------------
 
@@ -68,19 +96,7 @@ std::optional<OsculatingCircle> OsculatingCircleAt(const Curve& curve, double t)
 // The circle, the radius to the curve point and a marker at the centre; nothing (and
 // false) where there is no circle or it is larger than kMaxCircleRadius.
 bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t);
-
-// ---- The curve point nearest a point -----------------------------------------------------
-
-struct NearestPoint {
-    double t = 0.0;
-    Vector2 point;
-    double distance = 0.0;
-};
-
-// The point of the curve nearest p: the nearest of its drawn polyline's segments, then
-// Newton steps on the parameter within that segment's parameters. Empty for a curve
-// without samples.
-std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p);
+bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget);
 
 // ---- Continuity marks ------------------------------------------------------------------
 
@@ -114,8 +130,12 @@ inline constexpr double kTangentHalfLength = 1.5;
 // The scheme's levels at t, each in its own shade (from the points taking part down to the
 // curve point), a B-spline's whole control polygon faint with the span's part emphasised,
 // the local interpolants of kinds 4 and 7 faint over their windows, the Taylor sums of
-// kinds 5 and 6, and C(t) with its tangent.
+// kinds 5 and 6, and C(t) with its tangent. Points at infinity (AtInfinity of their weight)
+// are left out and break the lines through them. A construction whose levels would take
+// more points than `budget` has free (the triangle of a long curve) is drawn as C(t) and its
+// tangent only.
 void AddConstruction(DisplayList& list, const Curve& curve, double t);
+void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget);
 
 // The shade of level `level` of `levels` (0 the darkest).
 RgbColor LevelColor(RgbColor color, int level, int levels);
@@ -140,5 +160,7 @@ struct AnalysisOverlay {
 
 // Adds what `overlay` asks for; nothing at all for an empty overlay.
 void AddAnalysis(DisplayList& list, const Curve& curve, const AnalysisOverlay& overlay);
+void AddAnalysis(DisplayList& list, const Curve& curve, const AnalysisOverlay& overlay,
+                 OverlayBudget& budget);
 
 }  // namespace lom

@@ -5,6 +5,7 @@
 
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"
+#include "output/clipbox.h"
 #include "output/sheet.h"
 
 namespace lom {
@@ -93,7 +94,24 @@ Vector2 BasisPictureCorner(const BoundingBox& drawing) {
 
 bool AddBasisPicture(DisplayList& list, const Curve& curve, std::optional<double> at,
                      Vector2 corner) {
-    const BasisPlot plot = BasisPlotOf(curve, kBasisPictureSamples);
+    OverlayBudget budget;
+    return AddBasisPicture(list, curve, at, corner, budget);
+}
+
+bool AddBasisPicture(DisplayList& list, const Curve& curve, std::optional<double> at,
+                     Vector2 corner, OverlayBudget& budget) {
+    // One line of samples a control point: fewer samples where they would not fit.
+    const std::uint64_t functions =
+        static_cast<std::uint64_t>(std::max(curve.controlPoints.count, 1));
+    const std::uint64_t fit = budget.points / functions;
+    int samples = kBasisPictureSamples;
+    if (fit < static_cast<std::uint64_t>(samples)) {
+        budget.limited = true;
+        if (fit < 2) return false;
+        samples = static_cast<int>(fit);
+    }
+    budget.Take(functions * static_cast<std::uint64_t>(samples));
+    const BasisPlot plot = BasisPlotOf(curve, samples);
     if (plot.values.empty() || plot.t.size() < 2) return false;
     const double t0 = plot.t.front(), t1 = plot.t.back();
     const double pad = 0.05 * (plot.maximum - plot.minimum);
@@ -138,17 +156,32 @@ void AddParametrizationSwatches(DisplayList& list, Vector2 topLeft) {
 }
 
 void AddDashedPolygon(DisplayList& list, const PointList3& points, RgbColor color,
-                      double markerSize) {
+                      double markerSize, const std::optional<ClipBox>& clip) {
+    const ClipBox box = clip ? *clip : ClipBox{kSheet.xMin, kSheet.xMax, kSheet.yMin, kSheet.yMax};
     for (int i = 0; i + 1 < points.count; ++i) {
         const Vector2 a = points.At(i).FromHomogeneous();
         const Vector2 b = points.At(i + 1).FromHomogeneous();
         const double length = (b - a).Length();
         if (!(length > 0.0) || !std::isfinite(length)) continue;
-        const int dashes = std::max(1, static_cast<int>(std::ceil(length / (2.0 * kDash))));
-        const Vector2 step = (1.0 / (2.0 * dashes)) * (b - a);
-        for (int k = 0; k < dashes; ++k) {
-            const Vector2 from = a + (2.0 * k) * step;
-            AddLine(list, {from, from + step}, color, 0.0);
+        // Dashes only where the segment crosses the box, counted from a as on the whole
+        // segment, so that they stay put when the box moves.
+        Vector2 p = a, q = b;
+        if (!box.Clip(p, q)) continue;
+        const Vector2 ab = b - a;
+        const bool alongX = std::fabs(ab.x) >= std::fabs(ab.y);
+        const auto fraction = [&](Vector2 v) {
+            return std::clamp(alongX ? (v.x - a.x) / ab.x : (v.y - a.y) / ab.y, 0.0, 1.0);
+        };
+        const double s0 = std::min(fraction(p), fraction(q));
+        const double s1 = std::max(fraction(p), fraction(q));
+        const double dashes = std::max(1.0, std::ceil(length / (2.0 * kDash)));
+        const double first = std::floor(s0 * dashes);
+        const double last = std::min(dashes - 1.0, std::floor(s1 * dashes));
+        for (double k = first; k <= last; ++k) {
+            const double from = std::max(k / dashes, s0);
+            const double to = std::min((k + 0.5) / dashes, s1);
+            if (!(to > from)) continue;
+            AddLine(list, {a + from * ab, a + to * ab}, color, 0.0);
         }
     }
     for (int i = 0; i < points.count; ++i)

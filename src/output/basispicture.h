@@ -8,6 +8,8 @@
 
 #include "curves/curve.h"
 #include "geometry/sampling.h"
+#include "output/analysispicture.h"
+#include "output/clipbox.h"
 #include "output/displaylist.h"
 
 namespace lom {
@@ -26,16 +28,22 @@ Vector2 BasisPictureCorner(const BoundingBox& drawing);
 
 // The picture with its lower-left corner at `corner`; `at` adds the line of that parameter.
 // Nothing (and false) for a curve without blending functions.
+// A function takes kBasisPictureSamples points of `budget`, fewer (down to 2) where they
+// are not free, and nothing is drawn below that.
 bool AddBasisPicture(DisplayList& list, const Curve& curve, std::optional<double> at,
                      Vector2 corner);
+bool AddBasisPicture(DisplayList& list, const Curve& curve, std::optional<double> at,
+                     Vector2 corner, OverlayBudget& budget);
 
 // The three swatches of the parametrization comparison (uniform, chordal, centripetal, top
 // down), short lines in their colours, starting at `topLeft`.
 void AddParametrizationSwatches(DisplayList& list, Vector2 topLeft);
 
 // A control polygon drawn dashed in `color` with hollow markers of `markerSize`, for the
-// polygon a conversion replaced.
+// polygon a conversion replaced. Dashes are made only inside `clip` (the sheet when
+// empty): a segment gives at most one dash per 0.4 cm of the box's diagonal, however long.
 void AddDashedPolygon(DisplayList& list, const PointList3& points, RgbColor color,
-                      double markerSize = Marker::kSize);
+                      double markerSize = Marker::kSize,
+                      const std::optional<ClipBox>& clip = std::nullopt);
 
 }  // namespace lom

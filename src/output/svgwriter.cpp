@@ -1,6 +1,5 @@
 #include "output/svgwriter.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -8,6 +7,7 @@
 #include "analysis/conversion.h"
 #include "output/clipbox.h"
 #include "output/replay.h"
+#include "text/number.h"
 
 namespace lom {
 
@@ -17,16 +17,7 @@ constexpr std::size_t kFlushSize = 1 << 16;
 
 // Up to four decimals (a micrometre), trailing zeros dropped, never locale dependent.
 void AppendNumber(std::string& out, double v) {
-    // Fixed notation of the largest double needs about 310 digits.
-    char buf[400];
-    if (v == 0.0) v = 0.0;  // no "-0"
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
-    char* end = res.ptr;
-    while (end > buf && end[-1] == '0') --end;
-    if (end > buf && end[-1] == '.') --end;
-    std::string_view text(buf, static_cast<std::size_t>(end - buf));
-    if (text == "-0") text = "0";
-    out.append(text);
+    AppendTrimmedFixed(out, v, 4);
 }
 
 void AppendColor(std::string& out, RgbColor c) {
@@ -335,15 +326,15 @@ WriteResult WriteSvg(const DisplayList& list, const std::string& path, const Svg
                      FileCalls calls, const ReplayProgress& progress,
                      std::span<const Curve> exact) {
     AtomicFile file(path, std::move(calls));
-    if (!file.Open()) return {false, ExportError(file)};
+    if (!file.Open()) return WriteResult::Failure(file.FailureMessage());
     // After a failed write the rest is only formatted, never written.
     if (!StreamSvg(
             list, window, [&](std::string_view piece) { file.Write(piece); }, progress, exact)) {
         file.Discard();
-        return {false, "The export was cancelled"};
+        return WriteResult::Failure("The export was cancelled");
     }
-    if (!file.Commit()) return {false, ExportError(file)};
-    return {true, {}};
+    if (!file.Commit()) return WriteResult::Failure(file.FailureMessage());
+    return WriteResult::Success();
 }
 
 }  // namespace lom

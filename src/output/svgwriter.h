@@ -13,7 +13,6 @@
 #include "output/displaylist.h"
 #include "output/replay.h"
 #include "output/sheet.h"
-#include "output/writeresult.h"
 
 namespace lom {
 

@@ -2,6 +2,8 @@
 #include "analysis/continuity.h"
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,46 @@ TEST(JoinTest, FindsEveryJoinOfADrawing) {
         EXPECT_EQ(joins[i].secondEnd, expected[i].secondEnd) << i;
         EXPECT_EQ(joins[i].report.continuity, expected[i].continuity) << i;
     }
+}
+
+// Thousands of ends in one point: each end lists at most kMaxJoinsPerEnd joins and the
+// rest is counted, so the list grows with the curves, not with their square.
+TEST(JoinTest, EndsMeetingInOnePointGiveABoundedList) {
+    const std::vector<Curve> drawing(300, test::BezierOf({{0, 0}, {1, 1}}));
+    const JoinSearch all = SearchJoins(drawing);
+    EXPECT_LE(all.joins.size(), drawing.size() * 2 * kMaxJoinsPerEnd);
+    EXPECT_GT(all.joins.size(), 0u);
+    EXPECT_GT(all.uncompared, 0u);
+    EXPECT_GT(all.unlisted, 0u);
+    for (std::size_t i = 1; i < all.joins.size(); ++i) {
+        const Join& a = all.joins[i - 1];
+        const Join& b = all.joins[i];
+        EXPECT_TRUE(std::tie(a.first, a.second) <= std::tie(b.first, b.second)) << i;
+    }
+    // One curve: only its own ends' joins.
+    const JoinSearch one = SearchJoins(drawing, 150);
+    ASSERT_FALSE(one.joins.empty());
+    EXPECT_LE(one.joins.size(), 2u * kMaxJoinsPerEnd);
+    for (const Join& j : one.joins) EXPECT_TRUE(j.first == 150 || j.second == 150);
+}
+
+// The grid finds ends on either side of a cell border, and ends far out where the cells
+// are the coordinates themselves.
+TEST(JoinTest, GridFindsEndsAcrossCellsAndFarOut) {
+    const std::vector<Curve> drawing = {
+        test::BezierOf({{5, 5}, {0.0009996, 0}}),   // its end just below a cell border
+        test::BezierOf({{0.0010004, 0}, {-3, 2}}),  // its start just above it
+        test::BezierOf({{7, 7}, {3e16, -2e16}}),    // far out
+        test::BezierOf({{3e16, -2e16}, {8, 8}}),
+        test::BezierOf({{3e16 + 4, -2e16}, {9, 9}}),  // the next double, 4 away
+    };
+    const std::vector<Join> joins = FindJoins(drawing);
+    ASSERT_EQ(joins.size(), 2u);
+    EXPECT_EQ(joins[0].first, 0);
+    EXPECT_EQ(joins[0].second, 1);
+    EXPECT_EQ(joins[1].first, 2);
+    EXPECT_EQ(joins[1].second, 3);
+    EXPECT_EQ(SearchJoins(drawing, 4).joins.size(), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "analysis/differential.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -155,6 +156,32 @@ TEST(ArcLengthTest, StraightPiecesAtUnevenSpeed) {
                          CurveKind::BSpline, 2, CurveShape::Ordinary);
     EXPECT_NEAR(ArcLength(polyline, polyline.tStart, polyline.tEnd) / 14.0, 1.0, 1e-9);
     EXPECT_EQ(ArcLength(polyline, 1.5, 1.5), 0.0);
+}
+
+TEST(ArcLengthTest, InfiniteWhereTheWeightCrossesZero) {
+    // Weights 1, -0.5, 1 at t = 0, 1, 2: the weight has two roots in [0, 2].
+    PointList3 crossing(3, RgbColor(Black), 0.05);
+    crossing.points = {Vector3(1, 0, 0), Vector3(-0.5, -0.5, -1), Vector3(1, 2, 0)};
+    const Curve c = test::Controlled(crossing, CurveKind::Interpolation);
+    EXPECT_EQ(ArcLength(c, c.tStart, c.tEnd), std::numeric_limits<double>::infinity());
+    // Before the first root the curve is finite.
+    const double before = ArcLength(c, 0.0, 0.3);
+    EXPECT_TRUE(std::isfinite(before));
+    EXPECT_GT(before, 0.0);
+    // A weight that stays positive however small the control weight.
+    EXPECT_TRUE(std::isfinite(ArcLength(test::BezierOf({{0, 0}, {1, 1, 1e-3}, {2, 0}}), 0, 1)));
+}
+
+TEST(ArcLengthTest, HugeCoordinatesDoNotOverflow) {
+    // A straight line of length 5e154 and 5e300: the squares of the speed overflow.
+    for (const double scale : {1e154, 1e300}) {
+        const Curve line =
+            test::BezierOf({{0, 0}, {1.5 * scale, 2 * scale}, {3 * scale, 4 * scale}});
+        EXPECT_NEAR(ArcLength(line, 0, 1) / (5 * scale), 1.0, 1e-12) << scale;
+        const CurveGeometry g = GeometryAt(line, 0.5);
+        ASSERT_TRUE(g.curvature.has_value()) << scale;
+        EXPECT_EQ(*g.curvature, 0.0) << scale;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "analysis/continuity.h"
+#include "files/boundedread.h"
 #include "io/drawingfile.h"
+#include "io/drawinglimits.h"
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"
 #include "output/drawingpicture.h"
@@ -155,6 +158,41 @@ TEST_F(AnalysisCommands, AnalyzeOneCurveAtEvenStepsWithNullAtACusp) {
     EXPECT_EQ(doc["joins"][1].at("curves"), json::array({1, 3}));
 }
 
+// Where the truth is infinite, null: the arc length of a curve whose weight crosses 0, a
+// level point of weight 0 (its weight stays 0).
+TEST_F(AnalysisCommands, NullWhereTheCurvePassesThroughInfinity) {
+    std::vector<Curve> curves = {
+        Controlled({{0, 0}, {1, 2, -0.5}, {2, 0}}, CurveKind::Interpolation),
+        Controlled({{0, 0}, {1, 1, 2}, {2, 0}, {3, 1, 0.5}, {4, 0}}, CurveKind::Interpolation),
+    };
+    const std::string path = Drawing("inf.lom", curves);
+    const json doc = ToolJson({"analyze", path, "--samples", "3"});
+    EXPECT_TRUE(doc["curves"][0].at("arcLength").is_null());
+    EXPECT_TRUE(doc["curves"][1].at("arcLength").is_number());
+    // Neville's level 1 at t = 4 between weights 1 (t = 2) and 0.5 (t = 3): 1 + 2 (0.5 - 1).
+    const json c = ToolJson({"construct", path, "--curve", "1", "--t", "4"});
+    EXPECT_EQ(c["weights"][1][2], 0.0);
+    EXPECT_TRUE(c["levels"][1][2].is_null());
+    EXPECT_TRUE(c["levels"][1][1].is_array());
+    EXPECT_EQ(Point(c.at("point")), Vector2(4, 0));
+}
+
+// Ends of many curves in one point: a bounded list and what it leaves out.
+TEST_F(AnalysisCommands, JoinsOfManyCurvesInOnePointAreBounded) {
+    const std::vector<Curve> curves(200, Controlled({{0, 0}, {1, 1}}, CurveKind::Bezier));
+    const std::string path = Drawing("same.lom", curves);
+    const json one = ToolJson({"analyze", path, "--curve", "7", "--samples", "2"});
+    EXPECT_LE(one.at("joins").size(), 2u * kMaxJoinsPerEnd);
+    EXPECT_GT(one.at("joinsUnlisted").get<std::uint64_t>() +
+                  one.at("endsUncompared").get<std::uint64_t>(),
+              0u);
+    for (const json& j : one.at("joins")) {
+        EXPECT_TRUE(j["curves"][0] == 7 || j["curves"][1] == 7);
+    }
+    const json all = ToolJson({"analyze", path, "--samples", "2"});
+    EXPECT_LE(all.at("joins").size(), curves.size() * 2 * kMaxJoinsPerEnd);
+}
+
 TEST_F(AnalysisCommands, ConstructGivesLevelsWeightsAndBasisDownToThePoint) {
     const std::vector<Curve> curves = {
         Controlled({{0, 0}, {1, 3}, {4, 3, 2}, {5, 0}}, CurveKind::Bezier),
@@ -280,6 +318,42 @@ TEST_F(AnalysisCommands, ConvertReplacesCurvesByTheirBezierPieces) {
     EXPECT_EQ(SerializeDrawing({read.curves[2]}), SerializeDrawing({curves[2]}));
 }
 
+// Curves left alone keep their records byte for byte, also an order the model clips (4 for
+// three points); the pieces of a curve with few samples keep their share of its segments.
+TEST_F(AnalysisCommands, ConvertOfOneCurveLeavesTheOthersRecords) {
+    DrawingRecord bezier;
+    bezier.kind = static_cast<std::int32_t>(CurveKind::Bezier);
+    bezier.order = 4;
+    bezier.controlPoints = {{1, 0, 0}, {1, 1, 2}, {1, 3, 1}};
+    DrawingRecord interpolation = bezier;
+    interpolation.kind = static_cast<std::int32_t>(CurveKind::Interpolation);
+    interpolation.order = 9;
+    DrawingRecord closed;
+    closed.kind = static_cast<std::int32_t>(CurveKind::BSpline);
+    closed.order = 3;
+    closed.shape = static_cast<std::int32_t>(CurveShape::Closed);
+    closed.sampleCount = 7;
+    closed.controlPoints = {{1, 0, 0}, {1, 2, 0}, {1, 2, 2}, {1, 0, 2}};
+    const std::vector<std::uint8_t> input = SerializeRecords({bezier, closed, interpolation});
+    const std::string path = File("stored.lom");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()),
+               static_cast<std::streamsize>(input.size()));
+    const std::string out = File("converted.lom");
+    const Run r = Tool({"convert", path, out, "--to", "bezier", "--curve", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Result<std::vector<std::uint8_t>> written = ReadBoundedFile(out, kDrawingFileLimit);
+    ASSERT_TRUE(written.ok);
+    const DrawingRecordsResult records = ParseDrawingRecords(written.value);
+    ASSERT_TRUE(records.ok) << records.error;
+    // A closed quadratic B-spline of 4 points: 4 pieces.
+    ASSERT_EQ(records.value.size(), 6u);
+    EXPECT_EQ(SerializeRecords({records.value.front()}), SerializeRecords({bezier}));
+    EXPECT_EQ(SerializeRecords({records.value.back()}), SerializeRecords({interpolation}));
+    // 6 segments over 4 equal spans: 2 segments, 3 samples a piece, not a straight line.
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(records.value[i].sampleCount, 3) << i;
+}
+
 TEST_F(AnalysisCommands, ConvertRefusesWhatTheDrawingLimitsForbidAndWritesNothing) {
     // 199 curves of 100000 samples and a B-spline of 50004 points drawn with 2 samples: the
     // pieces get at least 2 samples each, and the drawing would pass the 20000000 samples a
@@ -387,10 +461,11 @@ TEST_F(AnalysisCommands, MistakesAreOneLineErrors) {
     } cases[] = {
         {{"analyze", path, "--curve", "4"},
          "--curve must be a whole number from 0 to 3, not \"4\""},
-        {{"analyze", path, "--samples", "0"},
-         "--samples must be a whole number from 1 to 100000, not \"0\""},
+        // Two at least: tStart and tEnd.
+        {{"analyze", path, "--samples", "1"},
+         "--samples must be a whole number from 2 to 100000, not \"1\""},
         {{"analyze", path, "--samples", "1.5"},
-         "--samples must be a whole number from 1 to 100000, not \"1.5\""},
+         "--samples must be a whole number from 2 to 100000, not \"1.5\""},
         {{"analyze", path, "--samples"}, "--samples needs a value"},
         {{"analyze", path, "--curve", "1", "--curve", "2"}, "--curve is given twice"},
         {{"analyze", path, "--comb"}, "unknown option \"--comb\""},

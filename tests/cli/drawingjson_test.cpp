@@ -42,11 +42,11 @@ TEST(DrawingJson, DumpBuildsBackToTheSameBytes) {
     const std::vector<std::uint8_t> file = AwkwardFile();
     const DrawingRecordsResult records = ParseDrawingRecords(file);
     ASSERT_TRUE(records.ok) << records.error;
-    ASSERT_EQ(records.records.size(), 8u);
-    const std::string dumped = DumpRecordsJson(records.records);
+    ASSERT_EQ(records.value.size(), 8u);
+    const std::string dumped = DumpRecordsJson(records.value);
     const RecordsFromJsonResult built = RecordsFromJson(dumped);
     ASSERT_TRUE(built.ok) << built.error << "\n" << dumped;
-    EXPECT_EQ(SerializeRecords(built.records), file);
+    EXPECT_EQ(SerializeRecords(built.value), file);
     // The dump uses the file's own names.
     for (const char* name :
          {"\"lastIndex\"", "\"order\"", "\"kind\"", "\"shape\"", "\"parametrization\"",
@@ -58,15 +58,15 @@ TEST(DrawingJson, DumpBuildsBackToTheSameBytes) {
     EXPECT_EQ(DumpRecordsJson({}), "{\n  \"curves\": []\n}\n");
     const RecordsFromJsonResult empty = RecordsFromJson(DumpRecordsJson({}));
     ASSERT_TRUE(empty.ok) << empty.error;
-    EXPECT_TRUE(empty.records.empty());
+    EXPECT_TRUE(empty.value.empty());
 }
 
 TEST(DrawingJson, LeftOutSettingsTakeTheNewCurveDefaults) {
     const RecordsFromJsonResult built =
         RecordsFromJson(R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})");
     ASSERT_TRUE(built.ok) << built.error;
-    ASSERT_EQ(built.records.size(), 1u);
-    const DrawingRecord& r = built.records[0];
+    ASSERT_EQ(built.value.size(), 1u);
+    const DrawingRecord& r = built.value[0];
     EXPECT_EQ(r.order, 4);
     EXPECT_EQ(r.Settings().shape, BeginToEnd);
     EXPECT_EQ(r.Settings().parametrization, Uniform);
@@ -81,7 +81,7 @@ TEST(DrawingJson, LeftOutSettingsTakeTheNewCurveDefaults) {
     const RecordsFromJsonResult nurbs = RecordsFromJson(
         R"({"curves": [{"kind": 8, "order": 3, "controlPoints": [[1, 0, 0], [1, 1, 1], [1, 2, 0], [1, 3, 1]]}]})");
     ASSERT_TRUE(nurbs.ok) << nurbs.error;
-    EXPECT_EQ(nurbs.records[0].knots, (std::vector<double>{0, 0, 0, 0.5, 1, 1, 1}));
+    EXPECT_EQ(nurbs.value[0].knots, (std::vector<double>{0, 0, 0, 0.5, 1, 1, 1}));
 }
 
 TEST(DrawingJson, MistakesAreReportedWithTheirPlace) {
@@ -159,7 +159,7 @@ TEST(DrawingJson, MistakesAreReportedWithTheirPlace) {
         const RecordsFromJsonResult r = RecordsFromJson(c.text);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
-        EXPECT_TRUE(r.records.empty()) << c.text;
+        EXPECT_TRUE(r.value.empty()) << c.text;
     }
 }
 
@@ -172,7 +172,7 @@ TEST(DrawingJson, SampleListsMarkersAndThePolylineOfEveryCurve) {
     const std::string text = SampleJson(curves);
     const json::ParseResult parsed = json::Parse(text);
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    const json::Document& doc = parsed.document;
+    const json::Document& doc = parsed.value;
     const json::Json& curve = doc.Root().at("curves").at(0);
     EXPECT_EQ(doc.Integer(curve.at("kind")), 2);
     EXPECT_EQ(doc.Double(curve.at("tStart")), curves[0].tStart);

@@ -63,7 +63,7 @@ TEST(Examples, EveryKeptDrawingWritesBackByteForByte) {
         const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
         const DrawingRecordsResult read = ParseDrawingRecords(data);
         ASSERT_TRUE(read.ok) << entry.path() << ": " << read.error;
-        EXPECT_EQ(SerializeRecords(read.records), data) << entry.path();
+        EXPECT_EQ(SerializeRecords(read.value), data) << entry.path();
         // Through the curves, a drawing is written as the model stores it (orders clipped
         // to the points): writing that again changes nothing.
         const std::vector<std::uint8_t> once = SerializeDrawing(ParseDrawing(data).curves);

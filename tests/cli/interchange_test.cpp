@@ -90,7 +90,7 @@ TEST_F(InterchangeCommands, FailuresAreOneLineAndLeaveTheTargetAsItWas) {
          "cannot open \"" + File("missing.dxf") + "\": No such file or directory"},
         {{"import", File("drawing.txt"), kept},
          "cannot import \"" + File("drawing.txt") +
-             "\": only SVG (.svg) and DXF (.dxf) files can be imported"},
+             "\": only SVG (.svg, .svgz) and DXF (.dxf) files can be imported"},
         {{"import", damaged}, "usage: lomtool import FILE.svg|FILE.dxf OUT.lom"},
         {{"export", File("infinite.lom"), File("infinite.dxf")},
          "\"" + File("infinite.dxf") +

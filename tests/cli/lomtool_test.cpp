@@ -129,7 +129,7 @@ TEST_F(Lomtool, SampleIsTheDrawnPolyline) {
     ASSERT_EQ(sample.exitCode, 0) << sample.err;
     const json::ParseResult parsed = json::Parse(sample.out);
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    const json::Document& doc = parsed.document;
+    const json::Document& doc = parsed.value;
     const json::Json& curve = doc.Root().at("curves").at(0);
     const DrawingReadResult read = ReadDrawingFile(drawing.string());
     ASSERT_TRUE(read.ok);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -325,6 +326,27 @@ TEST(DxfExport, TheFileAppearsWholeOrNotAtAll) {
     EXPECT_NE(failed.error.find("out.dxf"), std::string::npos) << failed.error;
     EXPECT_EQ(test::ReadAll(path), "old");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.dxf"});
+}
+
+// The structure of the file as an independent reader checks it: its audit fixes nothing and
+// finds no error (the OBJECTS dictionaries own what they list). Runs where python3-ezdxf is.
+TEST(DxfExport, AnIndependentAuditFindsNothingToFix) {
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    }
+    const Curve drawing[] = {test::QuarterCircle(2.0)};
+    test::TempDir dir;
+    const std::string path = dir.File("audit.dxf");
+    ASSERT_TRUE(WriteDxf(drawing, path).ok);
+    const std::string report = dir.File("report.txt");
+    const std::string script =
+        "import ezdxf, sys\n"
+        "a = ezdxf.readfile(sys.argv[1]).audit()\n"
+        "print(len(a.fixes), len(a.errors), *[e.message for e in a.fixes + a.errors], sep='|')\n";
+    const std::string command =
+        "/usr/bin/python3 -c \"" + script + "\" '" + path + "' > '" + report + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadAll(report);
+    EXPECT_EQ(test::ReadAll(report), "0|0\n");
 }
 
 TEST(DxfExport, ColoursAndWidthsTakeTheNearestDxfValues) {
@@ -710,6 +732,192 @@ TEST(DxfImport, UnitsColoursAndWidthsAreTakenOver) {
     }
 }
 
+// A BLOCKS section of the given definitions: name, base point, entities.
+struct BlockText {
+    std::string name;
+    Vector2 base;
+    Groups entities;
+};
+std::string WithBlocks(const std::vector<BlockText>& blocks, const Groups& entities) {
+    std::string out = Text({{0, "SECTION"}, {2, "BLOCKS"}});
+    for (const BlockText& b : blocks) {
+        out += Text({{0, "BLOCK"},
+                     {2, b.name},
+                     {70, "0"},
+                     {10, std::to_string(b.base.x)},
+                     {20, std::to_string(b.base.y)}}) +
+               Text(b.entities) + Text({{0, "ENDBLK"}});
+    }
+    return out + Text({{0, "ENDSEC"}}) + File(entities);
+}
+
+// The ends of the imported curves, in world cm.
+std::vector<std::pair<Vector2, Vector2>> Ends(const ImportResult& r) {
+    std::vector<std::pair<Vector2, Vector2>> out;
+    for (const Curve& c : r.curves) out.emplace_back(c.PointAt(c.tStart), c.PointAt(c.tEnd));
+    return out;
+}
+
+TEST(DxfImport, BlockReferencesPlaceTheirBlocks) {
+    // A line from the base point (10, 0) mm to (20, 0) mm: 1 cm long from the block's origin.
+    const BlockText unit{
+        "u", {10, 0}, {{0, "LINE"}, {62, "0"}, {10, "10"}, {20, "0"}, {11, "20"}, {21, "0"}}};
+    struct Case {
+        const char* name;
+        Groups insert;
+        std::vector<std::pair<Vector2, Vector2>> ends;
+    };
+    const Case cases[] = {
+        {"placed", {{0, "INSERT"}, {2, "u"}, {10, "50"}, {20, "30"}}, {{{5, 3}, {6, 3}}}},
+        {"scaled and rotated",
+         {{0, "INSERT"}, {2, "u"}, {10, "0"}, {20, "0"}, {41, "2"}, {50, "90"}},
+         {{{0, 0}, {0, 2}}}},
+        {"mirrored by a negative scale",
+         {{0, "INSERT"}, {2, "u"}, {10, "0"}, {20, "0"}, {41, "-1"}},
+         {{{0, 0}, {-1, 0}}}},
+        {"mirrored, seen from below",
+         {{0, "INSERT"}, {2, "u"}, {10, "10"}, {20, "0"}, {230, "-1"}},
+         {{{-1, 0}, {-2, 0}}}},
+        {"a column and row array, turned with the reference",
+         {{0, "INSERT"},
+          {2, "u"},
+          {10, "0"},
+          {20, "0"},
+          {50, "90"},
+          {70, "2"},
+          {71, "2"},
+          {44, "30"},
+          {45, "40"}},
+         {{{0, 0}, {0, 1}}, {{0, 3}, {0, 4}}, {{-4, 0}, {-4, 1}}, {{-4, 3}, {-4, 4}}}},
+        {"a reference to no block is counted", {{0, "INSERT"}, {2, "none"}}, {}},
+    };
+    for (const Case& c : cases) {
+        const ImportResult r = Import(WithBlocks({unit}, c.insert));
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        const auto ends = Ends(r);
+        ASSERT_EQ(ends.size(), c.ends.size()) << c.name;
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_TRUE(Close(ends[i].first, c.ends[i].first, 1e-12)) << c.name << " " << i;
+            EXPECT_TRUE(Close(ends[i].second, c.ends[i].second, 1e-12)) << c.name << " " << i;
+        }
+        if (c.ends.empty()) {
+            EXPECT_EQ(r.skipped, "not imported: 1 block reference without its block");
+        }
+    }
+
+    // Nested: "outer" holds "unit" turned by 90 degrees at (0, 10) mm and an arc; outer is
+    // placed at (100, 0) mm and scaled by 2. The reference's colour goes to what is drawn
+    // by block (62 = 0); the block's attributes are texts.
+    const BlockText outer{"outer",
+                          {0, 0},
+                          {{0, "INSERT"},
+                           {2, "u"},
+                           {10, "0"},
+                           {20, "10"},
+                           {50, "90"},
+                           {62, "0"},
+                           {0, "ARC"},
+                           {10, "0"},
+                           {20, "0"},
+                           {40, "10"},
+                           {50, "0"},
+                           {51, "90"}}};
+    const ImportResult nested = Import(WithBlocks({unit, outer}, {{0, "INSERT"},
+                                                                  {2, "outer"},
+                                                                  {66, "1"},
+                                                                  {10, "100"},
+                                                                  {20, "0"},
+                                                                  {41, "2"},
+                                                                  {42, "2"},
+                                                                  {62, "1"},
+                                                                  {0, "ATTRIB"},
+                                                                  {1, "a"},
+                                                                  {0, "SEQEND"}}));
+    ASSERT_TRUE(nested.ok) << nested.error;
+    ASSERT_EQ(nested.curves.size(), 2u);
+    EXPECT_TRUE(Close(Ends(nested)[0].first, {10, 2}, 1e-12));
+    EXPECT_TRUE(Close(Ends(nested)[0].second, {10, 4}, 1e-12));
+    EXPECT_EQ(nested.curves[0].color, RgbColor(255, 0, 0));
+    ExpectArcs({nested.curves[1]}, {10, 0}, 2.0, 1.0, 90);
+    EXPECT_EQ(nested.skipped, "not imported: 1 text");
+}
+
+TEST(DxfImport, BlockCyclesAndDepthsAreRefused) {
+    std::vector<BlockText> chain;
+    for (int i = 0; i < 20; ++i) {
+        chain.push_back(
+            {"b" + std::to_string(i), {0, 0}, {{0, "INSERT"}, {2, "b" + std::to_string(i + 1)}}});
+    }
+    chain.push_back({"b20", {0, 0}, {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}});
+    // Ten arrays of 10 x 10 references of the one before: 10^20 texts.
+    std::vector<BlockText> wide{{"w0", {0, 0}, {{0, "TEXT"}, {1, "a"}}}};
+    for (int i = 1; i <= 10; ++i) {
+        wide.push_back({"w" + std::to_string(i),
+                        {0, 0},
+                        {{0, "INSERT"}, {2, "w" + std::to_string(i - 1)}, {70, "10"}, {71, "10"}}});
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"itself",
+         WithBlocks({{"a", {0, 0}, {{0, "INSERT"}, {2, "a"}}}}, {{0, "INSERT"}, {2, "a"}}),
+         "the block \"a\" refers to itself"},
+        {"through another",
+         WithBlocks(
+             {{"a", {0, 0}, {{0, "INSERT"}, {2, "b"}}}, {"b", {0, 0}, {{0, "INSERT"}, {2, "a"}}}},
+             {{0, "INSERT"}, {2, "a"}}),
+         "refers to itself"},
+        {"too deep", WithBlocks(chain, {{0, "INSERT"}, {2, "b0"}}),
+         "block references nest deeper than 16"},
+        {"too many", WithBlocks(wide, {{0, "INSERT"}, {2, "w10"}}), "more than"},
+    };
+    for (const auto& c : cases) {
+        const ImportResult r = Import(c.text);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.curves.empty()) << c.name;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.name << ": " << r.error;
+        EXPECT_EQ(r.error.find("INSERT at line"), 0u) << c.name << ": " << r.error;
+    }
+}
+
+// Rounding noise in a bulge is a straight segment; the layer colour INT_MIN is a layer that
+// is off with no colour of the 255.
+TEST(DxfImport, EdgesOfBulgesAndColours) {
+    for (const char* bulge : {"1e-17", "-1e-12", "9e-10"}) {
+        const ImportResult r = Import(File({{0, "LWPOLYLINE"},
+                                            {90, "2"},
+                                            {10, "0"},
+                                            {20, "0"},
+                                            {42, bulge},
+                                            {10, "100000"},
+                                            {20, "0"}}));
+        ASSERT_TRUE(r.ok) << bulge << ": " << r.error;
+        ASSERT_EQ(r.curves.size(), 1u) << bulge;
+        EXPECT_EQ(r.curves[0].controlPoints.count, 2) << bulge;
+        for (const Vector2 p : Samples(r.curves[0])) EXPECT_EQ(p.y, 0.0) << bulge;
+    }
+    // Just above: an arc, within its sagitta of the chord (no far centre).
+    const ImportResult arc = Import(File({{0, "LWPOLYLINE"},
+                                          {90, "2"},
+                                          {10, "0"},
+                                          {20, "0"},
+                                          {42, "2e-9"},
+                                          {10, "100000"},
+                                          {20, "0"}}));
+    ASSERT_TRUE(arc.ok) << arc.error;
+    ASSERT_EQ(arc.curves.size(), 1u);
+    EXPECT_EQ(arc.curves[0].controlPoints.count, 3);
+    for (const Vector2 p : Samples(arc.curves[0])) EXPECT_LE(std::fabs(p.y), 1e-5 * (1 + 1e-9));
+
+    const ImportResult layer = Import(
+        File({{0, "LINE"}, {8, "off"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}, {},
+             {{0, "LAYER"}, {2, "off"}, {62, "-2147483648"}}));
+    ASSERT_TRUE(layer.ok) << layer.error;
+    EXPECT_EQ(layer.curves[0].color, RgbColor(0, 0, 0));
+}
+
 TEST(DxfImport, WhatIsNotACurveIsCountedInOneLine) {
     const ImportResult r =
         Import(Text({{0, "SECTION"},
@@ -735,10 +943,10 @@ TEST(DxfImport, WhatIsNotACurveIsCountedInOneLine) {
     ASSERT_TRUE(r.ok) << r.error;
     // The block's line comes in only through a reference; the spline of fit points is the
     // cubic through them.
-    EXPECT_EQ(r.curves.size(), 2u);
+    EXPECT_EQ(r.curves.size(), 3u);
     EXPECT_EQ(r.skipped,
-              "not imported: 2 texts, 1 hatch, 1 block reference, 1 entity in paper space, 1 "
-              "entity outside the drawing plane, 1 polygon mesh, 1 polyline without segments");
+              "not imported: 2 texts, 1 hatch, 1 entity in paper space, 1 entity outside the "
+              "drawing plane, 1 polygon mesh, 1 polyline without segments");
 
     // Only what is not imported: no curves, said in the file's message.
     test::TempDir dir;
@@ -862,6 +1070,9 @@ TEST(DxfImport, DamagedFilesAreRefusedWithWhatAndWhere) {
         {"an arc of radius 0", File({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "0"}}),
          "ARC at line 6: the radius 0 is not positive"},
         {"a circle of negative radius", File({{0, "CIRCLE"}, {40, "-2"}}), "is not positive"},
+        {"an arc's start angle of 1e308",
+         File({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "1e308"}, {51, "90"}}),
+         "ARC at line 6: the start angle 1e+308 is beyond a billion degrees"},
         {"an ellipse without axis", File({{0, "ELLIPSE"}, {11, "0"}, {21, "0"}, {40, "1"}}),
          "no length"},
         {"coordinates too large in inches",

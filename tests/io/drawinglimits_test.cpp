@@ -97,7 +97,7 @@ TEST(DrawingLimits, TotalSamplesHaveOneLimitForFilesAndCurveLists) {
         EXPECT_EQ(read.curves.size(), c.error.empty() ? c.curves.size() : 0u) << c.name;
         const DrawingRecordsResult records = ParseDrawingRecords(c.bytes);
         EXPECT_EQ(records.error, c.error) << c.name;
-        EXPECT_EQ(records.records.empty(), !c.error.empty()) << c.name;
+        EXPECT_EQ(records.value.empty(), !c.error.empty()) << c.name;
         // A paste or an edit that would make the same curves meets the same rule.
         EXPECT_EQ(CheckDrawingLimits(c.curves), c.error) << c.name;
     }

@@ -44,6 +44,44 @@ Curve Wiggly() {
                       CurveKind::BSpline);
 }
 
+// Combs of many curves share the overlay budget: each gets what fits, at least two teeth,
+// and the budget says it was applied.
+TEST(OverlayBudgetTest, CombsThinToTheBudget) {
+    const std::vector<Curve> curves(10, QuarterCircle(1));
+    OverlayBudget budget;
+    budget.points = 10 * 3 * 20;
+    DisplayList list;
+    AddCombs(list, curves, {1000, std::nullopt}, budget);
+    EXPECT_TRUE(budget.limited);
+    EXPECT_EQ(budget.points, 0u);
+    // 20 teeth and one line through their tips a curve.
+    EXPECT_EQ(list.PolylineCount(), 10u * 21);
+    // A budget that holds the combs asked for is not limited.
+    OverlayBudget ample;
+    DisplayList full;
+    AddCombs(full, curves, {30, std::nullopt}, ample);
+    EXPECT_FALSE(ample.limited);
+    EXPECT_EQ(ample.points, kMaxOverlayPoints - 10 * 3 * 30);
+    // Nothing left: no circle, no construction beyond the point.
+    OverlayBudget spent;
+    spent.points = 0;
+    DisplayList none;
+    EXPECT_FALSE(AddOsculatingCircle(none, curves[0], 0.5, spent));
+    AddConstruction(none, curves[0], 0.5, spent);
+    EXPECT_TRUE(none.Empty());
+    EXPECT_TRUE(spent.limited);
+    // Room for the point and not for the triangle of a long Bezier curve.
+    PointList3 many(3000, RgbColor(Black), 0.025);
+    for (int i = 0; i < many.count; ++i) many.At(i) = {1, 0.01 * i, 0.0};
+    const Curve longCurve = Controlled(many, CurveKind::Bezier);
+    OverlayBudget small;
+    small.points = 100000;
+    DisplayList point;
+    AddConstruction(point, longCurve, 0.5, small);
+    EXPECT_TRUE(small.limited);
+    EXPECT_EQ(point.ShapeCount(), 1u);
+}
+
 TEST(CombTest, TeethFollowTheCurvatureAndFitMakesTheLongestTwoCentimetres) {
     struct Case {
         const char* name;

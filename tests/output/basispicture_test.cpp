@@ -9,6 +9,7 @@
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"
 #include "output/basispicture.h"
+#include "output/sheet.h"
 #include "support/displaylistitems.h"
 
 namespace lom {
@@ -107,6 +108,57 @@ TEST(BasisPicture, TheBoxGoesBesideTheDrawingOnTheSheet) {
         EXPECT_NEAR(got.x, c.corner.x, 1e-12);
         EXPECT_NEAR(got.y, c.corner.y, 1e-12);
     }
+}
+
+// A line 10^7 cm long: dashes only on the sheet, where they fall on the whole line.
+TEST(BasisPicture, DashesOfALongPolygonStayOnTheSheet) {
+    PointList3 line(2, RgbColor(Black), 0.025);
+    line.At(0) = {1, -1e7, 0};
+    line.At(1) = {1, 1e7, 0};
+    DisplayList list;
+    AddDashedPolygon(list, line, RgbColor(Grey));
+    const std::vector<PolylineItem> dashes = Polylines(list);
+    // 30 cm of sheet: 75 dashes of 0.2 cm with their gaps, one cut at each side at most.
+    EXPECT_GE(dashes.size(), 74u);
+    EXPECT_LE(dashes.size(), 77u);
+    for (const PolylineItem& l : dashes) {
+        const std::vector<Vector2> p = PointsOf(l);
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_GE(std::min(p[0].x, p[1].x), kSheet.xMin);
+        EXPECT_LE(std::max(p[0].x, p[1].x), kSheet.xMax);
+    }
+    // Within a box elsewhere, the dashes of the same line.
+    DisplayList far;
+    AddDashedPolygon(far, line, RgbColor(Grey), Marker::kSize, ClipBox{1e6, 1e6 + 4, -1, 1});
+    EXPECT_EQ(Polylines(far).size(), 10u);
+    // A line that misses the sheet has no dashes, only its markers.
+    line.At(0) = {1, -1e7, 50};
+    line.At(1) = {1, 1e7, 50};
+    DisplayList none;
+    AddDashedPolygon(none, line, RgbColor(Grey));
+    EXPECT_EQ(none.PolylineCount(), 0u);
+    EXPECT_EQ(none.ShapeCount(), 2u);
+}
+
+// Basis pictures take their points from the overlay budget and thin to it.
+TEST(BasisPicture, ThinsToTheOverlayBudget) {
+    const Curve spline =
+        Make(CurveKind::BSpline, {{1, 0, 0}, {1, 1, 2}, {1, 3, 2}, {1, 4, 0}, {1, 5, 1}});
+    OverlayBudget budget;
+    budget.points = 5 * 50;
+    DisplayList list;
+    ASSERT_TRUE(AddBasisPicture(list, spline, std::nullopt, {0, 0}, budget));
+    EXPECT_TRUE(budget.limited);
+    EXPECT_EQ(budget.points, 0u);
+    std::size_t longest = 0;
+    for (const PolylineItem& l : Polylines(list)) longest = std::max(longest, PointsOf(l).size());
+    EXPECT_EQ(longest, 50u);
+    OverlayBudget empty;
+    empty.points = 9;
+    DisplayList nothing;
+    EXPECT_FALSE(AddBasisPicture(nothing, spline, std::nullopt, {0, 0}, empty));
+    EXPECT_TRUE(empty.limited);
+    EXPECT_TRUE(nothing.Empty());
 }
 
 TEST(BasisPicture, DashedPolygonAndSwatches) {

@@ -10,10 +10,12 @@
 
 namespace {
 thread_local long allocations = 0;
-}
+thread_local std::size_t allocatedBytes = 0;
+}  // namespace
 
 void* operator new(std::size_t size) {
     ++allocations;
+    allocatedBytes += size;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -108,6 +110,51 @@ TEST(PointAtAllocationTest, CountingWorks) {
                                            CurveShape::BeginToEnd, true, RgbColor(Black), 0.05});
     c.EvaluateBezier(0.5, work);
     EXPECT_GT(allocations, before);
+}
+
+// The undo history counts a kept copy by HeapBytes: a copy allocates just that, for curves
+// with span polynomials and fast forms too.
+TEST(HeapBytesTest, ACopyAllocatesWhatHeapBytesSays) {
+    const PointList3 pts = Points(300);
+    std::vector<Curve> curves;
+    for (CurveKind kind : {Interpolation, Bezier, BSpline, Roeschel, Taylor}) {
+        curves.emplace_back(
+            pts, CurveSettings{kind, 401, Chordal, 4, BeginToEnd, true, RgbColor(Black), 0.05});
+    }
+    PointList2 groups(300, RgbColor(Black), 0.05);
+    DoubleArray nodes(300);
+    IntArray sizes(300);
+    for (int i = 0; i < 300; ++i) {
+        groups.At(i) = Vector2(i, (i * 7) % 5);
+        nodes.At(i) = i;
+        sizes.At(i) = 1;
+    }
+    curves.emplace_back(groups, nodes, sizes, CurveSettings{.kind = Hermite});
+    sizes.Resize(100);
+    for (int i = 0; i < 100; ++i) sizes.At(i) = 3;
+    curves.emplace_back(groups, sizes, CurveSettings{.kind = HermiteRoeschel, .order = 3});
+    for (const Curve& c : curves) {
+        const std::size_t before = allocatedBytes;
+        const Curve copy(c);
+        const std::size_t used = allocatedBytes - before;
+        EXPECT_EQ(used, copy.HeapBytes()) << "kind " << c.kind;
+        // Beyond the lists the curve shows: the span polynomials and fast forms.
+        std::size_t shown = 0;
+        for (const auto* v : {&c.controlPoints.points, &c.ExtendedPoints().points})
+            shown += v->capacity() * sizeof(Vector3);
+        shown += c.groupPoints.points.capacity() * sizeof(Vector2) +
+                 (c.Knots().data.capacity() + c.WindowKnots().data.capacity() +
+                  c.nodes.data.capacity()) *
+                     sizeof(double) +
+                 c.groupSizes.data.capacity() * sizeof(std::int32_t);
+        for (const PointList2& l : c.LocalGroupPoints())
+            shown += sizeof(l) + l.points.capacity() * sizeof(Vector2);
+        for (const IntArray& a : c.LocalGroupSizes())
+            shown += sizeof(a) + a.data.capacity() * sizeof(std::int32_t);
+        for (const DoubleArray& a : c.LocalNodes())
+            shown += sizeof(a) + a.data.capacity() * sizeof(double);
+        EXPECT_GT(copy.HeapBytes(), shown + 300 * sizeof(double)) << "kind " << c.kind;
+    }
 }
 
 }  // namespace
