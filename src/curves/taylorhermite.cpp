@@ -505,8 +505,10 @@ Vector2 Curve::HermitePointAt(double t) const {
             done = sums(near, ax, ay, b, error);
         }
         if (done && error <= kMaxRoundings) return hermite::Saturated({ax / b, ay / b});
+        // The first form needs the numerator sums only: also where the denominator's
+        // cancelled to 0.
         Vector2 first;
-        if (done &&
+        if (std::isfinite(ax) && std::isfinite(ay) &&
             FirstForm(x, sizes, groups, fast.scale, fast.exponent, t, near, ax, ay, first)) {
             return hermite::Saturated(first);
         }
