@@ -130,15 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // dump and build: the records, and the JSON made of them, give back the file's bytes
     // (less the up to three stray bytes after the last record).
-    const std::vector<std::uint8_t> stored = lom::SerializeRecords(records.records);
+    const std::vector<std::uint8_t> stored = lom::SerializeRecords(records.value);
     Check(stored.size() <= size && size - stored.size() < 4, "records lost bytes");
     Check(std::equal(stored.begin(), stored.end(), data), "records changed the bytes");
     const lom::RecordsFromJsonResult built =
-        lom::RecordsFromJson(lom::DumpRecordsJson(records.records));
+        lom::RecordsFromJson(lom::DumpRecordsJson(records.value));
     Check(built.ok, "a dump does not build:", built.error);
-    Check(lom::SerializeRecords(built.records) == stored, "a dump builds to other bytes");
+    Check(lom::SerializeRecords(built.value) == stored, "a dump builds to other bytes");
 
-    Check(read.curves.size() == records.records.size(), "curves and records differ in number");
+    Check(read.curves.size() == records.value.size(), "curves and records differ in number");
     for (const lom::Curve& curve : read.curves) DrawLikeTheEditor(curve);
     ExportEveryFormat(read.curves);
 

@@ -17,6 +17,7 @@ declare -A allowed=(
     [drawingjson]="drawingjson analysis output io curves geometry files text"
     [qtsurface]="qtsurface output analysis curves geometry files text"
     [cli]="cli interchange drawingjson qtsurface output analysis io curves geometry files text"
+    [python]="python interchange drawingjson output analysis io curves geometry files text"
     [app]="app view interchange qtsurface drawingjson output analysis io curves geometry files text"
 )
 qt_layers=" app cli qtsurface "

@@ -169,7 +169,7 @@ void BM_StrokeRaster(benchmark::State& state) {
     QImage& image = Image();
     const bool smooth = state.range(0) != 0;
     LineRasterizer raster;
-    std::vector<RasterPoint> points;
+    std::vector<Vector2> points;
     for (auto _ : state) {
         image.fill(Qt::white);
         const RasterTarget target{reinterpret_cast<std::uint32_t*>(image.bits()),

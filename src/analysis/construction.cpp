@@ -385,58 +385,41 @@ std::vector<double> HermiteRoeschelBasis(const Curve& c, double t) {
     return TipBasis(c, items);
 }
 
+// The schemes and blending functions of the kinds, in the order of kKindRows.
+struct KindAnalysis {
+    void (*construction)(const Curve&, double, Construction&);
+    std::vector<double> (*basis)(const Curve&, double);
+};
+
+constexpr KindAnalysis kKindAnalysis[] = {
+    {InterpolationConstruction, InterpolationBasis},
+    {BezierConstruction, BezierBasis},
+    {BSplineConstruction, BSplineBasis},
+    {RoeschelConstruction, RoeschelBasis},
+    {TaylorConstruction, GroupBasis},
+    {HermiteConstruction, GroupBasis},
+    {HermiteRoeschelConstruction, HermiteRoeschelBasis},
+    {BSplineConstruction, BSplineBasis},
+};
+static_assert(std::size(kKindAnalysis) == kKindCount, "one row per kind");
+
+const KindAnalysis* AnalysisOf(CurveKind kind) {
+    return IsKnownKind(kind) ? &kKindAnalysis[static_cast<int>(kind) - 1] : nullptr;
+}
+
 }  // namespace
 
 Construction ConstructionAt(const Curve& curve, double t) {
     Construction c;
     c.point = curve.PointAt(t);
-    switch (curve.kind) {
-        case CurveKind::Interpolation:
-            InterpolationConstruction(curve, t, c);
-            break;
-        case CurveKind::Bezier:
-            BezierConstruction(curve, t, c);
-            break;
-        case CurveKind::BSpline:
-            BSplineConstruction(curve, t, c);
-            break;
-        case CurveKind::Roeschel:
-            RoeschelConstruction(curve, t, c);
-            break;
-        case CurveKind::Taylor:
-            TaylorConstruction(curve, t, c);
-            break;
-        case CurveKind::Hermite:
-            HermiteConstruction(curve, t, c);
-            break;
-        case CurveKind::HermiteRoeschel:
-            HermiteRoeschelConstruction(curve, t, c);
-            break;
-        default:
-            break;
-    }
+    if (const KindAnalysis* row = AnalysisOf(curve.kind)) row->construction(curve, t, c);
     return c;
 }
 
 std::vector<double> BasisAt(const Curve& curve, double t) {
     if (curve.controlPoints.count < 1) return {};
-    switch (curve.kind) {
-        case CurveKind::Interpolation:
-            return InterpolationBasis(curve, t);
-        case CurveKind::Bezier:
-            return BezierBasis(curve, t);
-        case CurveKind::BSpline:
-            return BSplineBasis(curve, t);
-        case CurveKind::Roeschel:
-            return RoeschelBasis(curve, t);
-        case CurveKind::Taylor:
-        case CurveKind::Hermite:
-            return GroupBasis(curve, t);
-        case CurveKind::HermiteRoeschel:
-            return HermiteRoeschelBasis(curve, t);
-        default:
-            return {};
-    }
+    const KindAnalysis* row = AnalysisOf(curve.kind);
+    return row != nullptr ? row->basis(curve, t) : std::vector<double>{};
 }
 
 std::vector<Vector2> BasisFunction(const Curve& curve, int index, int samples) {

@@ -30,9 +30,7 @@ JoinReport Compare(const CurveGeometry& a, CurveEnd aEnd, const CurveGeometry& b
     const double bSign = bEnd == CurveEnd::Start ? 1.0 : -1.0;
     const Vector2 ta = aSign * *a.tangent;
     const Vector2 tb = bSign * *b.tangent;
-    const double cross = ta.x * tb.y - ta.y * tb.x;
-    const double dot = ta.x * tb.x + ta.y * tb.y;
-    r.angle = std::atan2(std::fabs(cross), dot);
+    r.angle = std::atan2(std::fabs(Cross(ta, tb)), Dot(ta, tb));
     r.firstCurvature = aSign * *a.curvature;
     r.secondCurvature = bSign * *b.curvature;
     if (!(*r.angle <= kJoinAngle)) return r;

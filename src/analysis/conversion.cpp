@@ -99,7 +99,7 @@ CurveResult ElevateBezier(const Curve& curve) {
 
 PiecesResult ToBezierPieces(const Curve& curve) {
     PiecesResult r;
-    if (curve.kind < CurveKind::Interpolation || curve.kind > CurveKind::HermiteRoeschel) {
+    if (!IsKnownKind(curve.kind)) {
         r.error = "a curve of unknown kind has no Bezier form";
         return r;
     }

@@ -129,7 +129,7 @@ CurveGeometry CurveDifferential::At(double t) const {
     // In units of the speed, so that large coordinates do not overflow the cross product.
     const Vector2 tangent = (1.0 / speed) * j.first;
     const Vector2 second = (1.0 / speed) * j.second;
-    const double curvature = (tangent.x * second.y - tangent.y * second.x) / speed;
+    const double curvature = Cross(tangent, second) / speed;
     if (!std::isfinite(curvature)) return g;
     g.curvature = curvature;
     g.tangent = tangent;
@@ -153,8 +153,7 @@ double CurveDifferential::ArcLength(double t0, double t1, int maxEvaluations) co
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
-    SpeedOf speed{form_,
-                  curve.kind >= CurveKind::Interpolation && curve.kind <= CurveKind::Roeschel};
+    SpeedOf speed{form_, HasWeights(curve.kind)};
     constexpr double kInfinite = std::numeric_limits<double>::infinity();
     std::priority_queue<Piece> pieces;
     double total = 0.0;

@@ -148,6 +148,7 @@ bool BSplineUsable(const Curve& c) {
 }
 
 int BSplineSpan(const Curve& c, double t) {
+    if (c.kind == CurveKind::Nurbs) return c.NurbsSpan(t);
     const int k = KindOrder(c);
     const double* u = c.Knots().data.data();
     return static_cast<int>(std::upper_bound(u + k, u + c.LastExtendedIndex() + 1, t) - u) - 1;
@@ -344,6 +345,7 @@ Jet<Vector3> HomogeneousJet(const Curve& c, double t) {
         case CurveKind::Bezier:
             return BezierJet(c, t);
         case CurveKind::BSpline:
+        case CurveKind::Nurbs:
             return BSplineJet(c, t);
         case CurveKind::Roeschel:
             return RoeschelJet(c, t);
@@ -446,19 +448,19 @@ Jet<Vector3> BarycentricJet(const std::vector<double>& x, const std::vector<doub
 
 JetForm::JetForm(const Curve& c) : curve_(&c) {
     // The schemes' costs, for the paths below that keep them.
-    const double n = static_cast<double>(
+    const double size = static_cast<double>(
         std::max({c.controlPoints.count, c.groupPoints.count, c.ExtendedPoints().count, 1}));
-    const double k = static_cast<double>(std::max(KindOrder(c), WindowOrder(c) + 1));
+    const double order = static_cast<double>(std::max(KindOrder(c), WindowOrder(c) + 1));
     switch (c.kind) {
         case CurveKind::BSpline:
-            cost_ = k * k;
+            cost_ = order * order;
             break;
         case CurveKind::Roeschel:
         case CurveKind::HermiteRoeschel:
-            cost_ = k * k * k;
+            cost_ = order * order * order;
             break;
         default:
-            cost_ = n * n;
+            cost_ = size * size;
             break;
     }
     switch (c.kind) {
@@ -629,7 +631,8 @@ std::vector<Span> Spans(const Curve& c) {
             return {InterpolationNodes(c).nodes.empty() ? constant : whole};
         case CurveKind::Bezier:
             return {c.controlPoints.count < 1 ? constant : whole};
-        case CurveKind::BSpline: {
+        case CurveKind::BSpline:
+        case CurveKind::Nurbs: {
             if (!BSplineUsable(c)) return {constant};
             const int k = KindOrder(c);
             std::vector<Span> s =
@@ -688,7 +691,8 @@ std::vector<Vector3> SpanBernstein(const Curve& c, const Span& span) {
             return ToBernstein(Lagrange(InterpolationNodes(c), c.controlPoints), a, b);
         case CurveKind::Bezier:
             return c.controlPoints.points;
-        case CurveKind::BSpline: {
+        case CurveKind::BSpline:
+        case CurveKind::Nurbs: {
             const int k = KindOrder(c);
             const int r = span.index;
             std::vector<Vector3> out(static_cast<std::size_t>(k));

@@ -67,12 +67,12 @@ ClipboardCurves CurvesFromJson(std::string_view text) {
         result.error = "The clipboard text is not a drawing: " + read.error;
         return result;
     }
-    if (read.records.empty()) {
+    if (read.value.empty()) {
         result.error = "The clipboard holds a drawing without curves.";
         return result;
     }
-    result.curves.reserve(read.records.size());
-    for (const DrawingRecord& r : read.records) result.curves.push_back(CurveFromRecord(r));
+    result.curves.reserve(read.value.size());
+    for (const DrawingRecord& r : read.value) result.curves.push_back(CurveFromRecord(r));
     return result;
 }
 

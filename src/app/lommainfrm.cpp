@@ -27,6 +27,7 @@
 #include "app/parameterdock.h"
 #include "app/printing.h"
 #include "app/qthost.h"
+#include "output/drawingpicture.h"
 #include "view/commands.h"
 #include "view/lomview.h"
 
@@ -273,18 +274,7 @@ void LOmCMainFrame::UpdateZoomField() {
 }
 
 BoundingBox LOmCMainFrame::DrawingBounds(bool withControlPoints) const {
-    BoundingBox box;
-    for (const Curve& c : view_->Curves()) {
-        const BoundingBox& b = c.Samples()->bounds;
-        if (!b.Empty()) {
-            box.Add({b.xMin, b.yMin});
-            box.Add({b.xMax, b.yMax});
-        }
-        if (!withControlPoints) continue;
-        const int last = std::min(c.lastIndex, c.controlPoints.count - 1);
-        for (int i = 0; i <= last; ++i) box.Add(c.controlPoints.At(i).FromHomogeneous());
-    }
-    return box;
+    return lom::DrawingBounds(view_->Curves(), withControlPoints);
 }
 
 void LOmCMainFrame::Calibrate() {

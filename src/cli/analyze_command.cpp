@@ -17,7 +17,7 @@ bool RunAnalyze(CommandContext& context) {
     std::vector<std::string> positional;
     if (!ParseOptions(context.args, options, positional, context.error)) return false;
     if (positional.size() != 1) {
-        context.error = "usage: lomtool analyze FILE.lom [--curve N] [--samples N]";
+        context.error = context.usage;
         return false;
     }
     std::vector<Curve> curves;

@@ -16,6 +16,7 @@
 #include "analysis/conversion.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/pageapp.h"
 #include "cli/subcommands.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
@@ -25,17 +26,11 @@
 #include "output/drawingpicture.h"
 #include "qtsurface/pageexport.h"
 #include "qtsurface/pictureexport.h"
+#include "text/number.h"
 
 namespace lom::cli {
 
 namespace {
-
-// Qt's own chatter (such as a missing runtime directory, which a headless run does not
-// need) would break the rule of one line on standard error; its real failures still reach it.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "lomtool: %s\n", OneLine(message.toLocal8Bit().toStdString()).c_str());
-}
 
 // A DXF file by the ending of its name, in any case.
 bool IsDxfPath(const std::string& path) {
@@ -61,12 +56,6 @@ struct CurveOption {
     std::optional<double> t;
 };
 
-std::string Shortest(double v) {
-    char buffer[32];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, res.ptr);
-}
-
 // Checks the option against the drawing: a curve it has and a parameter in its range.
 bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, std::string& error) {
     const std::size_t colon = option.text.find(':');
@@ -91,28 +80,19 @@ bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, s
     const double lo = std::min(curve.tStart, curve.tEnd);
     const double hi = std::max(curve.tStart, curve.tEnd);
     if (!(t >= lo && t <= hi)) {
-        error = option.name + ": t must lie from " + Shortest(lo) + " to " + Shortest(hi) +
-                " (the range of curve " + std::to_string(option.index) + "), not " + Shortest(t);
+        error = option.name + ": t must lie from " + ShortestText(lo) + " to " + ShortestText(hi) +
+                " (the range of curve " + std::to_string(option.index) + "), not " +
+                ShortestText(t);
         return false;
     }
     option.t = t;
     return true;
 }
 
-BoundingBox DrawingExtent(const std::vector<Curve>& curves) {
-    BoundingBox box;
-    for (const Curve& curve : curves) {
-        const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
-        for (Vector2 p : samples->points) box.Add(p);
-        for (int i = 0; i <= std::min(curve.lastIndex, curve.controlPoints.count - 1); ++i)
-            box.Add(curve.controlPoints.At(i).FromHomogeneous());
-    }
-    return box;
-}
-
 }  // namespace
 
 bool RunExport(CommandContext& context) {
+    if (IsAnimationExport(context.args)) return RunExportAnimation(context);
     std::vector<OptionSpec> specs = {ValueOption("--dpi"),
                                      FlagOption("--comb"),
                                      RepeatableOption("--construction"),
@@ -134,9 +114,7 @@ bool RunExport(CommandContext& context) {
         }
     }
     if (positional.size() != 2) {
-        context.error =
-            "usage: lomtool export FILE.lom OUT.eps|OUT.svg|OUT.pdf|OUT.png|OUT.dxf [--dpi N] "
-            "[--comb] [--construction N:T] [--basis N[:T]] [--compare N] [--raise N]";
+        context.error = context.usage;
         return false;
     }
     const std::string& input = positional[0];
@@ -214,21 +192,18 @@ bool RunExport(CommandContext& context) {
             const BoundingBox box = curve.Samples()->bounds;
             AddParametrizationSwatches(list, {box.xMin, box.yMin - 0.4});
         } else if (option.name == "--basis") {
-            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingExtent(curves)),
+            AddBasisPicture(list, curve, option.t, BasisPictureCorner(DrawingBounds(curves, true)),
                             budget);
         }
     }
 
     // Pages need fonts and paint devices, but never a display.
     std::unique_ptr<QGuiApplication> app;
-    if (*format == PictureFormat::Pdf || *format == PictureFormat::Png) {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(QuietQtMessages);
-        if (!QGuiApplication::instance())
-            app = std::make_unique<QGuiApplication>(context.argc, context.argv);
-    }
+    if (*format == PictureFormat::Pdf || *format == PictureFormat::Png)
+        app = PageApplication(context.argc, context.argv);
     PictureOptions options;
     options.dpi = dpi;
+    options.curves = curves;
     const WriteResult result = WritePicture(list, output, *format, std::move(options));
     if (!result.ok) {
         context.error = WithQuotedPath(result.error, output);

@@ -9,14 +9,16 @@
 namespace lom::cli {
 
 bool RunImport(CommandContext& context) {
-    const std::string& source = context.args[0];
-    const std::string& target = context.args[1];
+    std::vector<std::string> files;
+    if (!FilesOnly(context, 2, files)) return false;
+    const std::string& source = files[0];
+    const std::string& target = files[1];
     const ImportResult imported = ImportFile(source);
     if (!imported.ok) {
         context.error = imported.error;
         return false;
     }
-    const DrawingWriteResult written = WriteDrawingFile(target, imported.curves);
+    const WriteResult written = WriteDrawingFile(target, imported.curves);
     if (!written.ok) {
         context.error = written.error;
         return false;

@@ -1,8 +1,10 @@
-// The subcommands of lomtool. Each one gets its arguments (without the program and
-// subcommand names), writes its result to `out` and returns true, or fills `error` with one
-// line and returns false. main.cpp lists them in its table.
+// The subcommands of lomtool, one file each (NAME_command.cpp). Each one gets its arguments
+// (without the program and subcommand names), reads its options through ParseOptions
+// (options.h), writes its result to `out` and returns true, or fills `error` with one line
+// and returns false. main.cpp lists them in its table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -18,11 +20,17 @@ struct CommandContext {
     std::vector<std::string> args;
     std::ostream& out;
     std::string error;
+    std::string usage;  // "usage: lomtool NAME ARGUMENTS", the error for arguments that do not fit
+    // Exit status on success and on failure; a command whose outcome is a verdict (check)
+    // sets them.
+    int successExit = 0;
+    int failureExit = 1;
 };
 
-// A regular file of up to maxBytes whole, or a one-line error naming it.
-bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& out,
-                   std::string& error);
+// The arguments of a command without options: exactly `count` file names, or false with the
+// parser's message (an option given) or the usage line.
+bool FilesOnly(CommandContext& context, std::size_t count, std::vector<std::string>& files);
+
 // A drawing file read and checked as the editor reads it.
 bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error);
 
@@ -31,6 +39,17 @@ bool RunSample(CommandContext& context);
 bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
+// export of a construction as frames (animation_export.cpp): taken when the output is a GIF
+// or --frames is given.
+bool IsAnimationExport(const std::vector<std::string>& args);
+bool RunExportAnimation(CommandContext& context);
 bool RunImport(CommandContext& context);
+bool RunCheck(CommandContext& context);
+bool RunMeasure(CommandContext& context);
+bool RunDivide(CommandContext& context);
+bool RunIntersect(CommandContext& context);
+bool RunFit(CommandContext& context);
+bool RunBlend(CommandContext& context);
+bool RunMatch(CommandContext& context);
 
 }  // namespace lom::cli

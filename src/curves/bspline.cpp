@@ -4,76 +4,23 @@
 #include <cmath>
 
 #include "curves/curve.h"
+#include "curves/deboor.h"
 #include "curves/scratch.h"
 #include "curves/spanhorner.h"
 
 namespace lom {
 
-namespace {
+namespace detail {
 
-// de Boor on q[0..k-1] = D[r], D[r-1], ..., D[r-k+1]; the result is left in q[0].
-LOM_INLINE void DeBoor(const double* u, int r, int k, double t, detail::Hom* q) {
-    for (int j = 1; j < k; ++j) {
-        for (int h = 0; h < k - j; ++h) {
-            const double ui = u[r - h];
-            const double alpha = (t - ui) / (u[r - h + k - j] - ui);
-            q[h] = detail::Blend(alpha, q[h], 1.0 - alpha, q[h + 1]);
-        }
-    }
-}
-
-// The same with the order known at compile time, so the scheme stays in registers.
-template <int K>
-LOM_INLINE detail::Hom DeBoorFixed(const double* u, const Vector3* d, int r, double t) {
-    detail::Hom q[K];
-    for (int h = 0; h < K; ++h) q[h] = detail::ToHom(d[r - h]);
-    DeBoor(u, r, K, t, q);
-    return q[0];
-}
-
-// Higher orders: kept out of line, so the common orders run in a small stack frame.
-[[gnu::noinline]] detail::Hom DeBoorAnyOrder(const double* u, const Vector3* d, int r, int k,
-                                             double t) {
-    detail::Scratch<detail::Hom> q(k);
-    for (int h = 0; h < k; ++h) q[h] = detail::ToHom(d[r - h]);
+[[gnu::noinline]] Hom DeBoorAnyOrder(const double* u, const Vector3* d, int r, int k, double t) {
+    if (k <= 1) return ToHom(d[r]);
+    Scratch<Hom> q(k);
+    for (int h = 0; h < k; ++h) q[h] = ToHom(d[r - h]);
     DeBoor(u, r, k, t, q.data());
     return q[0];
 }
 
-constexpr int kMaxPolynomialOrder = 6;
-
-// The piece over span r as a polynomial in s = t - u[r]: de Boor's scheme run on
-// coefficient vectors, where alpha = (s + u[r] - u[r-h]) / (u[r-h+k-j] - u[r-h]) is linear
-// in s. out receives k triples (y, z, w), lowest power first.
-void SpanPolynomial(const double* u, const Vector3* d, int r, int k, double* out) {
-    double q[kMaxPolynomialOrder][kMaxPolynomialOrder][3] = {};
-    for (int h = 0; h < k; ++h) {
-        const Vector3& p = d[r - h];
-        q[h][0][0] = p.y;
-        q[h][0][1] = p.z;
-        q[h][0][2] = p.x;
-    }
-    for (int j = 1; j < k; ++j) {
-        for (int h = 0; h < k - j; ++h) {
-            const double width = u[r - h + k - j] - u[r - h];
-            const double a0 = (u[r] - u[r - h]) / width;
-            const double a1 = 1.0 / width;
-            // Degree j after this level; run downwards so that q[h][m - 1] is still old.
-            for (int m = j; m >= 0; --m) {
-                for (int c = 0; c < 3; ++c) {
-                    double v = a0 * q[h][m][c] + (1.0 - a0) * q[h + 1][m][c];
-                    if (m > 0) v += a1 * (q[h][m - 1][c] - q[h + 1][m - 1][c]);
-                    q[h][m][c] = v;
-                }
-            }
-        }
-    }
-    for (int m = 0; m < k; ++m) {
-        for (int c = 0; c < 3; ++c) out[3 * m + c] = q[0][m][c];
-    }
-}
-
-}  // namespace
+}  // namespace detail
 
 void Curve::ComputeBSpline() {
     const int n = lastIndex;
@@ -142,7 +89,7 @@ void Curve::BuildSpanData() {
     // Only over spans of width 1: there the terms at the span's own parameters are bounded
     // by the sum of the coefficients' sizes, which must stay finite; wider spans could
     // overflow where de Boor's convex combinations do not.
-    if (k < 2 || k > kMaxPolynomialOrder || !consecutive) return;
+    if (k < 2 || k > detail::kMaxPolynomialOrder || !consecutive) return;
     hornerFirst = first;
     hornerLastSpan = N - k + 1;
     spanPolynomials.resize(static_cast<std::size_t>((N - k + 2) * 3 * k));
@@ -150,7 +97,7 @@ void Curve::BuildSpanData() {
     const Vector3* d = extendedPoints.points.data();
     double* out = spanPolynomials.data();
     for (int r = k - 1; r <= N; ++r, out += 3 * k) {
-        SpanPolynomial(u, d, r, k, out);
+        detail::SpanPolynomial(u, d, r, k, out);
         double size = 0.0;
         for (int i = 0; i < 3 * k; ++i) size += std::fabs(out[i]);
         if (!(size <= 1e300)) {
@@ -199,23 +146,23 @@ LOM_INLINE bool DeBoorPoint(const Curve& c, int k, const double* poly, bool cons
     }
 
     if (poly != nullptr) {
-        const double* c = poly + static_cast<std::ptrdiff_t>(r - (k - 1)) * 3 * k;
+        const double* coeffs = poly + static_cast<std::ptrdiff_t>(r - (k - 1)) * 3 * k;
         const double s = t - u[r];
         switch (k) {
             case 2:
-                out = detail::Horner<2>(c, s);
+                out = detail::Horner<2>(coeffs, s);
                 return true;
             case 3:
-                out = detail::Horner<3>(c, s);
+                out = detail::Horner<3>(coeffs, s);
                 return true;
             case 4:
-                out = detail::Horner<4>(c, s);
+                out = detail::Horner<4>(coeffs, s);
                 return true;
             case 5:
-                out = detail::Horner<5>(c, s);
+                out = detail::Horner<5>(coeffs, s);
                 return true;
             case 6:
-                out = detail::Horner<6>(c, s);
+                out = detail::Horner<6>(coeffs, s);
                 return true;
             default:
                 break;
@@ -226,22 +173,22 @@ LOM_INLINE bool DeBoorPoint(const Curve& c, int k, const double* poly, bool cons
             out = detail::ToHom(d[r]);
             break;
         case 2:
-            out = DeBoorFixed<2>(u, d, r, t);
+            out = detail::DeBoorFixed<2>(u, d, r, t);
             break;
         case 3:
-            out = DeBoorFixed<3>(u, d, r, t);
+            out = detail::DeBoorFixed<3>(u, d, r, t);
             break;
         case 4:
-            out = DeBoorFixed<4>(u, d, r, t);
+            out = detail::DeBoorFixed<4>(u, d, r, t);
             break;
         case 5:
-            out = DeBoorFixed<5>(u, d, r, t);
+            out = detail::DeBoorFixed<5>(u, d, r, t);
             break;
         case 6:
-            out = DeBoorFixed<6>(u, d, r, t);
+            out = detail::DeBoorFixed<6>(u, d, r, t);
             break;
         default:
-            out = DeBoorAnyOrder(u, d, r, k, t);
+            out = detail::DeBoorAnyOrder(u, d, r, k, t);
             break;
     }
     return true;

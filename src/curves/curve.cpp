@@ -18,6 +18,23 @@ constexpr double kControlPolygonWidth = 0.025;
 
 }  // namespace
 
+// The kinds' own computations from control points (none for kinds 6 and 7, which are
+// built from their groups) and point evaluations, in the order of kKindRows.
+const Curve::KindOps Curve::kKindOps[] = {
+    {&Curve::ComputeInterpolation, &Curve::InterpolationPointAt},
+    {&Curve::ComputeBezier, &Curve::BezierPointAt},
+    {&Curve::ComputeBSpline, &Curve::BSplinePointAt},
+    {&Curve::ComputeRoeschel, &Curve::RoeschelPointAt},
+    {&Curve::ComputeTaylorFromControlPoints, &Curve::TaylorPointAt},
+    {nullptr, &Curve::HermitePointAt},
+    {nullptr, &Curve::HermiteRoeschelPointAt},
+    {&Curve::ComputeNurbsFromControlPoints, &Curve::NurbsPointAt},
+};
+const Curve::KindOps* Curve::OpsOf(CurveKind kind) {
+    static_assert(std::size(kKindOps) == kKindCount, "one row per kind");
+    return IsKnownKind(kind) ? &kKindOps[static_cast<int>(kind) - 1] : nullptr;
+}
+
 Curve::Curve() = default;
 
 Curve::Curve(const PointList3& points, const CurveSettings& settings) {
@@ -35,6 +52,10 @@ Curve::Curve(const PointList2& groups, const DoubleArray& nodes_, const IntArray
 
 Curve::Curve(const PointList2& groups, const IntArray& groupSizes_, const CurveSettings& settings) {
     ComputeHermiteRoeschel(groups, groupSizes_, settings);
+}
+
+Curve::Curve(const PointList3& points, const DoubleArray& knots_, const CurveSettings& settings) {
+    ComputeNurbs(points, knots_, settings);
 }
 
 CurveSettings Curve::Settings() const {
@@ -103,30 +124,17 @@ void Curve::Compute(const PointList3& points, const CurveSettings& settings) {
     controlPoints.lineWidth = kControlPolygonWidth;
     StoreSettings(settings);
     CheckSettings(true);
+    if (kind != CurveKind::Nurbs) knotVector.Release();
 
-    switch (kind) {
-        case CurveKind::Interpolation:
-            ComputeInterpolation();
-            break;
-        case CurveKind::Bezier:
-            ComputeBezier();
-            break;
-        case CurveKind::BSpline:
-            ComputeBSpline();
-            break;
-        case CurveKind::Roeschel:
-            ComputeRoeschel();
-            break;
-        case CurveKind::Taylor:
-            ComputeTaylorFromControlPoints();
-            break;
-        case CurveKind::HermiteRoeschel:
-            if (previousKind == CurveKind::HermiteRoeschel)
-                RebuildHermiteRoeschelWindows(points, settings);
-            break;
-        default:
-            // Kind 6 keeps its groups; unknown kinds are stored and drawn as (0, 0).
-            break;
+    // Kind 6 keeps its groups; kind 7 rebuilds its windows from its own groups; unknown
+    // kinds are stored and drawn as (0, 0).
+    if (kind == CurveKind::HermiteRoeschel) {
+        if (previousKind == CurveKind::HermiteRoeschel)
+            RebuildHermiteRoeschelWindows(points, settings);
+        return;
+    }
+    if (const KindOps* ops = OpsOf(kind); ops != nullptr && ops->compute != nullptr) {
+        (this->*ops->compute)();
     }
 }
 
@@ -236,24 +244,8 @@ Vector2 Curve::PointOfKind(double t) const {
                 return SpanPointAt<6>(t);
         }
     }
-    switch (kind) {
-        case CurveKind::Interpolation:
-            return InterpolationPointAt(t);
-        case CurveKind::Bezier:
-            return BezierPointAt(t);
-        case CurveKind::BSpline:
-            return BSplinePointAt(t);
-        case CurveKind::Roeschel:
-            return RoeschelPointAt(t);
-        case CurveKind::Taylor:
-            return TaylorPointAt(t);
-        case CurveKind::Hermite:
-            return HermitePointAt(t);
-        case CurveKind::HermiteRoeschel:
-            return HermiteRoeschelPointAt(t);
-        default:
-            return {};
-    }
+    const KindOps* ops = OpsOf(kind);
+    return ops != nullptr ? (this->*ops->point)(t) : Vector2();
 }
 
 // The quadratic schemes of kinds 5 and 6, for the data their linear forms do not take.
@@ -283,7 +275,7 @@ Vector2 Curve::TaylorPointAt(double t) const {
         if (std::isfinite(x) && std::isfinite(y)) return {x, y};
     }
     // The kernel works in place: on the stack up to 64 items.
-    hermite::ScratchPoints scratch(static_cast<std::size_t>(groupPoints.count));
+    detail::Scratch<Vector2> scratch(groupPoints.count);
     const std::span<Vector2> work = scratch.Span();
     std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
     hermite::TaylorInPlace(t, knots.At(0), work);
@@ -318,6 +310,8 @@ void Curve::SetWeight(int index, double weight) {
     } else if (kind == CurveKind::Roeschel) {
         UpdateRoeschelCopies(index);
         BuildRoeschelForm();
+    } else if (kind == CurveKind::Nurbs) {
+        nurbsForm_.Clear();
     }
 }
 
@@ -343,8 +337,8 @@ std::size_t Nested(const std::vector<T>& v, Inner inner) {
 
 std::size_t Curve::HeapBytes() const {
     return Capacity(controlPoints.points) + Capacity(groupPoints.points) + Capacity(nodes.data) +
-           Capacity(groupSizes.data) + Capacity(extendedPoints.points) + Capacity(knots.data) +
-           Capacity(windowKnots.data) +
+           Capacity(groupSizes.data) + Capacity(knotVector.data) + Capacity(extendedPoints.points) +
+           Capacity(knots.data) + Capacity(windowKnots.data) +
            Nested(
                localGroupPoints, [](const PointList2& l) -> const auto& { return l.points; }) +
            Nested(
@@ -382,6 +376,12 @@ void Curve::Assign(const Curve& other) {
             const PointList2 g = other.groupPoints;
             const IntArray gs = other.groupSizes;
             ComputeHermiteRoeschel(g, gs, black);
+            break;
+        }
+        case CurveKind::Nurbs: {
+            const PointList3 p = other.controlPoints;
+            const DoubleArray u = other.knotVector;
+            ComputeNurbs(p, u, black);
             break;
         }
         default: {

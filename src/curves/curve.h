@@ -7,7 +7,13 @@
 // keeps all scratch data local, so any number of callers may evaluate a curve at once.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "curves/curvesettings.h"
@@ -32,9 +38,12 @@ class Curve final : public ParametricCurve {
           const CurveSettings& settings);
     // Kind 7: Roeschel blending of local Hermite interpolants.
     Curve(const PointList2& groups, const IntArray& groupSizes, const CurveSettings& settings);
+    // Kind 8: a rational B-spline over its own knot vector (lastIndex + order + 1 values).
+    Curve(const PointList3& points, const DoubleArray& knots, const CurveSettings& settings);
 
-    // Rebuilds the curve from control points and settings (kinds 1 to 5; for any other kind
-    // only the settings and control points change).
+    // Rebuilds the curve from control points and settings (kinds 1 to 5 and 8; for any
+    // other kind only the settings and control points change). Kind 8 keeps its knot vector
+    // when it still fits the points and order, else starts clamped and uniform over [0, 1].
     void Compute(const PointList3& points, const CurveSettings& settings);
     // The settings as stored (the order as clipped by the computation).
     CurveSettings Settings() const;
@@ -50,8 +59,9 @@ class Curve final : public ParametricCurve {
     void SetWeight(int index, double weight);
     void Assign(const Curve& other);
     // The heap memory the curve owns, persistent and derived data with the span polynomials
-    // and fast forms, by the capacities of its lists (the shared samples are not counted:
-    // a copy does not keep them). What a kept copy costs is sizeof(Curve) plus this.
+    // and fast forms, by the capacities of its lists (the samples and kind 8's span form
+    // are shared with copies and not counted). What a kept copy costs is sizeof(Curve) plus
+    // this.
     std::size_t HeapBytes() const;
 
     // Kind computations (kinds 5 to 7; the kind of the settings is not used) and
@@ -61,6 +71,19 @@ class Curve final : public ParametricCurve {
                         const IntArray& groupSizes, const CurveSettings& settings);
     void ComputeHermiteRoeschel(const PointList2& groups, const IntArray& groupSizes,
                                 const CurveSettings& settings);
+    // Kind 8 (the kind of the settings is not used). Knots that do not fit the points and
+    // order (see NurbsKnotError) are replaced by the clamped uniform vector. The second form
+    // takes the lists over without copying them.
+    void ComputeNurbs(const PointList3& points, const DoubleArray& knots,
+                      const CurveSettings& settings);
+    void ComputeNurbs(PointList3&& points, DoubleArray&& knots, const CurveSettings& settings);
+
+    // The control points the curve is made of: the first lastIndex + 1 of the list, never
+    // more than it holds.
+    std::span<const Vector3> ValidControlPoints() const {
+        const int n = std::clamp(lastIndex + 1, 0, controlPoints.count);
+        return {controlPoints.points.data(), static_cast<std::size_t>(n)};
+    }
 
     // Fills `knots` for kinds 1 and 4; nothing for other kinds.
     void ComputeParameters();
@@ -78,6 +101,11 @@ class Curve final : public ParametricCurve {
     Vector3 EvaluateBSpline(double t) const;
     Vector3 EvaluateRoeschel(double t) const;
     Vector2 EvaluateHermiteRoeschel(double t) const;
+    Vector3 EvaluateNurbs(double t) const;
+    // Kind 8: the knot span r (k - 1 <= r <= lastIndex, u[r] < u[r + 1]) that evaluates t:
+    // u[r] <= t < u[r + 1], the first non-empty span below the range, the last one at and
+    // above its end; -1 when the curve has no usable knot vector.
+    int NurbsSpan(double t) const;
 
     static void EvaluateTaylor(double t, double tau, PointList2& list);
     static Vector2 NevilleBlend(Vector2 a, Vector2 b, double s, double e, double t);
@@ -90,10 +118,15 @@ class Curve final : public ParametricCurve {
 
     // Derived data, rebuilt by every computation.
     // Kinds 1, 3 and 4: parameter values (kind 5: its one entry is t0; kinds 6, 7: per item).
-    const DoubleArray& Knots() const { return knots; }
-    // Kinds 3 and 4: the control points with the copies the shape adds.
-    const PointList3& ExtendedPoints() const { return extendedPoints; }
-    int LastExtendedIndex() const { return lastExtendedIndex; }
+    const DoubleArray& Knots() const { return kind == CurveKind::Nurbs ? knotVector : knots; }
+    // Kinds 3 and 4: the control points with the copies the shape adds (kind 8: the
+    // control points; its Knots() are its knot vector).
+    const PointList3& ExtendedPoints() const {
+        return kind == CurveKind::Nurbs ? controlPoints : extendedPoints;
+    }
+    int LastExtendedIndex() const {
+        return kind == CurveKind::Nurbs ? controlPoints.count - 1 : lastExtendedIndex;
+    }
     // Kind 7: the knots of the blending and, per window, its items, group sizes and nodes.
     const DoubleArray& WindowKnots() const { return windowKnots; }
     const std::vector<PointList2>& LocalGroupPoints() const { return localGroupPoints; }
@@ -111,10 +144,31 @@ class Curve final : public ParametricCurve {
     int lastIndex = -1;
     int order = 1;
     int lastGroupIndex = -1;
+    // Kind 8: the knot vector, lastIndex + order + 1 non-decreasing values; empty otherwise.
+    DoubleArray knotVector;
     CurveShape shape = CurveShape::Ordinary;
     Parametrization parametrization = Parametrization::Uniform;
 
+    // Kind 8: per non-empty span its knot index r and, for orders 2 to 6, its polynomial in
+    // s = t - u[r] (k triples (y, z, w), lowest power first), or none where the coefficients
+    // would lose digits against de Boor's scheme. Built at the first evaluation after a
+    // change: a knot insertion or removal makes a curve without paying for every span.
+    struct NurbsForm {
+        std::vector<double> starts;        // u[r] of every span, then the end of the last
+        std::vector<int> spans;            // r, or -r - 1 for a span without a polynomial
+        std::vector<double> coefficients;  // 3k a span
+        int degree = 0;                    // k when there are polynomials, else 0
+    };
+
   private:
+    // The operations of a kind, one row per kind of kKindRows.
+    struct KindOps {
+        void (Curve::*compute)();
+        Vector2 (Curve::*point)(double) const;
+    };
+    static const KindOps kKindOps[];
+    static const KindOps* OpsOf(CurveKind kind);
+
     SampleCache samples_;
 
     PointList3 extendedPoints;
@@ -141,6 +195,7 @@ class Curve final : public ParametricCurve {
     void ComputeBSpline();
     void ComputeRoeschel();
     void ComputeTaylorFromControlPoints();
+    void ComputeNurbsFromControlPoints();
     void RebuildHermiteRoeschelWindows(const PointList3& points, const CurveSettings& settings);
     void ComputeInterpolationParameters();
     void ComputeRoeschelParameters();
@@ -155,6 +210,29 @@ class Curve final : public ParametricCurve {
     Vector2 BezierPointAt(double t) const;
     Vector2 BSplinePointAt(double t) const;
     Vector2 RoeschelPointAt(double t) const;
+    Vector2 NurbsPointAt(double t) const;
+
+    // Thread-safe like the sample cache: built once under a lock, read without one; copies
+    // share it.
+    class NurbsFormCache {
+      public:
+        NurbsFormCache() = default;
+        NurbsFormCache(const NurbsFormCache& other);
+        NurbsFormCache& operator=(const NurbsFormCache& other);
+        const NurbsForm* Get(const Curve& curve) const {
+            const NurbsForm* f = form_.load(std::memory_order_acquire);
+            return f != nullptr ? f : Build(curve);
+        }
+        void Clear();
+
+      private:
+        const NurbsForm* Build(const Curve& curve) const;
+        mutable std::mutex mutex_;
+        mutable std::shared_ptr<const NurbsForm> owned_;
+        mutable std::atomic<const NurbsForm*> form_{nullptr};
+    };
+    NurbsFormCache nurbsForm_;
+    std::shared_ptr<const NurbsForm> BuildNurbsForm() const;
 
     // Kind 3, derived from knots and extended points by BuildSpanData (ComputeBSpline and
     // SetWeight): per span r = k-1..N, the piece of the curve as a polynomial in s = t - u[r],
@@ -217,6 +295,13 @@ class Curve final : public ParametricCurve {
     int HermiteRoeschelOrder() const;
     Vector2 BlendHermiteSpan(int k, int q, double t) const;
 };
+
+// Kind 8's knot vector for lastIndex + 1 points of order k: empty when it is good, else
+// what is wrong (the count, a value that is not finite, a decrease, a knot of multiplicity
+// above k, an empty range [u(k-1), u(lastIndex+1)]). Orders are checked by the callers.
+std::string NurbsKnotError(std::span<const double> knots, int order, int lastIndex);
+// The clamped knot vector with uniform inner knots over [0, 1].
+DoubleArray ClampedUniformKnots(int lastIndex, int order);
 
 template <int K>
 Vector2 Curve::SpanPointAt(double t) const {

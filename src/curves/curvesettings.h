@@ -4,6 +4,8 @@
 // how it builds them.
 #pragma once
 
+#include <iterator>
+
 #include "geometry/rgbcolor.h"
 
 namespace lom {
@@ -16,18 +18,71 @@ enum class CurveKind : int {
     Taylor = 5,
     Hermite = 6,
     HermiteRoeschel = 7,
+    Nurbs = 8,
 };
 
 enum class CurveShape : int { Ordinary = 0, BeginToEnd = 1, Closed = 2 };
 
 enum class Parametrization : int { Uniform = 0, Chordal = 1, Centripetal = 2 };
 
-// Kinds 5 to 7 are given by point groups (a point and its derivative vectors), the others by
-// weighted control points.
-constexpr bool HasPointGroups(CurveKind kind) {
-    return kind == CurveKind::Taylor || kind == CurveKind::Hermite ||
-           kind == CurveKind::HermiteRoeschel;
+// One row per kind: what every layer says about it without computing anything. The
+// operations of a kind live in one table per layer (compute and point in curves/curve.cpp,
+// construction and basis in analysis/construction.cpp, pieces through analysis/forms.cpp),
+// each indexed by these rows.
+struct KindRow {
+    CurveKind kind;
+    const char* name;   // as lomtool and the JSON forms name it
+    const char* label;  // as the menus and panels name it
+    // The fewest points (control points; for kinds 5 to 7 groups) a curve keeps: point
+    // entry makes no curve of fewer than two points, a Hermite Roeschel curve blends at
+    // least two groups.
+    int minimumPoints;
+    // Given by point groups (a point and its derivative vectors), not by weighted control
+    // points.
+    bool pointGroups;
+};
+
+inline constexpr KindRow kKindRows[] = {
+    {CurveKind::Interpolation, "Interpolation", "Interpolation", 2, false},
+    {CurveKind::Bezier, "Bezier", "Bezier", 2, false},
+    {CurveKind::BSpline, "BSpline", "B-spline", 2, false},
+    {CurveKind::Roeschel, "Roeschel", "Roeschel", 2, false},
+    {CurveKind::Taylor, "Taylor", "Taylor", 1, true},
+    {CurveKind::Hermite, "Hermite", "Hermite", 1, true},
+    {CurveKind::HermiteRoeschel, "HermiteRoeschel", "Hermite Roeschel", 2, true},
+    {CurveKind::Nurbs, "Nurbs", "NURBS", 2, false},
+};
+
+inline constexpr int kKindCount = static_cast<int>(std::size(kKindRows));
+
+// The row of a kind, null for a value without one (kept as stored, drawn as the origin).
+constexpr const KindRow* KindRowOf(CurveKind kind) {
+    // Compared before the subtraction: a stored kind may be any int, INT_MIN too.
+    const int k = static_cast<int>(kind);
+    return k >= 1 && k <= kKindCount ? &kKindRows[k - 1] : nullptr;
 }
+
+constexpr bool IsKnownKind(CurveKind kind) {
+    return KindRowOf(kind) != nullptr;
+}
+
+constexpr bool HasPointGroups(CurveKind kind) {
+    const KindRow* row = KindRowOf(kind);
+    return row != nullptr && row->pointGroups;
+}
+
+// The orders a NURBS curve (kind 8) may have: degree 1 to 29.
+inline constexpr int kMinNurbsOrder = 2;
+inline constexpr int kMaxNurbsOrder = 30;
+
+static_assert(
+    [] {
+        for (int i = 0; i < kKindCount; ++i) {
+            if (static_cast<int>(kKindRows[i].kind) != i + 1) return false;
+        }
+        return true;
+    }(),
+    "the rows are in the order of the kinds");
 
 struct CurveSettings {
     CurveKind kind = CurveKind::Interpolation;

@@ -514,7 +514,7 @@ Vector2 Curve::HermitePointAt(double t) const {
         }
     }
     // The kernel works in place: on the stack up to 64 items.
-    hermite::ScratchPoints scratch(static_cast<std::size_t>(groupPoints.count));
+    detail::Scratch<Vector2> scratch(groupPoints.count);
     const std::span<Vector2> work = scratch.Span();
     std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
     hermite::HermiteInPlace(t, work, nodes.data, groupSizes.data);

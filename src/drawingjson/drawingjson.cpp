@@ -11,24 +11,8 @@
 namespace lom {
 
 const char* KindName(int kind) {
-    switch (static_cast<CurveKind>(kind)) {
-        case CurveKind::Interpolation:
-            return "Interpolation";
-        case CurveKind::Bezier:
-            return "Bezier";
-        case CurveKind::BSpline:
-            return "BSpline";
-        case CurveKind::Roeschel:
-            return "Roeschel";
-        case CurveKind::Taylor:
-            return "Taylor";
-        case CurveKind::Hermite:
-            return "Hermite";
-        case CurveKind::HermiteRoeschel:
-            return "HermiteRoeschel";
-        default:
-            return "unknown";
-    }
+    const KindRow* row = KindRowOf(static_cast<CurveKind>(kind));
+    return row != nullptr ? row->name : "unknown";
 }
 
 const char* ShapeName(int shape) {
@@ -150,8 +134,8 @@ class Builder {
         const Json* kind = Find(v, "kind");
         if (!kind) return Fail(v, where, "the member \"kind\" is missing");
         if (!Int32(*kind, where + ".kind", r.kind)) return false;
-        if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::HermiteRoeschel) {
-            return Fail(*kind, where + ".kind", "kinds are 1 to 7");
+        if (!IsKnownKind(r.Kind())) {
+            return Fail(*kind, where + ".kind", "kinds are 1 to " + std::to_string(kKindCount));
         }
         const bool groups = HasPointGroups(r.Kind());
         auto allowed = [&](const std::string& name) {
@@ -162,6 +146,7 @@ class Builder {
             for (const char* c : common) {
                 if (name == c) return true;
             }
+            if (r.Kind() == CurveKind::Nurbs) return name == "controlPoints" || name == "knots";
             if (!groups) return name == "controlPoints";
             if (name == "groupPoints") return true;
             if (r.Kind() == CurveKind::Taylor) return name == "t0";
@@ -210,6 +195,16 @@ class Builder {
         } else {
             for (std::size_t i = 0; i < flat.size(); i += 3) {
                 r.controlPoints.emplace_back(flat[i], flat[i + 1], flat[i + 2]);
+            }
+        }
+        if (r.Kind() == CurveKind::Nurbs) {
+            const Json* knots = Find(v, "knots");
+            if (knots) {
+                if (!Doubles(*knots, where + ".knots", 0, r.knots)) return false;
+            } else if (r.order >= kMinNurbsOrder && r.order <= kMaxNurbsOrder) {
+                // Left out: clamped and uniform over [0, 1]; a bad order is refused below.
+                r.knots =
+                    ClampedUniformKnots(static_cast<int>(r.controlPoints.size()) - 1, r.order).data;
             }
         }
         if (r.Kind() == CurveKind::Taylor && !Find(v, "t0")) {
@@ -349,6 +344,10 @@ void AppendRecord(std::string& out, const DrawingRecord& r) {
         member("controlPoints");
         AppendList(out, r.controlPoints, AppendHomogeneous, in);
     }
+    if (r.Kind() == CurveKind::Nurbs) {
+        member("knots");
+        AppendInline(out, r.knots, AppendDouble);
+    }
     out += "\n    }";
 }
 
@@ -380,8 +379,8 @@ RecordsFromJsonResult RecordsFromJson(std::string_view text) {
         result.error = parsed.error;
         return result;
     }
-    Builder builder(parsed.document);
-    const Json& top = parsed.document.Root();
+    Builder builder(parsed.value);
+    const Json& top = parsed.value.Root();
     if (!top.is_object()) {
         builder.Fail(top, "the document", "expected an object with a member \"curves\"");
         result.error = builder.Error();
@@ -414,7 +413,7 @@ RecordsFromJsonResult RecordsFromJson(std::string_view text) {
         result.error = "the drawing would not read back: " + check.error;
         return result;
     }
-    result.records = std::move(records);
+    result.value = std::move(records);
     result.ok = true;
     return result;
 }

@@ -17,11 +17,8 @@ namespace lom {
 bool WriteRecordsJson(std::ostream& out, const std::vector<DrawingRecord>& records);
 std::string DumpRecordsJson(const std::vector<DrawingRecord>& records);
 
-struct RecordsFromJsonResult {
-    bool ok = false;
-    std::string error;  // with the line and column of the offending value
-    std::vector<DrawingRecord> records;
-};
+// The error names the line and column of the offending value.
+using RecordsFromJsonResult = Result<std::vector<DrawingRecord>>;
 
 // Reads the dump format. Settings left out take the values the editor gives a new curve;
 // the result is checked exactly as the file reader would check it.

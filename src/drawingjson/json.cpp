@@ -2,6 +2,7 @@
 // notes where every value starts, refuses duplicate names and deep nesting, and words the
 // errors in terms of what was expected where.
 #include "drawingjson/json.h"
+#include "text/number.h"
 
 #include <charconv>
 #include <cmath>
@@ -370,8 +371,8 @@ ParseResult Parse(std::string_view text) {
         if (result.error.empty()) result.error = Position(text, text.size()) + ": cannot be read";
         return result;
     }
-    result.document.text_ = text;
-    handler.Finish(result.document.root_, result.document.rootOffset_, result.document.offsets_);
+    result.value.text_ = text;
+    handler.Finish(result.value.root_, result.value.rootOffset_, result.value.offsets_);
     result.ok = true;
     return result;
 }
@@ -387,9 +388,7 @@ void AppendDouble(std::string& out, double value) {
         out += "null";
         return;
     }
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, ec == std::errc() ? end : buffer);
+    AppendShortest(out, value);
 }
 
 void AppendPoint(std::string& out, Vector2 p) {

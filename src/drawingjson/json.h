@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "geometry/vector.h"
+#include "text/result.h"
 
 namespace lom::json {
 
@@ -22,8 +23,6 @@ using Json = nlohmann::ordered_json;
 // Nesting of arrays and objects is limited, so that walking a document cannot exhaust
 // the stack.
 inline constexpr int kMaxDepth = 64;
-
-struct ParseResult;
 
 class Document {
   public:
@@ -48,7 +47,7 @@ class Document {
     std::optional<double> Double(const Json& value) const;
 
   private:
-    friend ParseResult Parse(std::string_view text);
+    friend Result<Document> Parse(std::string_view text);
 
     std::string_view text_;
     Json root_;
@@ -56,11 +55,8 @@ class Document {
     std::unordered_map<const Json*, std::size_t> offsets_;
 };
 
-struct ParseResult {
-    bool ok = false;
-    std::string error;  // "line L, column C: problem"
-    Document document;
-};
+// The error says "line L, column C: problem".
+using ParseResult = Result<Document>;
 
 // Takes a value apart from the leaves up. The library's own destructor needs memory in
 // proportion to the largest array, which is not there when the value is dropped because

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <new>
 
+#include "files/quotedpath.h"
+
 namespace lom {
 
 namespace {
@@ -131,6 +133,34 @@ bool AtomicFile::Fail(Stage stage, int error, const char* reason) {
 std::string AtomicFile::FailureText() const {
     if (reason_ != nullptr) return reason_;
     return std::strerror(errno_);
+}
+
+std::string AtomicFile::FailureMessage() const {
+    if (path_.empty()) return "no file name given";
+    std::string what;
+    switch (stage_) {
+        case Stage::Check:
+            return "cannot save " + QuotedPath(path_) + ": " + FailureText();
+        case Stage::Create:
+            what = "cannot create a file in " + QuotedPath(folder_);
+            break;
+        case Stage::Write:
+            what = "write failed";
+            break;
+        case Stage::Flush:
+            what = "flushing to disk failed";
+            break;
+        case Stage::Close:
+            what = "closing failed";
+            break;
+        case Stage::Replace:
+            what = "replacing the file failed";
+            break;
+        case Stage::None:
+            what = "not written";
+            break;
+    }
+    return "cannot save " + QuotedPath(path_) + ": " + what + ": " + FailureText();
 }
 
 int AtomicFile::CloseFile() {

@@ -34,7 +34,12 @@
 #include <string_view>
 #include <vector>
 
+#include "text/result.h"
+
 namespace lom {
+
+// What every writer of a file reports: done, or FailureMessage() or another one-line reason.
+using WriteResult = Result<>;
 
 // Writes up to `size` bytes to the open file `fd`; returns the count written, or -1 with
 // errno set. The default is ::write; tests pass one that fails on purpose.
@@ -92,6 +97,10 @@ class AtomicFile {
     // The reason of the failure in a few words, without the file name: why the target was
     // refused (Stage::Check), else the system's text for FailedErrno().
     std::string FailureText() const;
+    // The one message of a failed save, for every writer: `cannot save "PATH": ` and what
+    // failed with its reason ("write failed: No space left on device", "cannot create a
+    // file in "FOLDER": ...", or only the reason for a refused target).
+    std::string FailureMessage() const;
 
   private:
     bool Fail(Stage stage, int error, const char* reason = nullptr);

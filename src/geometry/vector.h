@@ -63,6 +63,13 @@ inline Vector2 operator*(double s, Vector2 v) {
 inline bool operator==(Vector2 a, Vector2 b) {
     return a.x == b.x && a.y == b.y;
 }
+constexpr double Dot(Vector2 a, Vector2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+// The z component of the cross product: positive when b turns counter-clockwise from a.
+constexpr double Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 inline Vector3 operator+(Vector3 a, Vector3 b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};

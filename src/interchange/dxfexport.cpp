@@ -10,13 +10,16 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "analysis/conversion.h"
 #include "analysis/forms.h"
+#include "files/quotedpath.h"
 #include "interchange/dxfstyle.h"
+#include "text/number.h"
 
 namespace lom {
 
@@ -41,9 +44,8 @@ class TextWriter final : public DL_WriterA {
 
     void dxfReal(int gc, double value) const override {
         Code(gc);
-        char buffer[40];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-        const std::string_view text(buffer, ec == std::errc() ? end - buffer : 0);
+        const std::string shortest = ShortestText(value);
+        const std::string_view text(shortest);
         // Readers of DXF expect a decimal point in every real.
         const std::size_t exponent = text.find('e');
         const std::string_view mantissa = text.substr(0, exponent);
@@ -187,6 +189,13 @@ std::optional<Spline> OwnSpline(const Curve& c) {
 }
 
 bool CurveSplines(const Curve& c, std::vector<Spline>& out, std::string& error) {
+    if (c.kind == CurveKind::Nurbs &&
+        NurbsKnotError(c.knotVector.data, c.order, c.lastIndex).empty()) {
+        // Its knots as they are, breaks included.
+        const std::span<const Vector3> points = c.ValidControlPoints();
+        out.push_back(Spline{c.order - 1, c.knotVector.data, {points.begin(), points.end()}});
+        return true;
+    }
     if (c.kind == CurveKind::BSpline) {
         if (std::optional<Spline> own = OwnSpline(c)) {
             out.push_back(std::move(*own));
@@ -263,6 +272,53 @@ void WriteSpline(DL_Dxf& dxf, TextWriter& w, const Spline& s, const DL_Attribute
     }
 }
 
+// dxflib writes the OBJECTS section without owners: every object a dictionary lists (group
+// 350 or 360) gets that dictionary as its owner (group 330, after its handle), as readers
+// that check the file's structure expect.
+std::string WithOwners(std::string_view objects) {
+    std::vector<std::pair<std::string_view, std::string_view>> groups;
+    std::size_t pos = 0;
+    while (pos < objects.size()) {
+        const std::size_t codeEnd = objects.find('\n', pos);
+        if (codeEnd == std::string_view::npos) break;
+        const std::size_t valueEnd = objects.find('\n', codeEnd + 1);
+        if (valueEnd == std::string_view::npos) break;
+        const auto trimmed = [](std::string_view v) {
+            while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+            return v;
+        };
+        groups.emplace_back(trimmed(objects.substr(pos, codeEnd - pos)),
+                            objects.substr(codeEnd + 1, valueEnd - codeEnd - 1));
+        pos = valueEnd + 1;
+    }
+    std::map<std::string_view, std::string_view> owners;
+    std::string_view handle;
+    for (const auto& [code, value] : groups) {
+        if (code == "5") handle = value;
+        if ((code == "350" || code == "360") && !handle.empty()) owners.emplace(value, handle);
+    }
+    std::string out;
+    out.reserve(objects.size() + 16 * owners.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const auto& [code, value] = groups[i];
+        out += std::string(code.size() < 3 ? 3 - code.size() : 0, ' ');
+        out += code;
+        out += '\n';
+        out += value;
+        out += '\n';
+        const bool owned = i + 1 < groups.size() && groups[i + 1].first == "330";
+        if (code == "5" && !owned) {
+            if (const auto owner = owners.find(value); owner != owners.end()) {
+                out += "330\n";
+                out += owner->second;
+                out += '\n';
+            }
+        }
+    }
+    out += objects.substr(pos);
+    return out;
+}
+
 struct CurveEntities {
     std::vector<Spline> splines;
     DL_Attributes attributes;
@@ -324,8 +380,10 @@ std::string Render(const std::vector<CurveEntities>& entities, const Box& box) {
     }
     w.sectionEnd();
 
+    const std::size_t objects = text.size();
     dxf.writeObjects(w);
     dxf.writeObjectsEnd(w);
+    text.replace(objects, std::string::npos, WithOwners(std::string_view(text).substr(objects)));
     w.dxfEOF();
     return text;
 }
@@ -369,10 +427,11 @@ DxfTextResult RenderDxf(std::span<const Curve> curves) {
 
 WriteResult WriteDxf(std::span<const Curve> curves, const std::string& path, FileCalls calls) {
     const DxfTextResult dxf = RenderDxf(curves);
-    if (!dxf.ok) return {false, QuotedPath(path) + ": " + dxf.error};
+    if (!dxf.ok) return WriteResult::Failure(QuotedPath(path) + ": " + dxf.error);
     AtomicFile file(path, std::move(calls));
-    if (!file.Open() || !file.Write(dxf.text) || !file.Commit()) return {false, ExportError(file)};
-    return {true, {}};
+    if (!file.Open() || !file.Write(dxf.text) || !file.Commit())
+        return WriteResult::Failure(file.FailureMessage());
+    return WriteResult::Success();
 }
 
 }  // namespace lom

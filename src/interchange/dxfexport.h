@@ -10,7 +10,6 @@
 
 #include "curves/curve.h"
 #include "files/atomicfile.h"
-#include "output/writeresult.h"
 
 namespace lom {
 

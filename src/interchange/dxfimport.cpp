@@ -23,10 +23,14 @@
 
 #include "analysis/forms.h"
 #include "files/quotedpath.h"
+#include "interchange/arcpieces.h"
 #include "interchange/dxfstyle.h"
+#include "interchange/fitspline.h"
 #include "interchange/import.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
+#include "text/number.h"
+#include "text/shortened.h"
 
 namespace lom {
 
@@ -78,9 +82,7 @@ std::optional<double> ParseReal(std::string_view s) {
 
 // The shortest text that reads back as the same double.
 std::string RealText(double v) {
-    char buffer[40];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
+    return ShortestText(v);
 }
 
 enum class ValueType { Text, Real, Integer };
@@ -109,9 +111,7 @@ struct Group {
 
 // A few characters of a value for a message.
 std::string Shown(std::string_view value) {
-    constexpr std::size_t kShown = 40;
-    if (value.size() > kShown) return QuotedPath(value.substr(0, kShown)) + "...";
-    return QuotedPath(value);
+    return QuotedPath(ShortenedText(value));
 }
 
 class GroupReader {
@@ -217,7 +217,7 @@ class SkipCounter {
 // The entity types that become curves, and the groups of each that dxflib is given.
 bool Imported(std::string_view type) {
     return type == "LINE" || type == "ARC" || type == "CIRCLE" || type == "ELLIPSE" ||
-           type == "LWPOLYLINE" || type == "POLYLINE" || type == "SPLINE";
+           type == "LWPOLYLINE" || type == "POLYLINE" || type == "SPLINE" || type == "INSERT";
 }
 
 bool Forwarded(std::string_view type, int code) {
@@ -235,6 +235,11 @@ bool Forwarded(std::string_view type, int code) {
                (type == "ARC" && (code == 50 || code == 51));
     }
     if (type == "LWPOLYLINE") return code == 70 || code == 10 || code == 20 || code == 42;
+    // The block's name, the insertion point, the scales, the rotation, the array.
+    if (type == "INSERT") {
+        return code == 2 || code == 10 || code == 20 || code == 30 || code == 41 || code == 42 ||
+               code == 43 || code == 50 || code == 70 || code == 71 || code == 44 || code == 45;
+    }
     if (type == "POLYLINE") return code == 70;
     if (type == "VERTEX") return code == 10 || code == 20 || code == 30 || code == 42;
     if (type == "SPLINE") {
@@ -251,12 +256,21 @@ struct RawEntity {
     std::vector<Group> groups;
 };
 
+// The knots and control points (x, y, weight) of a SPLINE, read by the first pass: dxflib is
+// given the spline's other groups only, since reading its numbers a second time would take
+// most of the import's time.
+struct SplineValues {
+    std::vector<double> knots;
+    std::vector<Vector3> controls;
+};
+
 struct FirstPass {
     bool ok = false;
     std::string error;
-    std::string forwarded;           // the groups dxflib is given, as DXF text
-    std::vector<int> entityLines;    // of every entity given, in order
-    std::vector<std::string> types;  // their types
+    std::string forwarded;              // the groups dxflib is given, as DXF text
+    std::vector<int> entityLines;       // of every entity given, in order
+    std::vector<std::string> types;     // their types
+    std::vector<SplineValues> splines;  // of every SPLINE given, in order
     SkipCounter skipped;
 };
 
@@ -376,6 +390,8 @@ class Pass {
                 ok = Tables(g);
             } else if (section == "ENTITIES") {
                 ok = Entities(g);
+            } else if (section == "BLOCKS") {
+                ok = Blocks(g);
             } else {
                 ok = SkipSection(g, section);
             }
@@ -473,6 +489,7 @@ class Pass {
         Emit(0, "SECTION");
         Emit(2, "ENTITIES");
         if (!Next(g)) return Cut("ENTITIES");
+        bool afterInsert = false;
         for (;;) {
             if (g.code != 0) {
                 return Fail(At(g.line) + ": group " + std::to_string(g.code) +
@@ -483,20 +500,83 @@ class Pass {
                 Emit(0, "ENDSEC");
                 return EndOfSection(g, "ENTITIES");
             }
-            RawEntity e{std::string(type), g.line, {}};
+            if (!OneEntity(g, afterInsert, "ENTITIES")) return false;
+        }
+    }
+
+    // The entity that begins at g, its groups up to the next group 0, which g becomes. The
+    // attributes of a block reference (ATTRIB up to SEQEND) are texts.
+    bool OneEntity(Group& g, bool& afterInsert, std::string_view section) {
+        RawEntity e{std::string(Trim(g.value)), g.line, {}};
+        Group pending;
+        bool ended = false;
+        if (!ReadGroups(e, pending, ended)) return false;
+        if (ended) return Cut(section);
+        const bool attribute = afterInsert && (e.type == "ATTRIB" || e.type == "SEQEND");
+        afterInsert = e.type == "INSERT" || attribute;
+        if (attribute) {
+            if (e.type == "ATTRIB") out_.skipped.AddEntity(e.type);
+            afterInsert = e.type == "ATTRIB";
+        } else if (e.type == "VERTEX" || e.type == "SEQEND") {
+            return Fail(Entity(e) + " does not belong to a POLYLINE");
+        } else if (e.type == "POLYLINE") {
+            if (!Polyline(e, pending)) return false;
+        } else if (!Single(e)) {
+            return false;
+        }
+        g = pending;
+        return true;
+    }
+
+    // Block definitions go to dxflib with their entities, which come in only through the
+    // INSERT entities that refer to them; what they hold that is not imported is not counted.
+    bool Blocks(Group& g) {
+        Emit(0, "SECTION");
+        Emit(2, "BLOCKS");
+        if (!Next(g)) return Cut("BLOCKS");
+        const SkipCounter modelSpace = out_.skipped;
+        for (;;) {
+            if (g.code != 0) {
+                if (!Next(g)) return Cut("BLOCKS");
+                continue;
+            }
+            const std::string_view type = Trim(g.value);
+            if (type == "ENDSEC") {
+                out_.skipped = modelSpace;
+                Emit(0, "ENDSEC");
+                return EndOfSection(g, "BLOCKS");
+            }
+            RawEntity block{std::string(type), g.line, {}};
             Group pending;
             bool ended = false;
-            if (!ReadGroups(e, pending, ended)) return false;
-            if (ended) return Cut("ENTITIES");
-            if (e.type == "VERTEX" || e.type == "SEQEND") {
-                return Fail(Entity(e) + " does not belong to a POLYLINE");
-            }
-            if (e.type == "POLYLINE") {
-                if (!Polyline(e, pending)) return false;
-            } else if (!Single(e)) {
-                return false;
-            }
+            if (!ReadGroups(block, pending, ended)) return false;
+            if (ended) return Cut("BLOCKS");
             g = pending;
+            if (block.type != "BLOCK") continue;
+            Emit(0, "BLOCK");
+            for (const Group& b : block.groups) {
+                if ((b.code == 2 || b.code == 70 || b.code == 10 || b.code == 20 || b.code == 30) &&
+                    !EmitChecked(b, Entity(block))) {
+                    return false;
+                }
+            }
+            bool afterInsert = false;
+            for (;;) {
+                if (g.code != 0) {
+                    return Fail(At(g.line) + ": group " + std::to_string(g.code) +
+                                " where an entity should begin");
+                }
+                const std::string_view inner = Trim(g.value);
+                if (inner == "ENDBLK" || inner == "ENDSEC") break;
+                if (!OneEntity(g, afterInsert, "BLOCKS")) return false;
+            }
+            if (Trim(g.value) == "ENDBLK") {
+                RawEntity end{"ENDBLK", g.line, {}};
+                if (!ReadGroups(end, pending, ended)) return false;
+                if (ended) return Cut("BLOCKS");
+                g = pending;
+            }
+            Emit(0, "ENDBLK");
         }
     }
 
@@ -575,6 +655,89 @@ class Pass {
         return true;
     }
 
+    // A finite number of a group, or a failure naming it.
+    bool Real(const Group& g, const RawEntity& e, double& out) {
+        const std::optional<double> v = ParseReal(g.value);
+        if (!v || !std::isfinite(*v)) {
+            return Fail(At(g.line) + ": group " + std::to_string(g.code) + " of " + Entity(e) +
+                        " is " + Shown(g.value) + ", not a finite number");
+        }
+        out = *v;
+        return true;
+    }
+
+    // A SPLINE given by its fit points only: the interpolating cubic through them, handed to
+    // dxflib as the spline of its control points and knots.
+    bool FitPointSpline(const RawEntity& e) {
+        std::vector<Vector2> fit;
+        std::optional<Vector2> start, end;
+        int fitYs = 0;
+        for (const Group& g : e.groups) {
+            double v = 0.0;
+            switch (g.code) {
+                case 11:
+                    if (!Real(g, e, v)) return false;
+                    fit.emplace_back(v, 0.0);
+                    break;
+                case 21:
+                    if (!Real(g, e, v)) return false;
+                    if (static_cast<int>(fit.size()) <= fitYs) {
+                        return Fail(At(g.line) + ": " + Entity(e) +
+                                    " has a y coordinate before its fit point's x coordinate");
+                    }
+                    fit[static_cast<std::size_t>(fitYs++)].y = v;
+                    break;
+                case 12:
+                case 22:
+                    if (!Real(g, e, v)) return false;
+                    if (!start) start = Vector2();
+                    (g.code == 12 ? start->x : start->y) = v;
+                    break;
+                case 13:
+                case 23:
+                    if (!Real(g, e, v)) return false;
+                    if (!end) end = Vector2();
+                    (g.code == 13 ? end->x : end->y) = v;
+                    break;
+                default:
+                    break;
+            }
+        }
+        const std::optional<FitSpline> cubic = InterpolatingCubic(fit, start, end);
+        if (!cubic) {
+            out_.skipped.Add("spline without control points or two fit points",
+                             "splines without control points or two fit points");
+            return true;
+        }
+        SplineValues values;
+        values.knots = cubic->knots;
+        for (const Vector2& p : cubic->points) values.controls.emplace_back(p.x, p.y, 1.0);
+        return GiveSpline(e, std::move(values), 3);
+    }
+
+    // A spline for dxflib: its style, flags and degree, no counts, knots or points; those
+    // go with the first pass.
+    bool GiveSpline(const RawEntity& e, SplineValues values, std::optional<int> degree) {
+        Emit(0, e.type);
+        Emit(72, "0");
+        Emit(73, "0");
+        Emit(74, "0");
+        const std::string where = Entity(e);
+        for (const Group& g : e.groups) {
+            const bool number = g.code == 40 || g.code == 41 || g.code == 10 || g.code == 20 ||
+                                g.code == 30 || (degree && (g.code == 70 || g.code == 71));
+            if (!number && Forwarded(e.type, g.code) && !EmitChecked(g, where)) return false;
+        }
+        if (degree) {
+            Emit(70, "8");
+            Emit(71, std::to_string(*degree));
+        }
+        out_.splines.push_back(std::move(values));
+        out_.entityLines.push_back(e.line);
+        out_.types.push_back(e.type);
+        return true;
+    }
+
     // dxflib takes the counts as the sizes of what it allocates and fills by position: they
     // must match what follows, and they are given first.
     bool Spline(RawEntity& e) {
@@ -619,10 +782,7 @@ class Pass {
             }
             kept.push_back(g);
         }
-        if (controls == 0) {
-            out_.skipped.Add("spline without control points", "splines without control points");
-            return true;
-        }
+        if (controls == 0) return FitPointSpline(e);
         const auto mismatch = [&](const char* what, long long given, long long announced) {
             return Fail(Entity(e) + ": " + std::to_string(given) + " " + what + " where " +
                         std::to_string(announced) + " are announced");
@@ -634,8 +794,31 @@ class Pass {
         if (ys != controls) return mismatch("y coordinates", ys, controls);
         if (weights != 0 && weights != controls) return mismatch("weights", weights, controls);
         e.groups = std::move(kept);
-        // Fit points are not used; dxflib is told of none.
-        return Give(e, {{72, knots}, {73, controls}, {74, 0}});
+        // The numbers, read once: knots and points in the order they come, the weights
+        // (which files write before or among the points) to the points in their order.
+        SplineValues values;
+        values.knots.reserve(static_cast<std::size_t>(knots));
+        values.controls.reserve(static_cast<std::size_t>(controls));
+        std::vector<double> weightValues;
+        std::size_t y = 0;
+        for (const Group& g : e.groups) {
+            if (g.code != 40 && g.code != 10 && g.code != 20 && g.code != 41) continue;
+            double v = 0.0;
+            if (!Real(g, e, v)) return false;
+            if (g.code == 40) values.knots.push_back(v);
+            if (g.code == 10) values.controls.emplace_back(v, 0.0, 1.0);
+            if (g.code == 20) {
+                if (y >= values.controls.size()) {
+                    return Fail(At(g.line) + ": " + Entity(e) +
+                                " has a y coordinate before its point's x coordinate");
+                }
+                values.controls[y++].y = v;
+            }
+            if (g.code == 41) weightValues.push_back(v);
+        }
+        for (std::size_t i = 0; i < weightValues.size(); ++i)
+            values.controls[i].z = weightValues[i];
+        return GiveSpline(e, std::move(values), std::nullopt);
     }
 
     bool LwPolyline(const RawEntity& e) {
@@ -730,7 +913,7 @@ struct Vertex {
 };
 
 struct Assembled {
-    enum Kind { Line, Arc, Circle, Ellipse, Polyline, Spline } kind = Line;
+    enum Kind { Line, Arc, Circle, Ellipse, Polyline, Spline, Insert } kind = Line;
     DL_Attributes attributes;
     std::array<double, 3> extrusion{0.0, 0.0, 1.0};
     // Line: the end points; Arc, Circle, Ellipse: the centre (and the major axis's end
@@ -744,6 +927,18 @@ struct Assembled {
     int degree = 0;
     std::vector<double> knots;
     std::vector<Vector3> controls;  // (x, y, weight)
+    // Insert: the block's name; points are the insertion point and the x and y scales,
+    // angle1 the rotation in degrees, the array's columns and rows and their spacing.
+    std::string name;
+    int columns = 1, rows = 1;
+    double columnSpacing = 0.0, rowSpacing = 0.0;
+    int block = -1;  // the block definition the entity belongs to, -1 for model space
+};
+
+struct BlockDefinition {
+    std::string name;
+    Vector2 base;
+    std::vector<std::size_t> entities;
 };
 
 class Collector final : public DL_CreationAdapter {
@@ -792,12 +987,28 @@ class Collector final : public DL_CreationAdapter {
         e.degree = static_cast<int>(d.degree);
         e.flags = d.flags;
     }
+    // Knots and control points come from the first pass (SplineValues); dxflib is given none.
     void addControlPoint(const DL_ControlPointData& d) override {
         if (entities.empty() || entities.back().kind != Assembled::Spline) {
             lost = true;
             return;
         }
         entities.back().controls.emplace_back(d.x, d.y, d.w);
+    }
+    void addBlock(const DL_BlockData& d) override {
+        current_ = static_cast<int>(blocks.size());
+        blocks.push_back({d.name, Vector2(d.bpx, d.bpy), {}});
+    }
+    void endBlock() override { current_ = -1; }
+    void addInsert(const DL_InsertData& d) override {
+        Assembled& e = Begin(Assembled::Insert);
+        e.name = d.name;
+        e.points = {d.ipx, d.ipy, d.sx, d.sy};
+        e.angle1 = d.angle;
+        e.columns = d.cols;
+        e.rows = d.rows;
+        e.columnSpacing = d.colSp;
+        e.rowSpacing = d.rowSp;
     }
     void addKnot(const DL_KnotData& d) override {
         if (entities.empty() || entities.back().kind != Assembled::Spline) {
@@ -810,15 +1021,20 @@ class Collector final : public DL_CreationAdapter {
     std::map<std::string, LayerStyle> layers;
     std::optional<int> units;
     std::vector<Assembled> entities;
+    std::vector<BlockDefinition> blocks;
     bool lost = false;  // dxflib handed over something that belongs to no entity
 
   private:
+    int current_ = -1;
     Assembled& Begin(Assembled::Kind kind) {
         Assembled e;
         e.kind = kind;
         e.attributes = getAttributes();
         const double* dir = getExtrusion()->getDirection();
         e.extrusion = {dir[0], dir[1], dir[2]};
+        e.block = current_;
+        if (current_ >= 0)
+            blocks[static_cast<std::size_t>(current_)].entities.push_back(entities.size());
         entities.push_back(std::move(e));
         return entities.back();
     }
@@ -871,6 +1087,22 @@ struct Style {
     double width = CurveSettings{}.lineWidth;
 };
 
+// Where a block reference puts its block's curves: x' = a x + c y + e, y' = b x + d y + f, in
+// world cm.
+struct Placement {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    // This placement after `m` (m applied first).
+    Placement Then(const Placement& m) const {
+        return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
+                b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
+    }
+    bool Identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && e == 0 && f == 0; }
+    Vector3 Map(const Vector3& p) const {
+        return {p.x, a * p.y + c * p.z + e * p.x, b * p.y + d * p.z + f * p.x};
+    }
+};
+
 int SamplesForDegree(int degree) {
     if (degree <= 1) return 2;
     return std::min(401, std::max(101, 32 * degree + 1));
@@ -902,6 +1134,8 @@ class Builder {
                 return Polyline(e);
             case Assembled::Spline:
                 return Spline(e);
+            case Assembled::Insert:
+                return true;  // expanded by the caller
         }
         return true;
     }
@@ -909,12 +1143,16 @@ class Builder {
     std::vector<Curve> curves;
     std::string error;
     SkipCounter* skipped = nullptr;
+    // Set while a block's entities are built for one of its references: where the
+    // reference places them, and its style for what is drawn "by block".
+    Placement place;
+    std::optional<Style> byBlock;
 
-  private:
     bool Fail(const std::string& what) {
         error = where_ + ": " + what;
         return false;
     }
+    void Where(const std::string& where) { where_ = where; }
 
     Style StyleOf(const DL_Attributes& a) const {
         Style s;
@@ -924,8 +1162,10 @@ class Builder {
         int color = a.getColor();
         if (color24 < 0 && color == 256 && l != nullptr) {
             color24 = l->color24;
-            color = std::abs(l->color);  // a layer that is off has a negative colour
+            // A layer that is off has a negative colour (INT_MIN has no magnitude as an int).
+            color = l->color == std::numeric_limits<int>::min() ? -1 : std::abs(l->color);
         }
+        if (color24 < 0 && color == 0 && byBlock) return *byBlock;
         if (color24 >= 0) {
             s.color = dxf::FromTrueColorValue(color24);
         } else if (std::optional<RgbColor> indexed = dxf::IndexedColor(color)) {
@@ -934,9 +1174,11 @@ class Builder {
         int width = a.getWidth();
         if (width == -1 && l != nullptr) width = l->width;
         if (width >= 0) s.width = dxf::LineWeightToCm(width);
+        if (width == -2 && byBlock) s.width = byBlock->width;
         return s;
     }
 
+  private:
     // A file point in world cm, homogeneous with weight 1.
     Vector3 Point(double x, double y) const {
         return {1.0, (mirror_ ? -x : x) * scale_, y * scale_};
@@ -953,6 +1195,12 @@ class Builder {
             return false;
         }
         return true;
+    }
+
+    // Affine maps keep Bezier and B-spline curves, rational ones too, exactly.
+    void Place(std::vector<Vector3>& points) const {
+        if (place.Identity()) return;
+        for (Vector3& p : points) p = place.Map(p);
     }
 
     bool Finite(const std::vector<Vector3>& points) {
@@ -973,6 +1221,7 @@ class Builder {
     bool Bezier(std::vector<Vector3> points, int samples = 0) {
         const int n = static_cast<int>(points.size());
         if (samples == 0) samples = SamplesForDegree(n - 1);
+        Place(points);
         if (!Finite(points) || !Room(static_cast<std::uint64_t>(samples))) return false;
         PointList3 list(n, RgbColor(Black), 0.025);
         list.points = std::move(points);
@@ -980,8 +1229,21 @@ class Builder {
         return true;
     }
 
+    bool Nurbs(std::vector<Vector3> points, std::vector<double> knots, int order, int samples) {
+        const int n = static_cast<int>(points.size());
+        if (!Finite(points) || !Room(static_cast<std::uint64_t>(samples))) return false;
+        PointList3 list(n, RgbColor(Black), 0.025);
+        list.points = std::move(points);
+        DoubleArray u(static_cast<int>(knots.size()));
+        u.data = std::move(knots);
+        curves.emplace_back(list, u,
+                            Settings(CurveKind::Nurbs, samples, order, CurveShape::BeginToEnd));
+        return true;
+    }
+
     bool BSpline(std::vector<Vector3> points, int order, CurveShape shape, int samples) {
         const int n = static_cast<int>(points.size());
+        Place(points);
         if (!Finite(points) || !Room(static_cast<std::uint64_t>(samples))) return false;
         PointList3 list(n, RgbColor(Black), 0.025);
         list.points = std::move(points);
@@ -998,28 +1260,16 @@ class Builder {
         return EllipseArc(c, Vector2(r, 0.0), Vector2(0.0, r), start, sweep, from, to);
     }
 
-    // The same for c + cos(t) a + sin(t) b: the arcs of the unit circle mapped by an affine
-    // map, which keeps them exact with the same weights.
+    // The same for c + cos(t) a + sin(t) b (arcpieces.h).
     bool EllipseArc(Vector2 c, Vector2 a, Vector2 b, double start, double sweep,
                     std::optional<Vector2> from, std::optional<Vector2> to) {
-        const int pieces =
-            std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)));
-        const double step = sweep / pieces;
-        const double w = std::cos(step / 2);
-        const auto at = [&](double t, double f) {
-            return c + Vector2(f * (std::cos(t) * a.x + std::sin(t) * b.x),
-                               f * (std::cos(t) * a.y + std::sin(t) * b.y));
-        };
-        for (int i = 0; i < pieces; ++i) {
-            const double t0 = start + i * step, t1 = start + (i + 1) * step;
-            Vector2 p0 = at(t0, 1.0), p2 = at(t1, 1.0);
-            if (i == 0 && from) p0 = *from;
-            if (i == pieces - 1 && to) p2 = *to;
-            const Vector2 p1 = at((t0 + t1) / 2, 1.0 / w);
-            if (!Bezier({p0.ToHomogeneous(), Vector3(w, w * p1.x, w * p1.y), p2.ToHomogeneous()},
-                        SamplesForDegree(2))) {
-                return false;
-            }
+        return Pieces(
+            EllipseArcPieces(c, a, b, start, sweep, from ? &*from : nullptr, to ? &*to : nullptr));
+    }
+
+    bool Pieces(const std::vector<ArcPiece>& pieces) {
+        for (const ArcPiece& q : pieces) {
+            if (!Bezier({q[0], q[1], q[2]}, kArcPieceSamples)) return false;
         }
         return true;
     }
@@ -1035,9 +1285,17 @@ class Builder {
         if (!std::isfinite(r)) return Fail("its radius is too large for a drawing");
         double start = 0.0, sweep = 2 * kPi;
         if (e.kind == Assembled::Arc) {
+            // Beyond a billion degrees a double no longer places an angle to within a
+            // millionth of a degree: no angle the file can mean.
+            for (const auto& [angle, name] : {std::pair{e.angle1, "start"}, {e.angle2, "end"}}) {
+                if (std::fabs(angle) > 1e9) {
+                    return Fail(std::string("the ") + name + " angle " + RealText(angle) +
+                                " is beyond a billion degrees");
+                }
+            }
             double degrees = std::fmod(e.angle2 - e.angle1, 360.0);
             if (degrees <= 0.0) degrees += 360.0;
-            start = e.angle1 * kPi / 180.0;
+            start = std::fmod(e.angle1, 360.0) * kPi / 180.0;
             sweep = degrees * kPi / 180.0;
         }
         // Mirrored, the arc runs the other way round from the mirrored start.
@@ -1105,7 +1363,7 @@ class Builder {
         const bool straight =
             std::all_of(bulges.begin(),
                         bulges.begin() + static_cast<std::ptrdiff_t>(closed ? count : count - 1),
-                        [](double b) { return b == 0.0; });
+                        [](double b) { return std::fabs(b) < kStraightBulge; });
         // Closed and straight: one closed curve.
         if (closed && straight && count + 1 <= static_cast<std::size_t>(kMaxSampleCount)) {
             std::vector<Vector3> h;
@@ -1117,23 +1375,17 @@ class Builder {
         for (std::size_t i = 0; i < segments; ++i) {
             const Vector2 a = points[i], b = points[(i + 1) % count];
             const double bulge = bulges[i];
-            if (bulge == 0.0) {
+            if (std::fabs(bulge) < kStraightBulge) {
                 if (run.empty()) run.push_back(a);
                 run.push_back(b);
                 continue;
             }
             if (!run.empty() && !Straight(run)) return false;
             run.clear();
-            const double theta = 4.0 * std::atan(bulge);
-            const Vector2 chord = b - a;
-            const double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
-            const Vector2 c = 0.5 * (a + b) + offset * Vector2(-chord.y, chord.x);
-            const Vector2 ra = a - c;
-            const double r = ra.Length();
-            if (!std::isfinite(r) || !(r > 0.0) || !std::isfinite(c.x) || !std::isfinite(c.y)) {
+            if (!std::isfinite(bulge)) {
                 return Fail("the bulge " + RealText(bulge) + " makes no arc a drawing can hold");
             }
-            if (!CircleArc(c, r, std::atan2(ra.y, ra.x), theta, a, b)) return false;
+            if (!Pieces(BulgeArcPieces(a, b, bulge))) return false;
         }
         return run.empty() || Straight(run);
     }
@@ -1185,6 +1437,15 @@ class Builder {
             points.emplace_back(c.z, c.z * q.y, c.z * q.z);
         }
         if (!Finite(points)) return false;
+        const int spans = static_cast<int>(m - static_cast<std::size_t>(p));
+        const int samples = static_cast<int>(
+            std::min<long long>(kMaxSampleCount, std::max<long long>(401, 16LL * spans + 1)));
+        // Every spline as one NURBS curve with its own knots and weights, when its order and
+        // knots make one; a higher degree or a knot repeated beyond the order as Bezier
+        // pieces.
+        if (p + 1 <= kMaxNurbsOrder && NurbsKnotError(u, p + 1, static_cast<int>(m) - 1).empty()) {
+            return Nurbs(std::move(points), u, p + 1, samples);
+        }
 
         const double first = u.front(), last = u.back();
         const double tolerance = kUniformTolerance * (last - first) / static_cast<double>(u.size());
@@ -1198,13 +1459,10 @@ class Builder {
             clamped = near(u[i], expected);
         }
         if (clamped && m == pp + 1) return Bezier(std::move(points));
-        const int spans = static_cast<int>(m - pp);
         if (p > kMaxSplineDegree) {
             return Fail("degree " + std::to_string(p) + " is beyond " +
                         std::to_string(kMaxSplineDegree) + " for a spline of several spans");
         }
-        const int samples = static_cast<int>(
-            std::min<long long>(kMaxSampleCount, std::max<long long>(401, 16LL * spans + 1)));
         if (clamped) return BSpline(std::move(points), p + 1, CurveShape::BeginToEnd, samples);
         bool uniform = true;
         const double step = (last - first) / static_cast<double>(u.size() - 1);
@@ -1265,6 +1523,87 @@ class Builder {
     std::uint64_t total_ = 0;
 };
 
+// Model space's entities, and through each INSERT its block's entities placed (scaled,
+// rotated, mirrored, in column and row arrays, nested), each time anew: a block's curves take
+// the reference's colour and width where they are drawn "by block".
+class Expander {
+  public:
+    Expander(const Collector& collector, FirstPass& pass, Builder& builder, double scale)
+        : collector_(collector), pass_(pass), builder_(builder), scale_(scale) {
+        for (std::size_t i = 0; i < collector.blocks.size(); ++i) {
+            byName_.emplace(collector.blocks[i].name, i);
+        }
+    }
+
+    bool Place(std::size_t i, const Placement& at, const std::optional<Style>& byBlock, int depth) {
+        const Assembled& e = collector_.entities[i];
+        const std::string where =
+            pass_.types[i] + " at line " + std::to_string(pass_.entityLines[i]);
+        builder_.place = at;
+        builder_.byBlock = byBlock;
+        if (e.kind != Assembled::Insert) return builder_.Add(e, where);
+        builder_.Where(where);
+        const auto found = byName_.find(e.name);
+        if (found == byName_.end()) {
+            pass_.skipped.Add("block reference without its block",
+                              "block references without their blocks");
+            return true;
+        }
+        const BlockDefinition& block = collector_.blocks[found->second];
+        if (std::find(stack_.begin(), stack_.end(), found->second) != stack_.end()) {
+            return builder_.Fail("the block \"" + e.name + "\" refers to itself");
+        }
+        if (depth >= kMaxBlockDepth) {
+            return builder_.Fail("block references nest deeper than " +
+                                 std::to_string(kMaxBlockDepth));
+        }
+        const Style style = builder_.StyleOf(e.attributes);
+        const double angle = e.angle1 * kPi / 180.0;
+        const double cs = std::cos(angle), sn = std::sin(angle);
+        const double sx = e.points[2], sy = e.points[3];
+        const Placement turn{cs * sx, sn * sx, -sn * sy, cs * sy, 0, 0};
+        const Placement fromBase{1, 0, 0, 1, -block.base.x * scale_, -block.base.y * scale_};
+        // Seen from below, the reference's own plane is the drawing's mirrored in x.
+        const Placement mirror{e.extrusion[2] < 0.0 ? -1.0 : 1.0, 0, 0, 1, 0, 0};
+        stack_.push_back(found->second);
+        for (int row = 0; row < std::max(1, e.rows); ++row) {
+            for (int column = 0; column < std::max(1, e.columns); ++column) {
+                const double ox = column * e.columnSpacing * scale_;
+                const double oy = row * e.rowSpacing * scale_;
+                const Placement to{1,
+                                   0,
+                                   0,
+                                   1,
+                                   e.points[0] * scale_ + cs * ox - sn * oy,
+                                   e.points[1] * scale_ + sn * ox + cs * oy};
+                const Placement m = at.Then(mirror.Then(to.Then(turn.Then(fromBase))));
+                for (const std::size_t j : block.entities) {
+                    if (++expanded_ > kMaxExpandedEntities) {
+                        builder_.Where(where);
+                        return builder_.Fail("its block references expand to more than " +
+                                             std::to_string(kMaxExpandedEntities) + " entities");
+                    }
+                    if (!Place(j, m, style, depth + 1)) return false;
+                }
+            }
+        }
+        stack_.pop_back();
+        return true;
+    }
+
+  private:
+    static constexpr int kMaxBlockDepth = 16;
+    static constexpr std::size_t kMaxExpandedEntities = 1000000;
+
+    const Collector& collector_;
+    FirstPass& pass_;
+    Builder& builder_;
+    double scale_;
+    std::map<std::string, std::size_t> byName_;
+    std::vector<std::size_t> stack_;  // the blocks being placed
+    std::size_t expanded_ = 0;
+};
+
 ImportResult Read(std::span<const std::uint8_t> bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.substr(0, 32).find("Binary DXF") != std::string_view::npos) {
@@ -1288,11 +1627,29 @@ ImportResult Read(std::span<const std::uint8_t> bytes) {
     if (collector.lost || collector.entities.size() != pass.entityLines.size()) {
         return ImportResult::Refused("the DXF reader lost track of the entities");
     }
-    Builder builder(UnitScale(collector.units), collector.layers);
+    // The splines' numbers, in the order of the splines.
+    std::size_t spline = 0;
+    for (Assembled& e : collector.entities) {
+        if (e.kind != Assembled::Spline) continue;
+        if (spline >= pass.splines.size() || !e.knots.empty() || !e.controls.empty()) {
+            return ImportResult::Refused("the DXF reader lost track of the entities");
+        }
+        e.knots = std::move(pass.splines[spline].knots);
+        e.controls = std::move(pass.splines[spline].controls);
+        ++spline;
+    }
+    if (spline != pass.splines.size()) {
+        return ImportResult::Refused("the DXF reader lost track of the entities");
+    }
+    const double scale = UnitScale(collector.units);
+    Builder builder(scale, collector.layers);
     builder.skipped = &pass.skipped;
+    Expander expander(collector, pass, builder, scale);
     for (std::size_t i = 0; i < collector.entities.size(); ++i) {
-        const std::string where = pass.types[i] + " at line " + std::to_string(pass.entityLines[i]);
-        if (!builder.Add(collector.entities[i], where)) return ImportResult::Refused(builder.error);
+        if (collector.entities[i].block >= 0) continue;
+        if (!expander.Place(i, Placement{}, std::nullopt, 0)) {
+            return ImportResult::Refused(builder.error);
+        }
     }
     ImportResult result;
     result.ok = true;

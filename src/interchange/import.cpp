@@ -23,13 +23,15 @@ std::string LowerExtension(const std::string& path) {
 
 ImportResult ImportFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
-    if (ext != ".svg" && ext != ".dxf") {
-        return ImportResult::Refused("cannot import " + QuotedPath(path) +
-                                     ": only SVG (.svg) and DXF (.dxf) files can be imported");
+    const bool svg = ext == ".svg" || ext == ".svgz";
+    if (!svg && ext != ".dxf") {
+        return ImportResult::Refused(
+            "cannot import " + QuotedPath(path) +
+            ": only SVG (.svg, .svgz) and DXF (.dxf) files can be imported");
     }
-    FileBytesResult read = ReadBoundedFile(path);
+    Result<std::vector<std::uint8_t>> read = ReadBoundedFile(path, kDrawingFileLimit);
     if (!read.ok) return ImportResult::Refused(std::move(read.error));
-    ImportResult result = ext == ".svg" ? ImportSvg(read.bytes) : ImportDxf(read.bytes);
+    ImportResult result = svg ? ImportSvg(read.value) : ImportDxf(read.value);
     if (!result.ok)
         return ImportResult::Refused("cannot import " + QuotedPath(path) + ": " + result.error);
     if (result.curves.empty()) {

@@ -29,7 +29,8 @@ struct ImportResult {
     }
 };
 
-// An SVG document (svgimport.cpp, which lists what comes in). One curve per segment, exact
+// An SVG document, plain or gzip-packed (svgimport.cpp; docs/interchange.md lists what comes
+// in). One curve per segment, exact
 // Bezier curves (arcs as rational quadratic pieces). World = cm with y up: SVG user units are
 // scaled by the root's viewBox and size (96 px per inch), the user space's origin lands on
 // the sheet's origin, and y_world = -y_svg keeps the picture upright.
@@ -37,9 +38,9 @@ ImportResult ImportSvg(std::span<const std::uint8_t> bytes);
 // A DXF drawing, ASCII (dxfimport.cpp).
 ImportResult ImportDxf(std::span<const std::uint8_t> bytes);
 
-// A file by its extension (.svg or .dxf, any case). Files beyond the size of a drawing file
-// and imports beyond the limits of one drawing (io/drawinglimits.h) are refused; messages
-// name the file with QuotedPath.
+// A file by its extension (.svg, .svgz or .dxf, any case; .svgz is gzip-packed SVG). Files beyond
+// the size of a drawing file and imports beyond the limits of one drawing (io/drawinglimits.h) are
+// refused; messages name the file with QuotedPath.
 ImportResult ImportFile(const std::string& path);
 
 }  // namespace lom

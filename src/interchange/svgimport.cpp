@@ -1,677 +1,751 @@
-// SVG documents as curves. SVG++ walks the document that libxml2 parsed and hands over path
-// commands in absolute user coordinates (shorthands, relative commands and the basic shapes
-// already resolved), transforms as matrices, lengths in user units and colours as RGB.
+// SVG documents as curves: the walk over the tree libxml2 parsed. The value grammars are in
+// svgvalues.cpp, style sheets in svgcss.cpp, the geometry in svggeometry.cpp (shared arcs in
+// arcpieces.cpp); docs/interchange.md says what comes in.
 //
-// What comes in:
-// - path (every command), line, polyline, polygon, rect (with rounded corners), circle and
-//   ellipse, inside svg, g, a and switch elements at any depth (every child of a switch comes
-//   in; nothing inside defs or an element with display:none does).
-// - One curve per segment, exact: lines are Bezier curves of degree 1, quadratic and cubic
-//   segments Bezier curves of their degree, elliptical arcs (and so circles, ellipses and the
-//   corners of rounded rects) rational quadratic Bezier pieces of at most 90 degrees each,
-//   end weights 1 and middle weight cos(half the piece's angle). Segments whose points all
-//   coincide are left out. A closing segment is a line back to the subpath's start.
-// - Coordinates: user units through every transform and nested viewport, scaled by the root's
-//   viewBox against its width and height (px at 96 per inch, mm, cm, in, pt, pc; without
-//   width and height the viewBox units are px, with one of them the viewBox keeps its aspect),
-//   become world cm. The root's user-space origin lands on the sheet's origin (the root
-//   viewBox's offset and its alignment move the viewport, not the drawing) and y is flipped
-//   (y_world = -y_svg), so that the picture stays upright and the editor's own SVG export
-//   comes back where it was.
-// - Colour: the stroke colour (inherited, from attributes or style, currentColor through the
-//   color property); an unstroked shape takes its fill colour, a shape with neither black. A
-//   gradient or pattern stroke gives its fallback colour, else black. Line width: stroke-width
-//   scaled by the transform (by the square root of its determinant's magnitude), in cm.
-// - Imported curves hide their control polygons; the polygon pen takes the curve's colour.
-//
-// What does not come in is counted in ImportResult::skipped: texts, images, use elements,
-// foreign objects, style sheets (their rules are not applied), the fills of shapes (their
-// outlines come in) and gradient or pattern strokes. Clipping, masks, markers, filters,
-// opacity and dashes are ignored without a count.
-//
-// Refused: input that is not well-formed XML (libxml2 reads it without network access, without
-// loading DTDs or external entities, and refuses entity expansions that blow up), a root that
-// is not svg in the SVG namespace, an attribute SVG++ cannot parse, negative sizes, numbers or
-// transforms that are not finite, more than kMaxElements elements or kMaxCurves curves.
-// Messages name the element and its line.
+// Each element's properties (stroke, fill, stroke-width, color, display) cascade as CSS
+// says: presentation attributes, then style sheet rules by specificity and order, then the
+// style attribute, then the !important declarations of the sheets and of the style
+// attribute. A value that does not parse is dropped and counted; the one below it applies.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
 #include <memory>
 #include <new>
-#include <numbers>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
-// SVG++ passes its policies as named template arguments, more than Boost.Parameter takes by
-// default.
-#define BOOST_PARAMETER_MAX_ARITY 12
-#include <svgpp/policy/xml/libxml2.hpp>
-#include <svgpp/svgpp.hpp>
-
 #include "interchange/import.h"
+#include "interchange/svgcss.h"
+#include "interchange/svggeometry.h"
+#include "interchange/svgvalues.h"
 #include "io/drawinglimits.h"
+#include "text/shortened.h"
 
 namespace lom {
 
 namespace {
 
-constexpr double kCmPerPx = 2.54 / 96.0;
-// Bounds of one import: the curves a drawing can still draw and edit at ease, and the
-// elements walked to find them.
+using namespace svg;
+
+// Bounds of one import: the curves a drawing can still draw and edit at ease, the elements
+// walked to find them (each element a <use> instantiates counts again), how deep elements
+// and uses nest, the attributes of one element (libxml2 compares each new attribute with
+// every earlier one), and the text entity references add to attribute values.
 constexpr std::size_t kMaxCurves = 100000;
 constexpr std::size_t kMaxElements = 500000;
-// Samples per curve by degree: a line needs its two ends; the pieces of quadratics and arcs
-// turn by at most 90 degrees, cubics may turn twice.
-constexpr int kLineSamples = 2;
-constexpr int kQuadraticSamples = 65;
-constexpr int kCubicSamples = 101;
-constexpr double kControlPolygonWidth = 0.025;
+constexpr int kMaxDepth = 1000;
+constexpr int kMaxUseDepth = 32;
+constexpr std::size_t kMaxAttributes = 256;
+constexpr std::size_t kMaxEntityText = 4u << 20;
 // The size a root without width, height and viewBox gives to percentages.
 constexpr double kDefaultViewportWidth = 300.0;
 constexpr double kDefaultViewportHeight = 150.0;
+// The line width of a shape that is filled but not stroked: the thinnest line.
+constexpr double kThinnestWidth = 0.0;
+constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
+constexpr const char* kXlinkNamespace = "http://www.w3.org/1999/xlink";
 
-// x' = a x + c y + e, y' = b x + d y + f, as SVG writes matrix(a b c d e f).
-struct Affine {
-    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
-
-    // This transform after `m` (m applied first).
-    Affine Then(const Affine& m) const {
-        return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
-                b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
-    }
-    bool Finite() const {
-        return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
-               std::isfinite(e) && std::isfinite(f);
-    }
-    // A homogeneous point (w, w x, w y) mapped with its weight kept.
-    Vector3 Map(const Vector3& p) const {
-        return {p.x, a * p.y + c * p.z + e * p.x, b * p.y + d * p.z + f * p.x};
-    }
-};
-
-struct Paint {
-    enum Kind { None, Color, CurrentColor, Server };
-    Kind kind = None;
-    RgbColor color{};
-    // A gradient or pattern: what it falls back to (None when nothing was given).
-    Kind fallback = None;
-};
-
-RgbColor FromPacked(int rgb) {
-    return RgbColor(static_cast<std::uint8_t>((rgb >> 16) & 0xff),
-                    static_cast<std::uint8_t>((rgb >> 8) & 0xff),
-                    static_cast<std::uint8_t>(rgb & 0xff));
-}
-
-// One segment in user coordinates: 2 to 4 homogeneous points.
-struct Piece {
-    int count = 0;
-    std::array<Vector3, 4> points{};
-};
-
-// What the elements SVG++ walks play in the import: containers, shapes with a fill and lines.
-enum class Role { Group, Shape, Line };
-
-template <class ElementTag>
-constexpr Role RoleOf() {
-    namespace e = svgpp::tag::element;
-    if constexpr (std::is_same_v<ElementTag, e::line>) return Role::Line;
-    if constexpr (std::is_same_v<ElementTag, e::path> || std::is_same_v<ElementTag, e::rect> ||
-                  std::is_same_v<ElementTag, e::circle> || std::is_same_v<ElementTag, e::ellipse> ||
-                  std::is_same_v<ElementTag, e::polyline> || std::is_same_v<ElementTag, e::polygon>)
-        return Role::Shape;
-    return Role::Group;
-}
-
-bool InSvgNamespace(const xmlNode* node) {
-    return node->ns != nullptr && node->ns->href != nullptr &&
-           std::string_view(reinterpret_cast<const char*>(node->ns->href)) ==
-               "http://www.w3.org/2000/svg";
-}
-
-bool IsSvgElement(const xmlNode* node, std::string_view name) {
-    return node->type == XML_ELEMENT_NODE && InSvgNamespace(node) &&
-           std::string_view(reinterpret_cast<const char*>(node->name)) == name;
+std::string_view Text(const xmlChar* s) {
+    return s == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(s));
 }
 
 // A value as a message shows it: printable, on one line, at most about 40 bytes (never cut
 // inside a UTF-8 sequence).
-std::string Shown(std::string text) {
-    constexpr std::size_t kMax = 40;
-    bool cut = false;
-    if (text.size() > kMax) {
-        std::size_t end = kMax;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
-        text.resize(end);
-        cut = true;
-    }
-    for (char& ch : text) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u == 0x7f) ch = ' ';
-    }
-    return cut ? text + "..." : text;
+std::string Shown(std::string_view text) {
+    return ShortenedText(text);
 }
 
-struct Counts {
-    std::size_t texts = 0, images = 0, uses = 0, foreignObjects = 0, styleSheets = 0;
-    std::size_t fills = 0, serverStrokes = 0;
+// What an element inherits, and the viewport its percentages refer to.
+struct Inherited {
+    Affine ctm;  // user units to the root's px
+    Paint stroke;
+    Paint fill{Paint::Color};
+    double strokeWidth = 1.0;
+    RgbColor color{};
+    // What context-stroke and context-fill stand for: the paints of the <use> the content
+    // was instantiated by, none outside one.
+    Paint contextStroke, contextFill;
+    double viewportWidth = kDefaultViewportWidth;
+    double viewportHeight = kDefaultViewportHeight;
+    int useDepth = 0;
 };
 
-std::string Counted(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string SkippedLine(const Counts& c) {
-    std::vector<std::string> parts;
-    if (c.texts) parts.push_back(Counted(c.texts, "text", "texts"));
-    if (c.images) parts.push_back(Counted(c.images, "image", "images"));
-    if (c.uses) parts.push_back(Counted(c.uses, "use element", "use elements"));
-    if (c.foreignObjects) {
-        parts.push_back(Counted(c.foreignObjects, "foreign object", "foreign objects"));
-    }
-    if (c.styleSheets) parts.push_back(Counted(c.styleSheets, "style sheet", "style sheets"));
-    if (c.fills) parts.push_back("the fill of " + Counted(c.fills, "shape", "shapes"));
-    if (c.serverStrokes) {
-        parts.push_back(
-            Counted(c.serverStrokes, "gradient or pattern stroke", "gradient or pattern strokes"));
-    }
-    if (parts.empty()) return {};
-    std::string line = "not imported: ";
-    for (std::size_t i = 0; i < parts.size(); ++i) line += (i ? ", " : "") + parts[i];
-    return line;
-}
-
-// What the whole walk shares: the curves made so far, the counts, the first error.
-struct Shared {
-    std::vector<Curve> curves;
-    Counts counts;
-    std::size_t elements = 0;
-    std::string error;
-    // The root's viewBox as read before the walk, for a root without width or height.
-    std::optional<std::array<double, 4>> rootViewBox;
-    bool rootHasWidth = false;
-    bool rootHasHeight = false;
-};
-
-using LengthFactory = svgpp::factory::length::unitless<>;
-
-// The context of one element: what it inherits, its transform, its outline in user units.
-class Node {
+// The attributes of one element that SVG defines (no namespace, or SVG's), and xlink:href.
+class Attributes {
   public:
-    // The root svg element.
-    Node(Shared& shared, xmlNode* element) : shared_(&shared), element_(element), root_(true) {
-        lengths_.set_absolute_units_coefficient(96.0, svgpp::tag::length_units::in());
-        if (shared.rootViewBox) {
-            lengths_.set_viewport_size((*shared.rootViewBox)[2], (*shared.rootViewBox)[3]);
-        } else {
-            lengths_.set_viewport_size(kDefaultViewportWidth, kDefaultViewportHeight);
+    std::optional<std::string_view> Get(std::string_view name) const {
+        for (const auto& [n, v] : values_) {
+            if (n == name) return std::string_view(v);
         }
-        Count();
+        return std::nullopt;
     }
-    // A child: everything inherited is copied from the parent.
-    Node(const Node& parent, xmlNode* element, Role role)
-        : shared_(parent.shared_),
-          element_(element),
-          role_(role),
-          rendered_(parent.rendered_),
-          ctm_(parent.ctm_),
-          stroke_(parent.stroke_),
-          fill_(parent.fill_),
-          strokeWidth_(parent.strokeWidth_),
-          color_(parent.color_),
-          lengths_(parent.lengths_) {
-        Count();
+    void Add(std::string_view name, std::string value) {
+        values_.emplace_back(name, std::move(value));
     }
-
-    bool Failed() const { return !shared_->error.empty(); }
-    bool Descends() const { return !Failed() && !hidden_ && rendered_ && role_ == Role::Group; }
-
-    // Records the first error, naming this element and its line.
-    void Fail(const std::string& what) const {
-        if (Failed()) return;
-        std::string where = "<" + Shown(reinterpret_cast<const char*>(element_->name)) + ">";
-        const long line = xmlGetLineNo(element_);
-        if (line > 0) where += " on line " + std::to_string(line);
-        shared_->error = where + ": " + what;
-    }
-
-    // ---- Lengths (SVG++'s length policy) -------------------------------------------
-    using length_factory_type = const LengthFactory;
-    const LengthFactory& length_factory() const { return lengths_; }
-
-    // ---- Viewports ------------------------------------------------------------------
-    void set_viewport(double x, double y, double width, double height) {
-        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) ||
-            !std::isfinite(height)) {
-            Fail("the viewport is not finite");
-            return;
-        }
-        viewportWidth_ = width;
-        viewportHeight_ = height;
-        lengths_.set_viewport_size(width, height);
-        // The root's x and y place nothing.
-        if (!root_) Apply(Affine{1, 0, 0, 1, x, y});
-    }
-    void set_viewbox_transform(double tx, double ty, double sx, double sy, bool) {
-        Affine m{sx, 0, 0, sy, tx, ty};
-        if (root_) {
-            // The root's user space keeps its origin on the sheet's: its viewBox gives the
-            // scale only. A missing size follows the viewBox: both missing keep its units as
-            // px, one given scales it uniformly to that size.
-            if (shared_->rootViewBox && !(shared_->rootHasWidth && shared_->rootHasHeight)) {
-                const auto& vb = *shared_->rootViewBox;
-                sx = 1.0;
-                if (shared_->rootHasWidth) sx = viewportWidth_ / vb[2];
-                if (shared_->rootHasHeight) sx = viewportHeight_ / vb[3];
-                sy = sx;
-            }
-            m = Affine{sx, 0, 0, sy, 0, 0};
-        }
-        if (!m.Finite()) {
-            Fail("the viewBox is not finite");
-            return;
-        }
-        Apply(m);
-    }
-    void set_viewbox_size(double width, double height) {
-        lengths_.set_viewport_size(width, height);
-    }
-    void get_reference_viewport_size(double&, double&) {}
-    void disable_rendering() { rendered_ = false; }
-
-    // ---- Transforms -----------------------------------------------------------------
-    void transform_matrix(const boost::array<double, 6>& m) {
-        const Affine t{m[0], m[1], m[2], m[3], m[4], m[5]};
-        if (!t.Finite()) {
-            Fail("the transform is not finite");
-            return;
-        }
-        Apply(t);
-    }
-
-    // ---- Presentation attributes and properties -------------------------------------
-    void set(svgpp::tag::attribute::stroke, svgpp::tag::value::none) { stroke_ = {}; }
-    void set(svgpp::tag::attribute::stroke, svgpp::tag::value::currentColor) {
-        stroke_ = {Paint::CurrentColor};
-    }
-    void set(svgpp::tag::attribute::stroke, int rgb) { stroke_ = {Paint::Color, FromPacked(rgb)}; }
-    template <class Iri>
-    void set(svgpp::tag::attribute::stroke, svgpp::tag::iri_fragment, const Iri&) {
-        stroke_ = {Paint::Server};
-    }
-    template <class Iri, class Fallback>
-    void set(svgpp::tag::attribute::stroke, svgpp::tag::iri_fragment, const Iri&,
-             const Fallback& fallback) {
-        stroke_ = ServerWithFallback(fallback);
-    }
-    void set(svgpp::tag::attribute::fill, svgpp::tag::value::none) { fill_ = {}; }
-    void set(svgpp::tag::attribute::fill, svgpp::tag::value::currentColor) {
-        fill_ = {Paint::CurrentColor};
-    }
-    void set(svgpp::tag::attribute::fill, int rgb) { fill_ = {Paint::Color, FromPacked(rgb)}; }
-    template <class Iri>
-    void set(svgpp::tag::attribute::fill, svgpp::tag::iri_fragment, const Iri&) {
-        fill_ = {Paint::Server};
-    }
-    template <class Iri, class Fallback>
-    void set(svgpp::tag::attribute::fill, svgpp::tag::iri_fragment, const Iri&,
-             const Fallback& fallback) {
-        fill_ = ServerWithFallback(fallback);
-    }
-    void set(svgpp::tag::attribute::color, int rgb) { color_ = FromPacked(rgb); }
-    void set(svgpp::tag::attribute::stroke_width, double width) {
-        if (!std::isfinite(width)) {
-            Fail("stroke-width is not a finite number");
-        } else if (width < 0.0) {
-            Fail("stroke-width is negative");
-        } else {
-            strokeWidth_ = width;
-        }
-    }
-    void set(svgpp::tag::attribute::display, svgpp::tag::value::none) { hidden_ = true; }
-    // Everything else: inherit (the parent's value is already here), the other display
-    // values, references outside the document, values with ICC colours.
-    template <class Tag, class... Values>
-    void set(Tag, const Values&...) {}
-
-    template <class Text>
-    void set_text(const Text&) {}
-
-    // ---- Path events (absolute coordinates only, no shorthands) ---------------------
-    void path_move_to(double x, double y, svgpp::tag::coordinate::absolute) {
-        if (!Finite({x, y})) return;
-        current_ = start_ = {x, y};
-    }
-    void path_line_to(double x, double y, svgpp::tag::coordinate::absolute) {
-        if (!Finite({x, y})) return;
-        AddLine({x, y});
-    }
-    void path_quadratic_bezier_to(double x1, double y1, double x, double y,
-                                  svgpp::tag::coordinate::absolute) {
-        if (!Finite({x1, y1, x, y})) return;
-        Add({3, {Point(current_), Point({x1, y1}), Point({x, y})}});
-        current_ = {x, y};
-    }
-    void path_cubic_bezier_to(double x1, double y1, double x2, double y2, double x, double y,
-                              svgpp::tag::coordinate::absolute) {
-        if (!Finite({x1, y1, x2, y2, x, y})) return;
-        Add({4, {Point(current_), Point({x1, y1}), Point({x2, y2}), Point({x, y})}});
-        current_ = {x, y};
-    }
-    void path_elliptical_arc_to(double rx, double ry, double rotation, bool largeArc, bool sweep,
-                                double x, double y, svgpp::tag::coordinate::absolute) {
-        if (!Finite({rx, ry, rotation, x, y})) return;
-        AddArc(std::fabs(rx), std::fabs(ry), rotation, largeArc, sweep, {x, y});
-    }
-    void path_close_subpath() {
-        if (Failed()) return;
-        AddLine(start_);
-    }
-    void path_exit() {}
-
-    void on_exit_element();
 
   private:
-    Shared* shared_;
-    xmlNode* element_;
-    Role role_ = Role::Group;
-    bool root_ = false;
-    bool rendered_ = true;  // false inside zero-sized viewports
-    bool hidden_ = false;   // display:none on this element
-    Affine ctm_;            // user units to the root's px
-    Paint stroke_;
-    Paint fill_{Paint::Color};
-    double strokeWidth_ = 1.0;
-    RgbColor color_{};
-    LengthFactory lengths_;
-    double viewportWidth_ = 0.0;
-    double viewportHeight_ = 0.0;
-    Vector2 current_;
-    Vector2 start_;
-    std::vector<Piece> pieces_;
+    std::vector<std::pair<std::string_view, std::string>> values_;
+};
 
-    void Count() {
-        if (++shared_->elements > kMaxElements) {
-            Fail("the document has more than " + std::to_string(kMaxElements) + " elements");
-        }
+class Walk {
+  public:
+    Walk(xmlDoc* doc, bool noNamespace) : doc_(doc), noNamespace_(noNamespace) {}
+
+    bool Run(xmlNode* root);
+    std::string error;
+    Counts counts;
+    std::vector<Curve> curves;
+
+  private:
+    xmlDoc* doc_;
+    bool noNamespace_;  // the root has no namespace: its elements have none either
+    StyleSheet sheet_;
+    std::unordered_map<std::string, xmlNode*> ids_;
+    std::size_t elements_ = 0;
+    std::size_t entityText_ = 0;
+    std::vector<const xmlNode*> instancing_;  // the elements <use> elements are expanding
+
+    bool Failed() const { return !error.empty(); }
+    void Fail(const xmlNode* at, const std::string& what) {
+        if (Failed()) return;
+        std::string where = "<" + Shown(std::string(Text(at->name))) + ">";
+        const long line = xmlGetLineNo(at);
+        if (line > 0) where += " on line " + std::to_string(line);
+        error = where + ": " + what;
     }
-    void Apply(const Affine& m) {
-        ctm_ = ctm_.Then(m);
-        if (!ctm_.Finite()) Fail("the transform is not finite");
+
+    bool IsSvg(const xmlNode* n) const {
+        if (n->type != XML_ELEMENT_NODE) return false;
+        if (n->ns == nullptr) return noNamespace_;
+        return Text(n->ns->href) == kSvgNamespace;
     }
-    template <class Fallback>
-    Paint ServerWithFallback(const Fallback& fallback) const {
-        Paint p{Paint::Server};
-        if constexpr (std::is_same_v<Fallback, int>) {
-            p.fallback = Paint::Color;
-            p.color = FromPacked(fallback);
-        } else if constexpr (std::is_same_v<Fallback, svgpp::tag::value::currentColor>) {
-            p.fallback = Paint::CurrentColor;
-        }
-        return p;
+    void Collect(xmlNode* root);
+    bool AppendText(const xmlNode* list, std::string& out, int depth, const xmlNode* owner);
+    Attributes Read(xmlNode* e);
+    StyledElement Styled(const xmlNode* e, const Attributes& a, const StyledElement* parent) const;
+    void Cascade(const Attributes& a, const StyledElement& styled, Inherited& s, bool& hidden);
+    double Resolve(const Length& l, const Inherited& s, char axis) const;
+    std::optional<double> LengthOf(const Attributes& a, std::string_view name, const Inherited& s,
+                                   char axis, bool nonNegative);
+    void Element(xmlNode* e, const Inherited& parent, const StyledElement* cssParent);
+    void Children(xmlNode* e, const Inherited& s, const StyledElement* css);
+    void Shape(xmlNode* e, std::string_view name, const Attributes& a, const Inherited& s);
+    void Use(xmlNode* e, const Attributes& a, Inherited s);
+    void Viewport(xmlNode* e, const Attributes& a, Inherited& s, std::optional<Length> width,
+                  std::optional<Length> height, bool& rendered);
+    RgbColor Color(const Paint& p, const Inherited& s) const {
+        const Paint::Kind kind = p.kind == Paint::Server ? p.fallback : p.kind;
+        if (kind == Paint::Color) return p.color;
+        if (kind == Paint::CurrentColor) return s.color;
+        return RgbColor{};
     }
-    bool Finite(std::initializer_list<double> values) const {
-        if (Failed()) return false;
-        for (double v : values) {
-            if (!std::isfinite(v)) {
-                Fail("a coordinate is not a finite number");
+    int depth_ = 0;
+};
+
+// Text of an attribute's nodes, entity references expanded once each where they stand (not
+// by repeated concatenation), their total bounded.
+bool Walk::AppendText(const xmlNode* list, std::string& out, int depth, const xmlNode* owner) {
+    for (const xmlNode* n = list; n != nullptr; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            const std::string_view t = Text(n->content);
+            if (depth > 0) entityText_ += t.size();
+            out.append(t);
+        } else if (n->type == XML_ENTITY_REF_NODE) {
+            const xmlEntity* entity = xmlGetDocEntity(doc_, n->name);
+            if (entity == nullptr || depth > 40) continue;
+            if (entity->etype == XML_INTERNAL_PREDEFINED_ENTITY || entity->children == nullptr) {
+                const std::string_view t = Text(entity->content);
+                entityText_ += t.size();
+                out.append(t);
+            } else if (!AppendText(entity->children, out, depth + 1, owner)) {
                 return false;
             }
         }
-        return true;
-    }
-    static Vector3 Point(Vector2 p) { return {1.0, p.x, p.y}; }
-
-    void Add(const Piece& p) {
-        if (Failed()) return;
-        if (shared_->curves.size() + pieces_.size() >= kMaxCurves) {
-            Fail("the document makes more than " + std::to_string(kMaxCurves) + " curves");
-            return;
+        if (entityText_ > kMaxEntityText) {
+            Fail(owner, "its entity references expand to more than " +
+                            std::to_string(kMaxEntityText >> 20) + " MiB of attribute text");
+            return false;
         }
-        pieces_.push_back(p);
     }
-    void AddLine(Vector2 to) {
-        Add({2, {Point(current_), Point(to)}});
-        current_ = to;
+    return true;
+}
+
+Attributes Walk::Read(xmlNode* e) {
+    Attributes a;
+    for (xmlAttr* attr = e->properties; attr != nullptr; attr = attr->next) {
+        std::string_view name = Text(attr->name);
+        if (attr->ns != nullptr) {
+            const std::string_view ns = Text(attr->ns->href);
+            if (ns == kXlinkNamespace && name == "href") {
+                name = "xlink:href";
+            } else if (ns != kSvgNamespace) {
+                continue;
+            }
+        }
+        std::string value;
+        if (!AppendText(attr->children, value, 0, e)) return a;
+        a.Add(name, std::move(value));
     }
-    void AddArc(double rx, double ry, double rotationDegrees, bool largeArc, bool sweep,
-                Vector2 to);
-    void Emit(const Piece& piece, const Affine& world, RgbColor color, double width);
-    void CountSkippedChildren();
-    RgbColor Resolve(const Paint& p) const {
-        const Paint::Kind kind = p.kind == Paint::Server ? p.fallback : p.kind;
-        if (kind == Paint::Color) return p.color;
-        if (kind == Paint::CurrentColor) return color_;
-        return RgbColor{};
+    return a;
+}
+
+StyledElement Walk::Styled(const xmlNode* e, const Attributes& a,
+                           const StyledElement* parent) const {
+    return {Text(e->name), a.Get("id").value_or(""), a.Get("class").value_or(""), parent};
+}
+
+// The ids and style sheets of the whole document: a <use> may refer forward, and a sheet
+// applies wherever it stands.
+void Walk::Collect(xmlNode* root) {
+    xmlNode* n = root;
+    while (n != nullptr && !Failed()) {
+        if (n->type == XML_ELEMENT_NODE) {
+            for (xmlAttr* attr = n->properties; attr != nullptr; attr = attr->next) {
+                if (attr->ns == nullptr && Text(attr->name) == "id") {
+                    std::string id;
+                    if (!AppendText(attr->children, id, 0, n)) return;
+                    ids_.emplace(std::move(id), n);
+                }
+            }
+            if (IsSvg(n) && Text(n->name) == "style") {
+                const Attributes a = Read(n);
+                const std::string_view type = Trimmed(a.Get("type").value_or("text/css"));
+                std::string css;
+                for (const xmlNode* c = n->children; c != nullptr; c = c->next) {
+                    if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+                        css.append(Text(c->content));
+                    }
+                }
+                if (type.empty() || type == "text/css") sheet_.Add(css);
+            }
+        }
+        if (n->children != nullptr && n->type == XML_ELEMENT_NODE) {
+            n = n->children;
+            continue;
+        }
+        while (n != root && n->next == nullptr) n = n->parent;
+        n = n == root ? nullptr : n->next;
     }
+    counts.styleRules = sheet_.Unsupported();
+}
+
+void Walk::Cascade(const Attributes& a, const StyledElement& styled, Inherited& s, bool& hidden) {
+    // Every candidate of one property from the lowest precedence up.
+    static constexpr std::string_view kProperties[] = {"color", "stroke", "fill", "stroke-width",
+                                                       "display"};
+    std::array<std::vector<std::string_view>, 5> candidates;
+    const auto slot = [](std::string_view property) -> int {
+        for (int i = 0; i < 5; ++i) {
+            if (kProperties[i] == property) return i;
+        }
+        return -1;
+    };
+    for (int i = 0; i < 5; ++i) {
+        if (const auto v = a.Get(kProperties[i]))
+            candidates[static_cast<std::size_t>(i)].push_back(*v);
+    }
+    std::vector<const Declaration*> rules;
+    if (!sheet_.Empty()) rules = sheet_.Matching(styled);
+    std::vector<Declaration> inline_;
+    if (const auto style = a.Get("style")) inline_ = ParseDeclarations(*style);
+    for (const bool important : {false, true}) {
+        for (const Declaration* d : rules) {
+            const int i = slot(d->property);
+            if (i >= 0 && d->important == important) {
+                candidates[static_cast<std::size_t>(i)].push_back(d->value);
+            }
+        }
+        for (const Declaration& d : inline_) {
+            const int i = slot(d.property);
+            if (i >= 0 && d.important == important) {
+                candidates[static_cast<std::size_t>(i)].push_back(d.value);
+            }
+        }
+    }
+    // The highest that parses wins; those above it are counted.
+    const auto decide = [&](int i, auto&& apply) {
+        const auto& list = candidates[static_cast<std::size_t>(i)];
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            const std::string_view v = Trimmed(*it);
+            if (v == "inherit") return;
+            if (apply(v)) return;
+            ++counts.attributes;
+        }
+    };
+    decide(0, [&](std::string_view v) {
+        if (const auto c = ParseColor(v)) {
+            s.color = c->color;
+            return true;
+        }
+        return v == "currentColor" || v == "currentcolor";  // the inherited colour
+    });
+    const auto paint = [&](Paint& target) {
+        return [&](std::string_view v) {
+            std::optional<Paint> p = ParsePaint(v);
+            if (!p) return false;
+            if (p->kind == Paint::ContextStroke) p = s.contextStroke;
+            if (p->kind == Paint::ContextFill) p = s.contextFill;
+            // currentColor takes the colour of this element, fixed for its children.
+            if (p->kind == Paint::CurrentColor) *p = Paint{Paint::Color, s.color};
+            if (p->kind == Paint::Server && p->fallback == Paint::CurrentColor) {
+                p->fallback = Paint::Color;
+                p->color = s.color;
+            }
+            target = *p;
+            return true;
+        };
+    };
+    decide(1, paint(s.stroke));
+    decide(2, paint(s.fill));
+    decide(3, [&](std::string_view v) {
+        const std::optional<Length> l = ParseLength(v);
+        if (!l || l->value < 0.0) return false;
+        s.strokeWidth = Resolve(*l, s, 'd');
+        return true;
+    });
+    decide(4, [&](std::string_view v) {
+        hidden = v == "none";
+        return true;
+    });
+}
+
+double Walk::Resolve(const Length& l, const Inherited& s, char axis) const {
+    switch (l.unit) {
+        case Unit::None:
+        case Unit::Px:
+            return l.value;
+        case Unit::Mm:
+            return l.value * 96.0 / 25.4;
+        case Unit::Cm:
+            return l.value * 96.0 / 2.54;
+        case Unit::In:
+            return l.value * 96.0;
+        case Unit::Pt:
+            return l.value * 96.0 / 72.0;
+        case Unit::Pc:
+            return l.value * 16.0;
+        case Unit::Em:
+            return l.value * 16.0;
+        case Unit::Ex:
+            return l.value * 8.0;
+        case Unit::Percent: {
+            const double w = s.viewportWidth, h = s.viewportHeight;
+            const double base = axis == 'x'   ? w
+                                : axis == 'y' ? h
+                                              : std::sqrt((w * w + h * h) / 2.0);
+            return l.value / 100.0 * base;
+        }
+    }
+    return l.value;
+}
+
+// A length attribute in user units: nothing when it is missing or blank; an invalid one
+// (or a negative one where it must not be) is counted and taken as missing.
+std::optional<double> Walk::LengthOf(const Attributes& a, std::string_view name, const Inherited& s,
+                                     char axis, bool nonNegative) {
+    const std::optional<std::string_view> text = a.Get(name);
+    if (!text || Trimmed(*text).empty()) return std::nullopt;
+    const std::optional<Length> l = ParseLength(*text);
+    if (!l || (nonNegative && l->value < 0.0)) {
+        ++counts.attributes;
+        return std::nullopt;
+    }
+    const double v = Resolve(*l, s, axis);
+    if (!std::isfinite(v)) {
+        ++counts.attributes;
+        return std::nullopt;
+    }
+    return v;
+}
+
+struct AspectRatio {
+    bool none = false;
+    bool slice = false;
+    double ax = 0.5, ay = 0.5;  // where the viewBox sits in the viewport: 0, 1/2 or 1
 };
 
-// An elliptical arc in rational quadratic pieces of at most 90 degrees. The arc's own ends
-// are kept exactly, so it joins its neighbours without a gap.
-void Node::AddArc(double rx, double ry, double rotationDegrees, bool largeArc, bool sweep,
-                  Vector2 to) {
-    if (to.x == current_.x && to.y == current_.y) return;  // an arc to its start is left out
-    if (rx == 0.0 || ry == 0.0) {
-        AddLine(to);
-        return;
+std::optional<AspectRatio> ParseAspectRatio(std::string_view text) {
+    AspectRatio r;
+    std::vector<std::string_view> words;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && IsSpace(text[pos])) ++pos;
+        std::size_t end = pos;
+        while (end < text.size() && !IsSpace(text[end])) ++end;
+        if (end > pos) words.push_back(text.substr(pos, end - pos));
+        pos = end;
     }
-    const double phi = rotationDegrees * std::numbers::pi / 180.0;
-    double cx = 0.0, cy = 0.0, theta1 = 0.0, theta2 = 0.0;
-    svgpp::arc_endpoint_to_center(current_.x, current_.y, to.x, to.y, rx, ry, phi, largeArc, sweep,
-                                  cx, cy, theta1, theta2);
-    double sweepAngle = theta2 - theta1;
-    if (sweep && sweepAngle < 0.0) sweepAngle += 2.0 * std::numbers::pi;
-    if (!sweep && sweepAngle > 0.0) sweepAngle -= 2.0 * std::numbers::pi;
-    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(sweepAngle) ||
-        !std::isfinite(rx) || !std::isfinite(ry)) {
-        Fail("an arc is not finite");
-        return;
+    if (!words.empty() && words.front() == "defer") words.erase(words.begin());
+    if (words.empty() || words.size() > 2) return std::nullopt;
+    const std::string_view align = words[0];
+    if (align == "none") {
+        r.none = true;
+    } else if (align.size() == 8 && align[0] == 'x' && align[4] == 'Y') {
+        const auto where = [](std::string_view w) -> double {
+            return w == "Min" ? 0.0 : w == "Mid" ? 0.5 : w == "Max" ? 1.0 : -1.0;
+        };
+        r.ax = where(align.substr(1, 3));
+        r.ay = where(align.substr(5, 3));
+        if (r.ax < 0 || r.ay < 0) return std::nullopt;
+    } else {
+        return std::nullopt;
     }
-    // Quarter turns computed as slightly more than they are still make one piece each.
-    const int n = std::max(
-        1, static_cast<int>(std::ceil(std::fabs(sweepAngle) / (std::numbers::pi / 2) - 1e-9)));
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
-    const auto onEllipse = [&](double ux, double uy) {
-        return Vector2(cx + rx * cosPhi * ux - ry * sinPhi * uy,
-                       cy + rx * sinPhi * ux + ry * cosPhi * uy);
-    };
-    const double half = sweepAngle / (2.0 * n);
-    const double weight = std::cos(half);
-    Vector2 from = current_;
-    for (int i = 0; i < n; ++i) {
-        const double mid = theta1 + (2 * i + 1) * half;
-        const Vector2 end = i + 1 == n ? to
-                                       : onEllipse(std::cos(theta1 + 2 * (i + 1) * half),
-                                                   std::sin(theta1 + 2 * (i + 1) * half));
-        const Vector2 middle = onEllipse(std::cos(mid) / weight, std::sin(mid) / weight);
-        Add({3, {Point(from), Vector3(weight, weight * middle.x, weight * middle.y), Point(end)}});
-        from = end;
+    if (words.size() == 2) {
+        if (words[1] == "slice")
+            r.slice = true;
+        else if (words[1] != "meet")
+            return std::nullopt;
     }
-    current_ = to;
+    return r;
 }
 
-void Node::Emit(const Piece& piece, const Affine& world, RgbColor color, double width) {
-    PointList3 points(piece.count, color, kControlPolygonWidth);
-    bool degenerate = true;
-    for (int i = 0; i < piece.count; ++i) {
-        const Vector3 p = world.Map(piece.points[static_cast<std::size_t>(i)]);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-            Fail("its transform takes it beyond finite coordinates");
+struct ViewBox {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// A valid viewBox, or nothing (a missing one, or an invalid one, which is counted).
+std::optional<ViewBox> ViewBoxOf(const Attributes& a, Counts& counts) {
+    const auto text = a.Get("viewBox");
+    if (!text || Trimmed(*text).empty()) return std::nullopt;
+    const NumberList list = ParseNumberList(*text);
+    if (!list.complete || list.numbers.size() != 4 || !(list.numbers[2] > 0.0) ||
+        !(list.numbers[3] > 0.0)) {
+        ++counts.attributes;
+        return std::nullopt;
+    }
+    return ViewBox{list.numbers[0], list.numbers[1], list.numbers[2], list.numbers[3]};
+}
+
+// A nested <svg> or a <symbol> drawn by a <use>: its viewport at (x, y) of the given size,
+// and its viewBox fitted into it.
+void Walk::Viewport(xmlNode* e, const Attributes& a, Inherited& s, std::optional<Length> width,
+                    std::optional<Length> height, bool& rendered) {
+    const double x = LengthOf(a, "x", s, 'x', false).value_or(0.0);
+    const double y = LengthOf(a, "y", s, 'y', false).value_or(0.0);
+    const double w = Resolve(width.value_or(Length{100, Unit::Percent}), s, 'x');
+    const double h = Resolve(height.value_or(Length{100, Unit::Percent}), s, 'y');
+    if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h)) {
+        rendered = false;
+        return;
+    }
+    s.ctm = s.ctm.Then(Affine::Translate(x, y));
+    s.viewportWidth = w;
+    s.viewportHeight = h;
+    const std::optional<ViewBox> box = ViewBoxOf(a, counts);
+    if (!box) return;
+    AspectRatio ar;
+    if (const auto text = a.Get("preserveAspectRatio")) {
+        if (const auto parsed = ParseAspectRatio(*text))
+            ar = *parsed;
+        else
+            ++counts.attributes;
+    }
+    double sx = w / box->width, sy = h / box->height;
+    if (!ar.none) sx = sy = ar.slice ? std::max(sx, sy) : std::min(sx, sy);
+    const double tx = (w - box->width * sx) * ar.ax - box->x * sx;
+    const double ty = (h - box->height * sy) * ar.ay - box->y * sy;
+    s.ctm = s.ctm.Then(Affine{sx, 0, 0, sy, tx, ty});
+    s.viewportWidth = box->width;
+    s.viewportHeight = box->height;
+    if (!s.ctm.Finite()) Fail(e, "the viewBox is not finite");
+}
+
+std::optional<Length> SizeOf(const Attributes& a, std::string_view name, Counts& counts) {
+    const auto text = a.Get(name);
+    if (!text || Trimmed(*text).empty()) return std::nullopt;
+    const std::optional<Length> l = ParseLength(*text);
+    if (!l || l->value < 0.0) {
+        ++counts.attributes;
+        return std::nullopt;
+    }
+    return l;
+}
+
+void Walk::Children(xmlNode* e, const Inherited& s, const StyledElement* css) {
+    for (xmlNode* c = e->children; c != nullptr && !Failed(); c = c->next) {
+        if (IsSvg(c)) Element(c, s, css);
+    }
+}
+
+void Walk::Element(xmlNode* e, const Inherited& parent, const StyledElement* cssParent) {
+    if (Failed()) return;
+    if (++elements_ > kMaxElements) {
+        Fail(e, "the document has more than " + std::to_string(kMaxElements) + " elements");
+        return;
+    }
+    const std::string_view name = Text(e->name);
+    // Drawn only where they are referenced, or nothing to draw.
+    static constexpr std::string_view kNotWalked[] = {
+        "defs",           "symbol", "marker", "pattern", "clipPath", "mask",     "linearGradient",
+        "radialGradient", "filter", "style",  "title",   "desc",     "metadata", "script"};
+    if (std::find(std::begin(kNotWalked), std::end(kNotWalked), name) != std::end(kNotWalked)) {
+        return;
+    }
+    if (name == "text") ++counts.texts;
+    if (name == "image") ++counts.images;
+    if (name == "foreignObject") ++counts.foreignObjects;
+    const bool container = name == "svg" || name == "g" || name == "a" || name == "switch";
+    const bool shape = name == "path" || name == "rect" || name == "circle" || name == "ellipse" ||
+                       name == "line" || name == "polyline" || name == "polygon";
+    if (!container && !shape && name != "use") return;
+
+    const Attributes a = Read(e);
+    if (Failed()) return;
+    const StyledElement styled = Styled(e, a, cssParent);
+    Inherited s = parent;
+    bool hidden = false;
+    Cascade(a, styled, s, hidden);
+    if (hidden) return;
+    if (const auto t = a.Get("transform"); t && !Trimmed(*t).empty()) {
+        if (const std::optional<Affine> m = ParseTransform(*t)) {
+            if (!m->Finite()) {
+                Fail(e, "the transform is not finite");
+                return;
+            }
+            s.ctm = s.ctm.Then(*m);
+            if (!s.ctm.Finite()) {
+                Fail(e, "the transform is not finite");
+                return;
+            }
+        } else {
+            ++counts.attributes;
+        }
+    }
+    if (name == "use") {
+        Use(e, a, s);
+        return;
+    }
+    if (shape) {
+        Shape(e, name, a, s);
+        return;
+    }
+    if (name == "svg") {
+        bool rendered = true;
+        Viewport(e, a, s, SizeOf(a, "width", counts), SizeOf(a, "height", counts), rendered);
+        if (!rendered || Failed()) return;
+    }
+    if (++depth_ > kMaxDepth) {
+        Fail(e, "the elements nest deeper than " + std::to_string(kMaxDepth));
+        return;
+    }
+    Children(e, s, &styled);
+    --depth_;
+}
+
+void Walk::Use(xmlNode* e, const Attributes& a, Inherited s) {
+    std::string_view href = a.Get("href").value_or(a.Get("xlink:href").value_or(""));
+    href = Trimmed(href);
+    const auto found =
+        href.size() > 1 && href[0] == '#' ? ids_.find(std::string(href.substr(1))) : ids_.end();
+    if (found == ids_.end()) {
+        ++counts.uses;  // another file's element, or none
+        return;
+    }
+    xmlNode* target = found->second;
+    for (const xmlNode* up = e; up != nullptr; up = up->parent) {
+        if (up == target) {
+            Fail(e, "it refers to " + Shown(std::string(href)) + ", which holds it");
             return;
         }
-        points.At(i) = p;
-        if (i > 0) {
-            const Vector2 a = points.At(0).FromHomogeneous(), b = p.FromHomogeneous();
-            if (a.x != b.x || a.y != b.y) degenerate = false;
-        }
     }
-    if (degenerate) return;
-    const int samples = piece.count == 2   ? kLineSamples
-                        : piece.count == 3 ? kQuadraticSamples
-                                           : kCubicSamples;
-    shared_->curves.emplace_back(
-        points, CurveSettings{CurveKind::Bezier, samples, Parametrization::Uniform, piece.count,
-                              CurveShape::Ordinary, false, color, width});
-}
-
-// The drawn elements that do not come in are counted among a shown container's children (a
-// child hidden by its own display counts as well): SVG++ need not walk them, which keeps its
-// instantiations, and so the build, smaller.
-void Node::CountSkippedChildren() {
-    Counts& c = shared_->counts;
-    for (const xmlNode* child = element_->children; child != nullptr; child = child->next) {
-        if (IsSvgElement(child, "text")) ++c.texts;
-        if (IsSvgElement(child, "image")) ++c.images;
-        if (IsSvgElement(child, "use")) ++c.uses;
-        if (IsSvgElement(child, "foreignObject")) ++c.foreignObjects;
-    }
-}
-
-void Node::on_exit_element() {
-    if (Failed() || hidden_ || !rendered_) return;
-    if (role_ == Role::Group) {
-        CountSkippedChildren();
+    if (std::find(instancing_.begin(), instancing_.end(), target) != instancing_.end()) {
+        Fail(e, "it refers to " + Shown(std::string(href)) + ", which refers back to it");
         return;
     }
-    if (pieces_.empty()) return;
+    if (s.useDepth >= kMaxUseDepth) {
+        Fail(e, "<use> elements nest deeper than " + std::to_string(kMaxUseDepth));
+        return;
+    }
+    if (!IsSvg(target)) {
+        ++counts.uses;
+        return;
+    }
+    ++s.useDepth;
+    s.contextStroke = s.stroke;
+    s.contextFill = s.fill;
+    const std::optional<double> x = LengthOf(a, "x", s, 'x', false);
+    const std::optional<double> y = LengthOf(a, "y", s, 'y', false);
+    s.ctm = s.ctm.Then(Affine::Translate(x.value_or(0.0), y.value_or(0.0)));
+    // Selectors match the referenced element where it stands in the document. Its
+    // ancestors, read again for each use, count as elements walked.
+    std::vector<const xmlNode*> chain;
+    for (const xmlNode* up = target->parent; up != nullptr && up->type == XML_ELEMENT_NODE;
+         up = up->parent) {
+        chain.push_back(up);
+    }
+    elements_ += chain.size();
+    if (elements_ > kMaxElements) {
+        Fail(e, "the document has more than " + std::to_string(kMaxElements) + " elements");
+        return;
+    }
+    std::vector<Attributes> attributes(chain.size());
+    std::vector<StyledElement> styledChain(chain.size());
+    const StyledElement* above = nullptr;
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        attributes[i] = Read(const_cast<xmlNode*>(chain[i]));
+        styledChain[i] = Styled(chain[i], attributes[i], above);
+        above = &styledChain[i];
+    }
+    instancing_.push_back(target);
+    const std::string_view kind = Text(target->name);
+    if (kind == "symbol" || kind == "svg") {
+        // The <use>'s width and height size the viewport of a symbol or an svg.
+        if (++elements_ > kMaxElements) {
+            Fail(target,
+                 "the document has more than " + std::to_string(kMaxElements) + " elements");
+        }
+        const Attributes ta = Read(target);
+        const StyledElement styled = Styled(target, ta, above);
+        bool hidden = false;
+        if (!Failed()) Cascade(ta, styled, s, hidden);
+        if (const auto t = ta.Get("transform"); t && kind == "svg") {
+            if (const auto m = ParseTransform(*t)) s.ctm = s.ctm.Then(*m);
+        }
+        std::optional<Length> width = SizeOf(a, "width", counts);
+        std::optional<Length> height = SizeOf(a, "height", counts);
+        if (!width) width = SizeOf(ta, "width", counts);
+        if (!height) height = SizeOf(ta, "height", counts);
+        bool rendered = !hidden;
+        if (rendered && !Failed()) Viewport(target, ta, s, width, height, rendered);
+        if (rendered && !Failed()) Children(target, s, &styled);
+    } else {
+        Element(target, s, above);
+    }
+    instancing_.pop_back();
+}
+
+void Walk::Shape(xmlNode* e, std::string_view name, const Attributes& a, const Inherited& s) {
+    Outline out;
+    out.SetLimit(kMaxCurves - curves.size());
+    const auto len = [&](std::string_view attr, char axis, bool nonNegative) {
+        return LengthOf(a, attr, s, axis, nonNegative);
+    };
+    if (name == "path") {
+        if (const auto d = a.Get("d")) {
+            if (!ParsePathData(*d, out)) ++counts.attributes;
+        }
+    } else if (name == "rect") {
+        auto rx = len("rx", 'x', true), ry = len("ry", 'y', true);
+        AddRect(out, len("x", 'x', false).value_or(0), len("y", 'y', false).value_or(0),
+                len("width", 'x', true).value_or(0), len("height", 'y', true).value_or(0), rx, ry);
+    } else if (name == "circle") {
+        const double r = len("r", 'd', true).value_or(0);
+        AddEllipse(out, len("cx", 'x', false).value_or(0), len("cy", 'y', false).value_or(0), r, r);
+    } else if (name == "ellipse") {
+        auto rx = len("rx", 'x', true), ry = len("ry", 'y', true);
+        if (!rx) rx = ry;
+        if (!ry) ry = rx;
+        AddEllipse(out, len("cx", 'x', false).value_or(0), len("cy", 'y', false).value_or(0),
+                   rx.value_or(0), ry.value_or(0));
+    } else if (name == "line") {
+        out.MoveTo({len("x1", 'x', false).value_or(0), len("y1", 'y', false).value_or(0)});
+        out.LineTo({len("x2", 'x', false).value_or(0), len("y2", 'y', false).value_or(0)});
+    } else if (const auto points = a.Get("points")) {
+        NumberList list = ParseNumberList(*points);
+        if (!list.complete || list.numbers.size() % 2 != 0) ++counts.attributes;
+        if (list.numbers.size() % 2 != 0) list.numbers.pop_back();
+        AddPolyline(out, list.numbers, name == "polygon");
+    }
+    if (out.Overflowed()) {
+        Fail(e, "the document makes more than " + std::to_string(kMaxCurves) + " curves");
+        return;
+    }
+    if (out.Pieces().empty()) return;
     // User units to world cm, y up.
-    const Affine world = Affine{kCmPerPx, 0, 0, -kCmPerPx, 0, 0}.Then(ctm_);
+    const Affine world = Affine{kCmPerPx, 0, 0, -kCmPerPx, 0, 0}.Then(s.ctm);
     const double scale = std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
-    const double width = strokeWidth_ * scale;
+    const bool stroked = s.stroke.kind != Paint::None;
+    const bool filled = name != "line" && s.fill.kind != Paint::None;
+    const RgbColor color = stroked ? Color(s.stroke, s) : filled ? Color(s.fill, s) : RgbColor{};
+    const double width = stroked || !filled ? s.strokeWidth * scale : kThinnestWidth;
     if (!std::isfinite(width)) {
-        Fail("its transform takes its stroke-width beyond finite numbers");
+        Fail(e, "its transform takes its stroke-width beyond finite numbers");
         return;
     }
-    const bool stroked = stroke_.kind != Paint::None;
-    const bool filled = role_ == Role::Shape && fill_.kind != Paint::None;
-    const RgbColor color = stroked ? Resolve(stroke_) : filled ? Resolve(fill_) : RgbColor{};
-    const std::size_t before = shared_->curves.size();
-    for (const Piece& piece : pieces_) {
-        Emit(piece, world, color, width);
-        if (Failed()) return;
+    const std::size_t before = curves.size();
+    if (std::string why = EmitCurves(out.Pieces(), world, color, width, curves); !why.empty()) {
+        Fail(e, why);
+        return;
     }
-    pieces_.clear();
-    if (shared_->curves.size() == before) return;
-    if (filled) ++shared_->counts.fills;
-    if (stroke_.kind == Paint::Server) ++shared_->counts.serverStrokes;
+    if (curves.size() == before) return;
+    if (filled) ++counts.fills;
+    if (s.stroke.kind == Paint::Server) ++counts.serverStrokes;
 }
 
-// ---- The walk ------------------------------------------------------------------------
-
-template <class ElementTag>
-class NodeFactory : boost::noncopyable {
-  public:
-    using type = Node;
-    NodeFactory(Node& parent, xmlNode* element) : node_(parent, element, RoleOf<ElementTag>()) {}
-    Node& get() { return node_; }
-    void on_exit_element() { node_.on_exit_element(); }
-
-  private:
-    Node node_;
-};
-
-struct ChildContextFactories {
-    template <class ParentContext, class ElementTag>
-    struct apply {
-        using type = NodeFactory<ElementTag>;
+// The root: its size and viewBox give the scale only (its user space's origin lands on the
+// sheet's origin); a percentage size, like a missing one, follows the viewBox.
+bool Walk::Run(xmlNode* root) {
+    Collect(root);
+    if (Failed()) return false;
+    ++elements_;
+    const Attributes a = Read(root);
+    if (Failed()) return false;
+    const StyledElement styled = Styled(root, a, nullptr);
+    Inherited s;
+    bool hidden = false;
+    Cascade(a, styled, s, hidden);
+    if (hidden) return true;
+    const auto absolute = [&](std::string_view name) -> std::optional<double> {
+        const std::optional<Length> l = SizeOf(a, name, counts);
+        if (!l || l->unit == Unit::Percent) return std::nullopt;
+        const double v = Resolve(*l, s, 'x');
+        if (!std::isfinite(v)) return std::nullopt;
+        return v;
     };
-};
-
-// Where SVG++ finds something it cannot take: unknown elements and attributes are passed
-// over (files carry plenty of them), values that do not parse and negative sizes end the walk.
-struct ErrorPolicy {
-    using context_type = Node;
-
-    template <class XmlElement, class Name>
-    static bool unknown_element(const Node&, const XmlElement&, const Name&) {
-        return true;
+    const std::optional<double> width = absolute("width"), height = absolute("height");
+    const std::optional<ViewBox> box = ViewBoxOf(a, counts);
+    AspectRatio ar;
+    if (const auto text = a.Get("preserveAspectRatio")) {
+        if (const auto parsed = ParseAspectRatio(*text))
+            ar = *parsed;
+        else
+            ++counts.attributes;
     }
-    template <class XmlAttribute, class Name, class Namespace>
-    static bool unknown_attribute(const Node&, const XmlAttribute&, const Name&, Namespace,
-                                  svgpp::tag::source::attribute) {
-        return true;
+    Affine scale;
+    if (box) {
+        double sx = 1.0, sy = 1.0;
+        if (width && height) {
+            sx = *width / box->width;
+            sy = *height / box->height;
+            if (!ar.none) sx = sy = ar.slice ? std::max(sx, sy) : std::min(sx, sy);
+        } else if (width) {
+            sx = sy = *width / box->width;
+        } else if (height) {
+            sx = sy = *height / box->height;
+        }
+        scale = Affine::Scale(sx, sy);
+        s.viewportWidth = box->width;
+        s.viewportHeight = box->height;
+    } else {
+        s.viewportWidth = width.value_or(kDefaultViewportWidth);
+        s.viewportHeight = height.value_or(kDefaultViewportHeight);
     }
-    template <class XmlAttribute, class Name>
-    static bool unknown_attribute(const Node&, const XmlAttribute&, const Name&,
-                                  svgpp::tag::source::css) {
-        return true;
+    if (width && *width == 0.0) return true;
+    if (height && *height == 0.0) return true;
+    Affine transform;
+    if (const auto t = a.Get("transform"); t && !Trimmed(*t).empty()) {
+        if (const auto m = ParseTransform(*t))
+            transform = *m;
+        else
+            ++counts.attributes;
     }
-    static bool unexpected_attribute(const Node&, svgpp::detail::attribute_id,
-                                     svgpp::tag::source::attribute) {
-        return true;
-    }
-    template <class AttributeTag>
-    static bool required_attribute_not_found(const Node&, AttributeTag) {
-        return true;
-    }
-    template <class XmlElement>
-    static bool unexpected_element(const Node&, const XmlElement&) {
-        return true;
-    }
-    template <class AttributeTag, class Value>
-    static bool parse_failed(const Node& node, AttributeTag, const Value& value) {
-        node.Fail(std::string(svgpp::attribute_name<char>::get<AttributeTag>()) +
-                  " is not valid: \"" + Shown(std::string(boost::begin(value), boost::end(value))) +
-                  "\"");
+    s.ctm = transform.Then(scale);
+    if (!s.ctm.Finite()) {
+        Fail(root, "the viewBox is not finite");
         return false;
     }
-    template <class AttributeTag>
-    static bool negative_value(const Node& node, AttributeTag) {
-        node.Fail(std::string(svgpp::attribute_name<char>::get<AttributeTag>()) + " is negative");
-        return false;
-    }
-};
-
-struct TraversalControl {
-    static bool proceed_to_element_content(Node& node) { return node.Descends(); }
-    static bool proceed_to_next_child(Node& node) { return !node.Failed(); }
-    template <class XmlElement>
-    static bool process_child(Node& node, XmlElement&) {
-        return !node.Failed();
-    }
-};
-
-// Style attributes are read; required attributes are not insisted on (a shape without its
-// size draws nothing).
-struct AttributeTraversal : svgpp::policy::attribute_traversal::default_policy {
-    using get_required_attributes_by_element = boost::mpl::always<boost::mpl::empty_sequence>;
-};
-
-namespace el = svgpp::tag::element;
-namespace at = svgpp::tag::attribute;
-
-// Nothing inside defs, symbol, marker, pattern or clipPath is walked: it is drawn only where
-// it is referenced.
-using ProcessedElements =
-    boost::mpl::set<el::svg, el::g, el::a, el::switch_, el::path, el::rect, el::circle, el::ellipse,
-                    el::line, el::polyline, el::polygon>::type;
-
-using ProcessedAttributes = boost::mpl::fold<
-    boost::mpl::vector<boost::mpl::pair<el::svg, at::x>, boost::mpl::pair<el::svg, at::y>,
-                       boost::mpl::pair<el::svg, at::width>, boost::mpl::pair<el::svg, at::height>,
-                       boost::mpl::pair<el::svg, at::viewBox>,
-                       boost::mpl::pair<el::svg, at::preserveAspectRatio>, at::transform,
-                       at::stroke, at::stroke_width, at::fill, at::color, at::display>,
-    svgpp::traits::shapes_attributes_by_element,
-    boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type;
-
-using Traversal = svgpp::document_traversal<
-    svgpp::processed_elements<ProcessedElements>, svgpp::processed_attributes<ProcessedAttributes>,
-    svgpp::viewport_policy<svgpp::policy::viewport::calculate>,
-    svgpp::context_factories<ChildContextFactories>,
-    svgpp::length_policy<svgpp::policy::length::forward_to_method<Node>>,
-    svgpp::error_policy<ErrorPolicy>, svgpp::attribute_traversal_policy<AttributeTraversal>,
-    svgpp::document_traversal_control_policy<TraversalControl>>;
+    Children(root, s, &styled);
+    return !Failed();
+}
 
 // ---- The document ----------------------------------------------------------------------
 
@@ -681,39 +755,6 @@ struct DocumentDeleter {
 struct ParserDeleter {
     void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
-
-// Style sheets apply wherever they are, even in defs or hidden groups: all of them count.
-std::size_t CountStyleSheets(const xmlNode* root) {
-    std::size_t count = 0;
-    const xmlNode* node = root;
-    while (node != nullptr) {
-        if (IsSvgElement(node, "style")) ++count;
-        if (node->children != nullptr && node->type == XML_ELEMENT_NODE) {
-            node = node->children;
-            continue;
-        }
-        while (node != root && node->next == nullptr) node = node->parent;
-        node = node == root ? nullptr : node->next;
-    }
-    return count;
-}
-
-// The root's viewBox, read with SVG++'s own viewBox parser; nothing when it is missing or
-// does not parse (the walk then reports it).
-std::optional<std::array<double, 4>> RootViewBox(xmlNode* root) {
-    xmlChar* value = xmlGetNoNsProp(root, reinterpret_cast<const xmlChar*>("viewBox"));
-    if (value == nullptr) return std::nullopt;
-    const std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    std::array<double, 4> box{};
-    auto it = text.begin();
-    if (svgpp::detail::parse_viewBox(it, text.end(), box[0], box[1], box[2], box[3]) &&
-        it == text.end() && box[2] > 0.0 && box[3] > 0.0 &&
-        std::all_of(box.begin(), box.end(), [](double v) { return std::isfinite(v); })) {
-        return box;
-    }
-    return std::nullopt;
-}
 
 std::string XmlError(const xmlParserCtxt* ctxt) {
     const xmlError& e = ctxt->lastError;
@@ -754,45 +795,129 @@ class QuietXmlErrors {
     void* structuredContext_;
 };
 
+// The line of text[at], counted from 1.
+std::size_t LineAt(std::string_view text, std::size_t at) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+// A scan of the raw text before libxml2 sees it: a start tag with more than kMaxAttributes
+// attributes is refused (libxml2 would take time of the square of their count). It counts
+// the '=' outside quotes in each tag and passes over comments, CDATA, processing
+// instructions and declarations.
+std::string CheckAttributeCounts(std::string_view text) {
+    std::size_t pos = 0;
+    while ((pos = text.find('<', pos)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(pos);
+        const auto skipTo = [&](std::string_view end) {
+            const std::size_t at = text.find(end, pos + 1);
+            pos = at == std::string_view::npos ? text.size() : at + end.size();
+        };
+        if (rest.starts_with("<!--")) {
+            skipTo("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipTo("]]>");
+        } else if (rest.starts_with("<?")) {
+            skipTo("?>");
+        } else {
+            const bool declaration = rest.starts_with("<!");
+            std::size_t equals = 0;
+            int brackets = 0;
+            char quote = 0;
+            std::size_t i = pos + 1;
+            for (; i < text.size(); ++i) {
+                const char ch = text[i];
+                if (quote != 0) {
+                    if (ch == quote) quote = 0;
+                } else if (ch == '"' || ch == '\'') {
+                    quote = ch;
+                } else if (declaration && ch == '[') {
+                    ++brackets;
+                } else if (declaration && ch == ']') {
+                    --brackets;
+                } else if (ch == '=') {
+                    ++equals;
+                } else if (ch == '>' && brackets <= 0) {
+                    break;
+                }
+            }
+            if (!declaration && equals > kMaxAttributes) {
+                return "an element on line " + std::to_string(LineAt(text, pos)) +
+                       " has more than " + std::to_string(kMaxAttributes) + " attributes";
+            }
+            pos = i;
+        }
+    }
+    return {};
+}
+
+// A gzip stream (.svgz) unpacked, bounded like a file; nothing when it is none.
+std::optional<std::string> Gunzipped(std::span<const std::uint8_t> bytes, std::string& error) {
+    if (bytes.size() < 2 || bytes[0] != 0x1f || bytes[1] != 0x8b) return std::nullopt;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) throw std::bad_alloc();
+    std::string out;
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const std::size_t had = out.size();
+        out.resize(had + (1u << 16));
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+        z.avail_out = 1u << 16;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.resize(had + (1u << 16) - z.avail_out);
+        if (std::string tooBig = FileSizeLimitError(out.size()); !tooBig.empty()) {
+            inflateEnd(&z);
+            error = "unpacked, " + tooBig;
+            return std::string();
+        }
+        if (status == Z_BUF_ERROR && z.avail_in == 0) break;
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END) error = "its gzip compression is damaged";
+    return out;
+}
+
 ImportResult Read(std::span<const std::uint8_t> bytes) {
     if (std::string tooBig = FileSizeLimitError(bytes.size()); !tooBig.empty()) {
         return ImportResult::Refused(std::move(tooBig));
+    }
+    std::string unpackError;
+    const std::optional<std::string> unpacked = Gunzipped(bytes, unpackError);
+    if (!unpackError.empty()) return ImportResult::Refused(std::move(unpackError));
+    const std::string_view text =
+        unpacked ? std::string_view(*unpacked)
+                 : std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (std::string many = CheckAttributeCounts(text); !many.empty()) {
+        return ImportResult::Refused(std::move(many));
     }
     xmlInitParser();
     const QuietXmlErrors quiet;
     const std::unique_ptr<xmlParserCtxt, ParserDeleter> ctxt(xmlNewParserCtxt());
     if (!ctxt) throw std::bad_alloc();
     // No network, no DTD, no entity substitution by the parser (internal entities are
-    // expanded where their values are read, within libxml2's bounds on amplification).
-    const int options =
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
-    const std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        xmlCtxtReadMemory(ctxt.get(), reinterpret_cast<const char*>(bytes.data()),
-                          static_cast<int>(bytes.size()), nullptr, nullptr, options));
+    // expanded where their values are read, bounded). The size bounds are our own (the
+    // file size and the element count), so libxml2's 10 MB look-up limit is lifted.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                        XML_PARSE_BIG_LINES | XML_PARSE_HUGE;
+    const std::unique_ptr<xmlDoc, DocumentDeleter> doc(xmlCtxtReadMemory(
+        ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
     if (!doc) return ImportResult::Refused(XmlError(ctxt.get()));
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (root == nullptr) return ImportResult::Refused("it has no root element");
-    const std::string rootName = reinterpret_cast<const char*>(root->name);
+    const std::string rootName(Text(root->name));
     if (rootName != "svg")
         return ImportResult::Refused("the root element is <" + Shown(rootName) + ">, not <svg>");
-    if (!InSvgNamespace(root))
-        return ImportResult::Refused("the root <svg> is not in the SVG namespace");
+    if (root->ns != nullptr && Text(root->ns->href) != kSvgNamespace)
+        return ImportResult::Refused("the root <svg> is in another namespace than SVG's");
 
-    Shared shared;
-    shared.rootViewBox = RootViewBox(root);
-    shared.rootHasWidth = xmlHasNsProp(root, reinterpret_cast<const xmlChar*>("width"), nullptr);
-    shared.rootHasHeight = xmlHasNsProp(root, reinterpret_cast<const xmlChar*>("height"), nullptr);
-    shared.counts.styleSheets = CountStyleSheets(root);
-    Node context(shared, root);
-    const bool walked = Traversal::load_document(root, context);
-    // SVG++ leaves the root's context to its caller.
-    if (walked) context.on_exit_element();
-    if (!shared.error.empty()) return ImportResult::Refused(std::move(shared.error));
-    if (!walked) return ImportResult::Refused("the SVG document cannot be read");
+    Walk walk(doc.get(), root->ns == nullptr);
+    walk.Run(root);
+    if (!walk.error.empty()) return ImportResult::Refused(std::move(walk.error));
     ImportResult result;
     result.ok = true;
-    result.skipped = SkippedLine(shared.counts);
-    result.curves = std::move(shared.curves);
+    result.skipped = SkippedLine(walk.counts);
+    result.curves = std::move(walk.curves);
     return result;
 }
 

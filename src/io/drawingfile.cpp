@@ -136,6 +136,48 @@ bool ReadGroupCount(RecordReader& in, std::size_t points, std::size_t& groups) {
     return true;
 }
 
+bool ReadControlPoints(RecordReader& in, DrawingRecord& r, std::size_t points) {
+    if (!CheckFits(in, points * kHomogeneousPointSize, std::to_string(points) + " points")) {
+        return false;
+    }
+    r.controlPoints.resize(points);
+    for (std::size_t j = 0; j < points; ++j) {
+        const std::string name = "control point " + std::to_string(j);
+        Vector3& p = r.controlPoints[j];
+        if (!in.Double(p.x, name + " weight")) return false;
+        if (!in.Double(p.y, name + " w*x")) return false;
+        if (!in.Double(p.z, name + " w*y")) return false;
+    }
+    return true;
+}
+
+// Kind 8: the order, the points, the index of the last knot and the knots.
+bool ReadNurbs(RecordReader& in, DrawingRecord& r, std::size_t points) {
+    if (r.order < kMinNurbsOrder || r.order > kMaxNurbsOrder) {
+        return in.Fail("order " + std::to_string(r.order) + " is outside " +
+                       std::to_string(kMinNurbsOrder) + " to " + std::to_string(kMaxNurbsOrder) +
+                       " for a NURBS curve");
+    }
+    if (!ReadControlPoints(in, r, points)) return false;
+    std::int32_t last = 0;
+    if (!in.Int32(last, "last knot index")) return false;
+    const std::int64_t expected = static_cast<std::int64_t>(points) - 1 + r.order;
+    if (last != expected) {
+        return in.Fail("last knot index " + std::to_string(last) + " does not match " +
+                       std::to_string(points) + " points of order " + std::to_string(r.order) +
+                       " (it must be " + std::to_string(expected) + ")");
+    }
+    const std::size_t count = static_cast<std::size_t>(last) + 1;
+    if (!CheckFits(in, count * 8, std::to_string(count) + " knots")) return false;
+    r.knots.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!in.Double(r.knots[i], "knot " + std::to_string(i))) return false;
+    }
+    const std::string problem = NurbsKnotError(r.knots, r.order, static_cast<int>(points) - 1);
+    if (!problem.empty()) return in.Fail(problem);
+    return true;
+}
+
 bool ReadBody(RecordReader& in, DrawingRecord& r, std::size_t points) {
     const std::string pointText = std::to_string(points) + " points";
     switch (r.Kind()) {
@@ -185,17 +227,10 @@ bool ReadBody(RecordReader& in, DrawingRecord& r, std::size_t points) {
             if (!ReadPlanePoints(in, r, points)) return false;
             return ReadGroupSizes(in, r, groups);
         }
+        case CurveKind::Nurbs:
+            return ReadNurbs(in, r, points);
         default:
-            if (!CheckFits(in, points * kHomogeneousPointSize, pointText)) return false;
-            r.controlPoints.resize(points);
-            for (std::size_t j = 0; j < points; ++j) {
-                const std::string name = "control point " + std::to_string(j);
-                Vector3& p = r.controlPoints[j];
-                if (!in.Double(p.x, name + " weight")) return false;
-                if (!in.Double(p.y, name + " w*x")) return false;
-                if (!in.Double(p.z, name + " w*y")) return false;
-            }
-            return true;
+            return ReadControlPoints(in, r, points);
     }
 }
 
@@ -207,8 +242,9 @@ bool ReadRecord(RecordReader& in, DrawingRecord& r) {
     }
     if (!in.Int32(r.order, "order")) return false;
     if (!in.Int32(r.kind, "kind")) return false;
-    if (r.Kind() < CurveKind::Interpolation || r.Kind() > CurveKind::HermiteRoeschel) {
-        return in.Fail("unknown kind " + std::to_string(r.kind) + " (kinds are 1 to 7)");
+    if (!IsKnownKind(r.Kind())) {
+        return in.Fail("unknown kind " + std::to_string(r.kind) + " (kinds are 1 to " +
+                       std::to_string(kKindCount) + ")");
     }
     if (!in.Int32(r.shape, "shape")) return false;
     if (!in.Int32(r.parametrization, "parametrization")) return false;
@@ -279,6 +315,10 @@ void PutRecord(std::vector<std::uint8_t>& out, const DrawingRecord& r) {
             PutDouble(out, p.z);
         }
     }
+    if (r.Kind() == CurveKind::Nurbs) {
+        PutInt32(out, LastIndexOf(r.knots.size()));
+        for (double u : r.knots) PutDouble(out, u);
+    }
 }
 
 }  // namespace
@@ -298,27 +338,27 @@ DrawingRecordsResult ParseDrawingRecords(std::span<const std::uint8_t> bytes) {
         std::uint64_t samples = 0;
         // Fewer bytes than a first field are no record: up to three stray bytes end the file.
         while (bytes.size() - pos >= 4) {
-            RecordReader in(bytes, pos, result.records.size());
+            RecordReader in(bytes, pos, result.value.size());
             DrawingRecord record;
             if (!ReadRecord(in, record)) {
                 result.error = in.Error();
-                result.records.clear();
+                result.value.clear();
                 return result;
             }
             pos = in.Position();
             samples += static_cast<std::uint64_t>(record.sampleCount);
-            result.records.push_back(std::move(record));
+            result.value.push_back(std::move(record));
         }
         // The whole total, not the record that crossed the limit: the user has to cut the
         // drawing as a whole.
         if (std::string tooMany = SampleLimitError(samples); !tooMany.empty()) {
             result.error = std::move(tooMany);
-            result.records.clear();
+            result.value.clear();
             return result;
         }
     } catch (const std::bad_alloc&) {
-        result.records.clear();
-        result.records.shrink_to_fit();
+        result.value.clear();
+        result.value.shrink_to_fit();
         result.error = "not enough memory to read the drawing";
         return result;
     }
@@ -370,6 +410,7 @@ DrawingRecord RecordFromCurve(const Curve& curve) {
         r.pointListColor = curve.controlPoints.color;
         r.pointListLineWidth = curve.controlPoints.lineWidth;
         r.controlPoints = curve.controlPoints.points;
+        if (curve.kind == CurveKind::Nurbs) r.knots = curve.knotVector.data;
     }
     return r;
 }
@@ -382,6 +423,11 @@ Curve CurveFromRecord(const DrawingRecord& r) {
     if (!HasPointGroups(r.Kind())) {
         PointList3 points(count, r.pointListColor, r.pointListLineWidth);
         points.points = r.controlPoints;
+        if (r.Kind() == CurveKind::Nurbs) {
+            DoubleArray knots(static_cast<int>(r.knots.size()));
+            knots.data = r.knots;
+            return Curve(points, knots, settings);
+        }
         return Curve(points, settings);
     }
     PointList2 groups(count, r.pointListColor, r.pointListLineWidth);
@@ -405,8 +451,8 @@ DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes) {
         return result;
     }
     try {
-        result.curves.reserve(records.records.size());
-        for (const DrawingRecord& r : records.records) result.curves.push_back(CurveFromRecord(r));
+        result.curves.reserve(records.value.size());
+        for (const DrawingRecord& r : records.value) result.curves.push_back(CurveFromRecord(r));
     } catch (const std::bad_alloc&) {
         result.curves.clear();
         result.curves.shrink_to_fit();

@@ -13,6 +13,7 @@
 
 #include "curves/curve.h"
 #include "files/atomicfile.h"
+#include "text/result.h"
 
 namespace lom {
 
@@ -24,11 +25,6 @@ struct DrawingReadResult {
     std::vector<Curve> curves;
 };
 
-struct DrawingWriteResult {
-    bool ok = false;
-    std::string error;
-};
-
 // Refuses drawings beyond the limits of io/drawinglimits.h. Messages are one line; the
 // reader's name the file with QuotedPath. Running out of memory is one of them.
 DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes);
@@ -36,18 +32,8 @@ DrawingReadResult ParseDrawing(std::span<const std::uint8_t> bytes);
 // before a byte is read (cannotOpen).
 DrawingReadResult ReadDrawingFile(const std::string& path);
 
-struct FileBytesResult {
-    bool ok = false;
-    std::string error;  // "cannot open 'path': why" when !ok
-    std::vector<std::uint8_t> bytes;
-};
-
-// The whole of a regular file of up to kMaxDrawingFileBytes, read as ReadDrawingFile reads
-// a drawing: anything else is refused before a byte is read.
-FileBytesResult ReadBoundedFile(const std::string& path);
-
 std::vector<std::uint8_t> SerializeDrawing(const std::vector<Curve>& curves);
-DrawingWriteResult WriteDrawingFile(const std::string& path, const std::vector<Curve>& curves);
+WriteResult WriteDrawingFile(const std::string& path, const std::vector<Curve>& curves);
 
 // ---- Records as stored -------------------------------------------------------------
 //
@@ -71,10 +57,11 @@ struct DrawingRecord {
     RgbColor pointListColor;
     double pointListLineWidth = 0.025;
     double t0 = 0.0;                       // kind 5 only
-    std::vector<Vector3> controlPoints;    // kinds 1 to 4: (w, w*X, w*Y)
+    std::vector<Vector3> controlPoints;    // kinds 1 to 4 and 8: (w, w*X, w*Y)
     std::vector<Vector2> groupPoints;      // kinds 5 to 7
     std::vector<double> nodes;             // kind 6 only
     std::vector<std::int32_t> groupSizes;  // kinds 6 and 7
+    std::vector<double> knots;             // kind 8: lastIndex + order + 1 values
 
     // Number of points the record stores (lastIndex + 1).
     std::size_t PointCount() const;
@@ -86,11 +73,7 @@ struct DrawingRecord {
     void SetSettings(const CurveSettings& settings);
 };
 
-struct DrawingRecordsResult {
-    bool ok = false;
-    std::string error;
-    std::vector<DrawingRecord> records;
-};
+using DrawingRecordsResult = Result<std::vector<DrawingRecord>>;
 
 // Splits a file into records and checks every value the curve model relies on; the
 // messages are those of ParseDrawing.
@@ -111,10 +94,10 @@ Curve CurveFromRecord(const DrawingRecord& record);
 // then renames it over `path`. On any failure the old file is untouched and no temporary
 // file is left behind.
 // Messages name the file with QuotedPath.
-DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                       const WriteChunkFunction& writeChunk = {});
+WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                const WriteChunkFunction& writeChunk = {});
 // The same with every call of the save replaceable (see files/filefaults.h).
-DrawingWriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                       const FileCalls& calls);
+WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                const FileCalls& calls);
 
 }  // namespace lom

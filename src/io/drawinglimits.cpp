@@ -3,9 +3,7 @@
 namespace lom {
 
 std::string FileSizeLimitError(std::uint64_t bytes) {
-    if (bytes <= kMaxDrawingFileBytes) return {};
-    return "the file has " + std::to_string(bytes) + " bytes, more than the " +
-           std::to_string(kMaxDrawingFileBytes >> 20) + " MiB a drawing file may have";
+    return FileTooLargeError(bytes, kDrawingFileLimit);
 }
 
 std::uint64_t SampleTotal(std::span<const Curve> curves) {

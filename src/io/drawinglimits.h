@@ -7,6 +7,7 @@
 #include <string>
 
 #include "curves/curve.h"
+#include "files/boundedread.h"
 
 namespace lom {
 
@@ -18,6 +19,8 @@ inline constexpr std::uint64_t kMaxDrawingSamples = 20'000'000;
 // The size of a drawing file that is read at all: far beyond any drawing that keeps to the
 // sample limit (a million control points take 24 MB), and read into memory at once.
 inline constexpr std::uint64_t kMaxDrawingFileBytes = 64ull << 20;
+// The same as the limit of a file read (files/boundedread.h), for drawings and imports.
+inline constexpr FileLimit kDrawingFileLimit{kMaxDrawingFileBytes, "a drawing file"};
 
 // Empty when a drawing file of `bytes` bytes is read, else the one-line reason.
 std::string FileSizeLimitError(std::uint64_t bytes);

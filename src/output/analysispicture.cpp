@@ -37,10 +37,6 @@ void AddDot(DisplayList& list, Vector2 at, int shape, RgbColor outline, RgbColor
     list.AddShape(Marker(at, shape, 1, outline, fill));
 }
 
-double Dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 double ParameterOf(const Curve& curve, int i, int count) {
     if (i == count - 1) return curve.tEnd;
     return curve.tStart + (curve.tEnd - curve.tStart) * i / (count - 1);
@@ -391,8 +387,7 @@ std::vector<Vector2> Interpolant(const Curve& curve, const LocalPiece& piece) {
 
 // Points of the rational kinds at infinity have no place in the picture.
 bool Drawable(const Curve& curve, const ConstructionPoint& p) {
-    const bool rational =
-        curve.kind >= CurveKind::Interpolation && curve.kind <= CurveKind::Roeschel;
+    const bool rational = HasWeights(curve.kind);
     return !rational || !AtInfinity(p.weight);
 }
 

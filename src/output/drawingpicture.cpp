@@ -1,5 +1,7 @@
 #include "output/drawingpicture.h"
 
+#include <algorithm>
+
 namespace lom {
 
 namespace {
@@ -36,6 +38,21 @@ void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSample
             list.AddShape(
                 Marker(polygon.At(j), Circle, 1, curve.color, RgbColor(White), markerSize));
     }
+}
+
+BoundingBox DrawingBounds(std::span<const Curve> curves, bool withControlPoints) {
+    BoundingBox box;
+    for (const Curve& curve : curves) {
+        const BoundingBox drawn = curve.Samples()->bounds;
+        if (!drawn.Empty()) {
+            box.Add({drawn.xMin, drawn.yMin});
+            box.Add({drawn.xMax, drawn.yMax});
+        }
+        if (!withControlPoints) continue;
+        const int last = std::min(curve.lastIndex, curve.controlPoints.count - 1);
+        for (int i = 0; i <= last; ++i) box.Add(curve.controlPoints.At(i).FromHomogeneous());
+    }
+    return box;
 }
 
 }  // namespace lom

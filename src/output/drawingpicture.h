@@ -2,6 +2,7 @@
 // curve, its control polygon (Bezier and B-spline curves) and its control-point markers.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "curves/curve.h"
@@ -19,5 +20,9 @@ PointList2 ControlPolygonOf(const Curve& curve);
 // must outlive the list.
 void AddDrawing(DisplayList& list, const std::vector<Curve>& curves,
                 CurveSamples samples = CurveSamples::Shared, double markerSize = Marker::kSize);
+
+// The box around the drawn curves (their samples) and, when asked, their control points:
+// what the window fits, and the drawing the basis picture is placed beside.
+BoundingBox DrawingBounds(std::span<const Curve> curves, bool withControlPoints);
 
 }  // namespace lom

@@ -1,9 +1,9 @@
 #include "output/epswriter.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "output/clipbox.h"
+#include "text/number.h"
 
 namespace lom {
 
@@ -52,16 +52,6 @@ std::string FormatDate(const std::tm& t) {
 
 }  // namespace
 
-void AppendFixed(std::string& out, double value, int decimals, int minWidth) {
-    // Fixed notation of the largest double needs about 310 digits.
-    char buf[400];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    const auto len = static_cast<int>(res.ptr - buf);
-    if (len < minWidth) out.append(static_cast<std::size_t>(minWidth - len), ' ');
-    out.append(buf, res.ptr);
-}
-
 EpsWriter::EpsWriter(double xMin_, double xMax_, double yMin_, double yMax_) {
     Init(xMin_, xMax_, yMin_, yMax_);
 }
@@ -103,8 +93,8 @@ bool EpsWriter::Begin(const std::string& path, FileCalls calls) {
     error_.clear();
     file_ = std::make_unique<AtomicFile>(path, std::move(calls));
     if (!file_->Open()) {
-        error_ = ExportError(*file_);
-        result_ = {false, error_};
+        error_ = file_->FailureMessage();
+        result_ = WriteResult::Failure(error_);
         file_.reset();
         open = 0;
         return false;
@@ -157,10 +147,10 @@ WriteResult EpsWriter::End() {
     out_.clear();
     open = 0;
     if (file_->Commit()) {
-        result_ = {true, {}};
+        result_ = WriteResult::Success();
     } else {
-        error_ = ExportError(*file_);
-        result_ = {false, error_};
+        error_ = file_->FailureMessage();
+        result_ = WriteResult::Failure(error_);
     }
     file_.reset();
     return result_;
@@ -209,15 +199,15 @@ void EpsWriter::EndPath(bool fill) {
 WriteResult EpsWriter::WriteDisplayList(const DisplayList& list, const std::string& path,
                                         FileCalls calls) {
     cancelled_ = false;
-    if (list.Empty()) return {true, {}};
-    if (!Begin(path, std::move(calls))) return {false, error_};
+    if (list.Empty()) return WriteResult::Success();
+    if (!Begin(path, std::move(calls))) return WriteResult::Failure(error_);
     if (!Replay(list, *this, progress_)) {
         cancelled_ = true;
         file_->Discard();
         file_.reset();
         out_.clear();
         open = 0;
-        result_ = {false, "The export was cancelled"};
+        result_ = WriteResult::Failure("The export was cancelled");
         return result_;
     }
     return End();

@@ -16,7 +16,6 @@
 #include "output/displaylist.h"
 #include "output/replay.h"
 #include "output/sheet.h"
-#include "output/writeresult.h"
 
 namespace lom {
 
@@ -96,14 +95,10 @@ class EpsWriter : public DrawingSink {
     std::unique_ptr<AtomicFile> file_;
     std::string out_;
     std::string error_;
-    WriteResult result_{false, "No EPS file was begun"};
+    WriteResult result_ = WriteResult::Failure("No EPS file was begun");
     std::optional<std::tm> creationTime_;
     ReplayProgress progress_;
     bool cancelled_ = false;
 };
-
-// The same numbers the writer prints: fixed point, `decimals` places, right-aligned in
-// `minWidth` columns, never dependent on the process locale.
-void AppendFixed(std::string& out, double value, int decimals, int minWidth);
 
 }  // namespace lom

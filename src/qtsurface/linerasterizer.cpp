@@ -36,7 +36,7 @@ int Ceil(double v) {
     return i + (v > i ? 1 : 0);
 }
 
-bool Finite(RasterPoint p) {
+bool Finite(Vector2 p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
@@ -61,7 +61,7 @@ void LineRasterizer::Begin(const RasterTarget& target, std::uint32_t color, doub
     }
 }
 
-void LineRasterizer::Add(std::span<const RasterPoint> points) {
+void LineRasterizer::Add(std::span<const Vector2> points) {
     if (target_.clipLeft >= target_.clipRight || target_.clipTop >= target_.clipBottom) return;
     if (points.empty() || !std::all_of(points.begin(), points.end(), Finite)) return;
     // One segment after another, each with its round ends: together they make the line's
@@ -70,11 +70,11 @@ void LineRasterizer::Add(std::span<const RasterPoint> points) {
     for (std::size_t i = 0; i + 1 < points.size(); ++i) Segment(points[i], points[i + 1]);
 }
 
-void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
+void LineRasterizer::Segment(Vector2 a, Vector2 b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (!std::isfinite(length)) return;
-    const RasterPoint u = length > 0 ? RasterPoint{dx / length, dy / length} : RasterPoint{1, 0};
+    const Vector2 u = length > 0 ? Vector2{dx / length, dy / length} : Vector2{1, 0};
     const double r = reach_;
     // Rows and columns whose sample points lie within reach of the segment's rectangle.
     const double shift = 0.5 - nudge_;
@@ -131,7 +131,7 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
             lo = sideLo;
             hi = sideHi;
         }
-        for (const RasterPoint end : {RasterPoint{0, 0}, RasterPoint{dx, dy}}) {
+        for (const Vector2 end : {Vector2{0, 0}, Vector2{dx, dy}}) {
             const double ey = qy - end.y;
             if (ey * ey > rr * rr) continue;
             const double s = std::sqrt(rr * rr - ey * ey);
@@ -149,8 +149,8 @@ void LineRasterizer::Segment(RasterPoint a, RasterPoint b) {
     }
 }
 
-LOM_WIDE_CLONES void LineRasterizer::SetNear(int y0, int y1, int x0, int x1, RasterPoint a,
-                                             RasterPoint u, double length) {
+LOM_WIDE_CLONES void LineRasterizer::SetNear(int y0, int y1, int x0, int x1, Vector2 a, Vector2 u,
+                                             double length) {
     // As Shade does smoothed: single precision, no branch.
     const std::uint32_t color = color_;  // a local: the pixels might alias the member
     const double shift = 0.5 - nudge_;
@@ -169,8 +169,8 @@ LOM_WIDE_CLONES void LineRasterizer::SetNear(int y0, int y1, int x0, int x1, Ras
     }
 }
 
-LOM_WIDE_CLONES void LineRasterizer::Shade(int y0, int y1, int x0, int x1, RasterPoint a,
-                                           RasterPoint u, double length) {
+LOM_WIDE_CLONES void LineRasterizer::Shade(int y0, int y1, int x0, int x1, Vector2 a, Vector2 u,
+                                           double length) {
     std::uint8_t* const coverage = coverage_.data();
     // In single precision (distances of a few pixels from a, a millionth of a pixel apart)
     // and kGroup pixels at a time, with no branch, so that the compiler shades them at once.
@@ -236,18 +236,18 @@ void LineRasterizer::End() {
 namespace {
 
 // Every turn one way, and the points go once round: x goes up and down only once.
-bool Convex(std::span<const RasterPoint> polygon) {
+bool Convex(std::span<const Vector2> polygon) {
     int turns = 0;  // the sign of the turns so far, 0 before the first
     int xSign = 0, xChanges = 0;
     const std::size_t n = polygon.size();
-    RasterPoint before{};
+    Vector2 before{};
     bool hasBefore = false;
     for (std::size_t i = 0; i <= n; ++i) {
-        const RasterPoint p = polygon[i % n], q = polygon[(i + 1) % n];
-        const RasterPoint edge{q.x - p.x, q.y - p.y};
+        const Vector2 p = polygon[i % n], q = polygon[(i + 1) % n];
+        const Vector2 edge{q.x - p.x, q.y - p.y};
         if (edge.x == 0 && edge.y == 0) continue;
         if (hasBefore) {
-            const double cross = before.x * edge.y - before.y * edge.x;
+            const double cross = Cross(before, edge);
             const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
             if (sign != 0 && turns != 0 && sign != turns) return false;
             if (sign != 0) turns = sign;
@@ -275,13 +275,13 @@ double Ramp(double v) {
 
 }  // namespace
 
-bool FillConvex(const RasterTarget& target, std::uint32_t color,
-                std::span<const RasterPoint> polygon, std::vector<double>& scratch) {
+bool FillConvex(const RasterTarget& target, std::uint32_t color, std::span<const Vector2> polygon,
+                std::vector<double>& scratch) {
     if (polygon.size() < 3 || !std::all_of(polygon.begin(), polygon.end(), Finite) ||
         !Convex(polygon))
         return false;
     double xMin = polygon[0].x, xMax = xMin, yMin = polygon[0].y, yMax = yMin;
-    for (const RasterPoint p : polygon) {
+    for (const Vector2 p : polygon) {
         xMin = std::min(xMin, p.x);
         xMax = std::max(xMax, p.x);
         yMin = std::min(yMin, p.y);
@@ -316,7 +316,7 @@ bool FillConvex(const RasterTarget& target, std::uint32_t color,
     // inside the polygon (with one sign or the other, by the way round it goes).
     const std::size_t n = polygon.size();
     for (std::size_t e = 0; e < n; ++e) {
-        RasterPoint p = polygon[e], q = polygon[(e + 1) % n];
+        Vector2 p = polygon[e], q = polygon[(e + 1) % n];
         if (p.y == q.y) continue;
         double sign = 1;
         if (p.y > q.y) {

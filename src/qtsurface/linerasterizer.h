@@ -16,6 +16,8 @@
 #include <span>
 #include <vector>
 
+#include "geometry/vector.h"
+
 // The shading loops are built twice where the compiler can: with wide vectors for
 // processors that have AVX2, and plain; the one for the processor is picked at load time.
 // Both do the same arithmetic (no fused multiply-add), so the pixels are the same.
@@ -38,30 +40,24 @@ struct RasterTarget {
     int clipBottom = 0;
 };
 
-struct RasterPoint {
-    double x = 0;
-    double y = 0;
-};
-
 class LineRasterizer {
   public:
     // Starts a line of `width` pixels in an opaque colour (0xffRRGGBB).
     void Begin(const RasterTarget& target, std::uint32_t color, double width, bool smooth);
     // A piece of the line through the points, in pixel coordinates (x right, y down, pixel
     // (i, j) spans i..i+1 and j..j+1). A piece with a point that is not finite is left out.
-    void Add(std::span<const RasterPoint> points);
+    void Add(std::span<const Vector2> points);
     // Blends the line into the pixels.
     void End();
 
   private:
     // The pixels near the segment from a to b.
-    void Segment(RasterPoint a, RasterPoint b);
+    void Segment(Vector2 a, Vector2 b);
     // Pixels x0..x1 of rows y0..y1 by their distance from the segment from a, direction u,
     // `length` long: sharp, set where near enough; smoothed, shaded.
-    LOM_WIDE_CLONES void SetNear(int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u,
+    LOM_WIDE_CLONES void SetNear(int y0, int y1, int x0, int x1, Vector2 a, Vector2 u,
                                  double length);
-    LOM_WIDE_CLONES void Shade(int y0, int y1, int x0, int x1, RasterPoint a, RasterPoint u,
-                               double length);
+    LOM_WIDE_CLONES void Shade(int y0, int y1, int x0, int x1, Vector2 a, Vector2 u, double length);
     std::uint32_t* Row(int y) const {
         return target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.rowPixels;
     }
@@ -90,7 +86,7 @@ class LineRasterizer {
 // clip. False, drawing nothing, where the polygon is not convex, is more than 4096 pixels
 // wide or has a point that is not finite: that needs a general filler. `scratch` is working space,
 // reused from call to call.
-bool FillConvex(const RasterTarget& target, std::uint32_t color,
-                std::span<const RasterPoint> polygon, std::vector<double>& scratch);
+bool FillConvex(const RasterTarget& target, std::uint32_t color, std::span<const Vector2> polygon,
+                std::vector<double>& scratch);
 
 }  // namespace lom

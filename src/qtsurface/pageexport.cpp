@@ -53,7 +53,7 @@ QImage RenderImage(const DisplayList& list, int dpi, const ReplayProgress& progr
 }
 
 WriteResult Failed(const std::string& path, const QString& why) {
-    return {false, "Cannot write " + QuotedPath(path) + ": " + why.toStdString()};
+    return WriteResult::Failure("Cannot write " + QuotedPath(path) + ": " + why.toStdString());
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ WriteResult Failed(const std::string& path, const QString& why) {
 WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls,
                       const ReplayProgress& progress) {
     AtomicFile file(path, std::move(calls));
-    if (!file.Open()) return {false, ExportError(file)};
+    if (!file.Open()) return WriteResult::Failure(file.FailureMessage());
     AtomicFileDevice device(file);
     {
         QPdfWriter pdf(&device);
@@ -74,10 +74,10 @@ WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCall
         const bool done = Render(painter, pdf.resolution() / kMmPerInch, list, progress);
         painter.end();
         // The file goes with `file`, never committed.
-        if (!done) return {false, kExportCancelledError};
+        if (!done) return WriteResult::Failure(kExportCancelledError);
     }
-    if (!device.Finish() || !file.Commit()) return {false, ExportError(file)};
-    return {true, {}};
+    if (!device.Finish() || !file.Commit()) return WriteResult::Failure(file.FailureMessage());
+    return WriteResult::Success();
 }
 
 QImage RenderPage(const DisplayList& list, int dpi, const ReplayProgress& progress) {
@@ -88,20 +88,22 @@ QImage RenderPage(const DisplayList& list, int dpi, const ReplayProgress& progre
 WriteResult ExportPng(const DisplayList& list, const std::string& path, int dpi, FileCalls calls,
                       const ReplayProgress& progress) {
     if (dpi < kMinPngDpi || dpi > kMaxPngDpi)
-        return {false, "The resolution must be between " + std::to_string(kMinPngDpi) + " and " +
-                           std::to_string(kMaxPngDpi) + " dpi, not " + std::to_string(dpi)};
+        return WriteResult::Failure("The resolution must be between " + std::to_string(kMinPngDpi) +
+                                    " and " + std::to_string(kMaxPngDpi) + " dpi, not " +
+                                    std::to_string(dpi));
     bool cancelled = false;
     const QImage image = RenderImage(list, dpi, progress, cancelled);
-    if (cancelled) return {false, kExportCancelledError};
+    if (cancelled) return WriteResult::Failure(kExportCancelledError);
     if (image.isNull())
-        return {false, "Not enough memory for an image at " + std::to_string(dpi) + " dpi"};
+        return WriteResult::Failure("Not enough memory for an image at " + std::to_string(dpi) +
+                                    " dpi");
     AtomicFile file(path, std::move(calls));
-    if (!file.Open()) return {false, ExportError(file)};
+    if (!file.Open()) return WriteResult::Failure(file.FailureMessage());
     AtomicFileDevice device(file);
     QImageWriter writer(&device, "png");
     if (!writer.write(image)) return Failed(path, writer.errorString());
-    if (!device.Finish() || !file.Commit()) return {false, ExportError(file)};
-    return {true, {}};
+    if (!device.Finish() || !file.Commit()) return WriteResult::Failure(file.FailureMessage());
+    return WriteResult::Success();
 }
 
 }  // namespace lom

@@ -12,7 +12,6 @@
 #include "files/atomicfile.h"
 #include "output/displaylist.h"
 #include "output/replay.h"
-#include "output/writeresult.h"
 
 namespace lom {
 

@@ -30,7 +30,8 @@ WriteResult WritePicture(const DisplayList& list, const std::string& path, Pictu
             return writer.WriteDisplayList(list, path, std::move(options.calls));
         }
         case PictureFormat::Svg:
-            return WriteSvg(list, path, SvgWindow(), std::move(options.calls), options.progress);
+            return WriteSvg(list, path, SvgWindow(), std::move(options.calls), options.progress,
+                            options.curves);
         case PictureFormat::Pdf:
             return ExportPdf(list, path, std::move(options.calls), options.progress);
         case PictureFormat::Png:

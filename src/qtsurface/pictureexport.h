@@ -5,12 +5,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "files/atomicfile.h"
 #include "output/displaylist.h"
 #include "output/replay.h"
-#include "output/writeresult.h"
 
 namespace lom {
 
@@ -27,6 +27,9 @@ struct PictureOptions {
     // Told how far the drawing got (see Replay); false stops it and drops the file.
     ReplayProgress progress;
     FileCalls calls;  // tests fail them on purpose
+    // The drawing's curves: SVG writes those that have exact pieces of degree 1 to 3 as path
+    // segments (see StreamSvg).
+    std::span<const Curve> curves;
 };
 
 // The file appears only when complete; an existing one stays as it was on every failure and

@@ -104,7 +104,7 @@ class QtSurface : public Surface {
     std::vector<QPointF> fill_;  // reused by every fill
     std::vector<QPointF> cut_;   // reused by every clipped polyline and fill
     LineRasterizer raster_;
-    std::vector<RasterPoint> rasterPoints_;
+    std::vector<Vector2> rasterPoints_;
     std::vector<double> fillScratch_;
     double rasterScale_ = 1;  // painter units to pixels
     QPointF rasterShift_;

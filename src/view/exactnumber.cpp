@@ -1,4 +1,5 @@
 #include "view/exactnumber.h"
+#include "text/number.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,10 +24,7 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 std::string ExactText(double value) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc()) return "?";
-    return std::string(buffer, end);
+    return ShortestText(value);
 }
 
 std::optional<double> ReadDecimal(std::string_view text) {

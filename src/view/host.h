@@ -14,12 +14,12 @@
 #include "curves/curve.h"
 #include "curves/curvesettings.h"
 #include "files/atomicfile.h"
+#include "files/quotedpath.h"
 #include "geometry/vector.h"
 #include "output/analysispicture.h"
 #include "output/displaylist.h"
 #include "output/replay.h"
 #include "output/surface.h"
-#include "output/writeresult.h"
 
 namespace lom {
 
@@ -141,7 +141,8 @@ class Host {
         (void)format;
         (void)progress;
         (void)calls;
-        return {false, "Cannot write " + QuotedPath(path) + ": pages cannot be written here"};
+        return WriteResult::Failure("Cannot write " + QuotedPath(path) +
+                                    ": pages cannot be written here");
     }
 };
 

@@ -7,7 +7,7 @@
 
 #include "analysis/differential.h"
 #include "output/analysispicture.h"
-#include "output/epswriter.h"
+#include "text/number.h"
 #include "view/commands.h"
 #include "view/lomview.h"
 

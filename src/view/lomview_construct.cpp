@@ -10,6 +10,7 @@
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"
 #include "output/basispicture.h"
+#include "output/drawingpicture.h"
 #include "view/commands.h"
 #include "view/lomview.h"
 
@@ -245,16 +246,8 @@ void CLomView::FillConstructPage(DisplayList& list, double markerSize) const {
     if (const PointList3* old = ReplacedPolygon())
         AddDashedPolygon(list, *old, kOldPolygon, markerSize);
     if (showBasis) {
-        BoundingBox drawing;
-        for (const Curve& curve : curves) {
-            const BoundingBox& b = curve.Samples()->bounds;
-            if (b.Empty()) continue;
-            drawing.Add({b.xMin, b.yMin});
-            drawing.Add({b.xMax, b.yMax});
-            for (int i = 0; i <= std::min(curve.lastIndex, curve.controlPoints.count - 1); ++i)
-                drawing.Add(curve.controlPoints.At(i).FromHomogeneous());
-        }
-        AddBasisPicture(list, *c, ShownParameter(), BasisPictureCorner(drawing));
+        AddBasisPicture(list, *c, ShownParameter(),
+                        BasisPictureCorner(DrawingBounds(curves, true)));
     }
 }
 

@@ -35,7 +35,7 @@ bool CLomView::SaveDrawing() {
         path = *chosen;
         saveDialog.fileName = path;
     }
-    const DrawingWriteResult written = WriteDrawingFile(path, curves);
+    const WriteResult written = WriteDrawingFile(path, curves);
     if (!written.ok) {
         host_.ShowExclamation("Cannot save file");
         return false;

@@ -15,8 +15,8 @@ constexpr std::int64_t kMaxCellsPerPiece = 64;
 
 double SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a;
-    const double len2 = ab.x * ab.x + ab.y * ab.y;
-    double s = len2 > 0.0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0.0;
+    const double len2 = Dot(ab, ab);
+    double s = len2 > 0.0 ? Dot(p - a, ab) / len2 : 0.0;
     s = std::clamp(s, 0.0, 1.0);
     return (p - (a + s * ab)).Length();
 }

@@ -118,6 +118,33 @@ inline Curve RandomCurve(std::mt19937& rng, CurveKind kind, CurveShape shape) {
             const std::vector<std::int32_t> s = sizes(count(2, 5));
             return HermiteRoeschelOf(items(s), s, count(1, 4), shape);
         }
+        case CurveKind::Nurbs: {
+            // Uneven knots, some repeated up to the order (breaks), clamped or not.
+            const int k = count(2, 6);
+            const int n = count(k - 1, k + 6);
+            PointList3 pts(n + 1, RgbColor(Black), 0.05);
+            for (int i = 0; i <= n; ++i) {
+                const double w = weight(rng);
+                pts.At(i) = Vector3(w, w * coordinate(rng), w * coordinate(rng));
+            }
+            const bool clamped = count(0, 1) == 1;
+            for (;;) {
+                DoubleArray u(n + k + 1);
+                double at = start(rng);
+                for (int i = 0; i <= n + k; ++i) {
+                    const bool held = (clamped && (i < k || i > n + 1)) || count(0, 5) == 0;
+                    if (i > 0 && !held) at += gap(rng);
+                    u.At(i) = at;
+                }
+                if (NurbsKnotError(u.data, k, n).empty()) {
+                    return Curve(pts, u,
+                                 CurveSettings{.kind = CurveKind::Nurbs,
+                                               .order = k,
+                                               .shape = shape,
+                                               .color = RgbColor(Black)});
+                }
+            }
+        }
         default: {
             const int minimum = kind == CurveKind::Bezier ? 1 : 2;
             const int n = count(minimum + 1, kind == CurveKind::Interpolation ? 7 : 9);
@@ -148,7 +175,7 @@ struct KindShape {
 
 inline std::vector<KindShape> AllKindsAndShapes() {
     std::vector<KindShape> out;
-    for (int k = 1; k <= 7; ++k) {
+    for (int k = 1; k <= kKindCount; ++k) {
         const CurveKind kind{k};
         const bool shaped = kind == CurveKind::BSpline || kind == CurveKind::Roeschel ||
                             kind == CurveKind::HermiteRoeschel;

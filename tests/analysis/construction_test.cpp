@@ -96,9 +96,9 @@ TEST_P(KindShapeTest, BasisSumsToOneAndReproducesTheCurve) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, KindShapeTest, ::testing::ValuesIn(test::AllKindsAndShapes()),
-                         [](const auto& info) {
-                             return "Kind" + std::to_string(static_cast<int>(info.param.kind)) +
-                                    "Shape" + std::to_string(static_cast<int>(info.param.shape));
+                         [](const auto& row) {
+                             return "Kind" + std::to_string(static_cast<int>(row.param.kind)) +
+                                    "Shape" + std::to_string(static_cast<int>(row.param.shape));
                          });
 
 double Bernstein(int n, int i, double t) {

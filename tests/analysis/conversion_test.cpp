@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/continuity.h"
 #include "analysis_fixtures.h"
 
@@ -44,10 +46,14 @@ TEST_P(PiecesTest, PiecesReproduceTheCurve) {
             EXPECT_EQ(piece.curve.kind, CurveKind::Bezier);
             EXPECT_EQ(piece.curve.color, curve.color);
             EXPECT_EQ(piece.curve.lineWidth, curve.lineWidth);
-            // A B-spline of order 1 jumps at its knots, where it takes the next span's
-            // value.
+            // A B-spline of order 1 jumps at its knots, and a NURBS curve at a knot of
+            // full multiplicity, where it takes the next span's value.
             const bool jumps =
-                kind == CurveKind::BSpline && curve.order <= 1 && p + 1 < r.pieces.size();
+                p + 1 < r.pieces.size() &&
+                ((kind == CurveKind::BSpline && curve.order <= 1) ||
+                 (kind == CurveKind::Nurbs &&
+                  std::count(curve.knotVector.data.begin(), curve.knotVector.data.end(),
+                             piece.tEnd) >= curve.order));
             for (int i = 0; i <= (jumps ? 15 : 16); ++i) {
                 const double s = i / 16.0;
                 const double t = piece.tStart + s * (piece.tEnd - piece.tStart);
@@ -60,9 +66,9 @@ TEST_P(PiecesTest, PiecesReproduceTheCurve) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, PiecesTest, ::testing::ValuesIn(test::AllKindsAndShapes()),
-                         [](const auto& info) {
-                             return "Kind" + std::to_string(static_cast<int>(info.param.kind)) +
-                                    "Shape" + std::to_string(static_cast<int>(info.param.shape));
+                         [](const auto& row) {
+                             return "Kind" + std::to_string(static_cast<int>(row.param.kind)) +
+                                    "Shape" + std::to_string(static_cast<int>(row.param.shape));
                          });
 
 // The number and degree of the pieces follow the kind's structure.

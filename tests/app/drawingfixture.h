@@ -27,7 +27,7 @@ inline Curve StraightBezier(Vector2 from, Vector2 to, bool showPolygon) {
 inline QString WriteDrawing(const QTemporaryDir& dir, const QString& name,
                             const std::vector<Curve>& curves) {
     const QString path = dir.filePath(name);
-    const DrawingWriteResult written =
+    const WriteResult written =
         WriteDrawingFile(QDir::toNativeSeparators(path).toStdString(), curves);
     return written.ok ? path : QString();
 }

@@ -202,7 +202,7 @@ TEST_F(DataFixture, TypedCoordinatesAddExactPoints) {
     ASSERT_EQ(View().Curves().size(), 1u);
     const DrawingRecordsResult read = ParseDrawingRecords(Bytes(View().Curves()));
     ASSERT_TRUE(read.ok);
-    EXPECT_EQ(read.records[0].controlPoints,
+    EXPECT_EQ(read.value[0].controlPoints,
               (std::vector<Vector3>{{1, 0.1, -2.3}, {1, 123456.789, 1e-9}}));
 }
 

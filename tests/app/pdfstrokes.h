@@ -60,14 +60,14 @@ inline std::vector<QByteArray> PdfStreams(const QString& path) {
     return streams;
 }
 
-inline std::vector<PdfStroke> PdfStrokes(const QString& path) {
+inline std::vector<PdfStroke> PdfStrokes(const QString& file) {
     struct State {
         QTransform ctm;
         QColor stroke = Qt::black;
         double width = 1;
     };
     std::vector<PdfStroke> strokes;
-    for (const QByteArray& content : PdfStreams(path)) {
+    for (const QByteArray& content : PdfStreams(file)) {
         if (!content.contains(" cm")) continue;
         State state;
         std::vector<State> saved;

@@ -12,7 +12,9 @@
 #include <numbers>
 
 #include "analysis/continuity.h"
+#include "files/boundedread.h"
 #include "io/drawingfile.h"
+#include "io/drawinglimits.h"
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"
 #include "output/drawingpicture.h"
@@ -340,16 +342,16 @@ TEST_F(AnalysisCommands, ConvertOfOneCurveLeavesTheOthersRecords) {
     const std::string out = File("converted.lom");
     const Run r = Tool({"convert", path, out, "--to", "bezier", "--curve", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const FileBytesResult written = ReadBoundedFile(out);
+    const Result<std::vector<std::uint8_t>> written = ReadBoundedFile(out, kDrawingFileLimit);
     ASSERT_TRUE(written.ok);
-    const DrawingRecordsResult records = ParseDrawingRecords(written.bytes);
+    const DrawingRecordsResult records = ParseDrawingRecords(written.value);
     ASSERT_TRUE(records.ok) << records.error;
     // A closed quadratic B-spline of 4 points: 4 pieces.
-    ASSERT_EQ(records.records.size(), 6u);
-    EXPECT_EQ(SerializeRecords({records.records.front()}), SerializeRecords({bezier}));
-    EXPECT_EQ(SerializeRecords({records.records.back()}), SerializeRecords({interpolation}));
+    ASSERT_EQ(records.value.size(), 6u);
+    EXPECT_EQ(SerializeRecords({records.value.front()}), SerializeRecords({bezier}));
+    EXPECT_EQ(SerializeRecords({records.value.back()}), SerializeRecords({interpolation}));
     // 6 segments over 4 equal spans: 2 segments, 3 samples a piece, not a straight line.
-    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(records.records[i].sampleCount, 3) << i;
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(records.value[i].sampleCount, 3) << i;
 }
 
 TEST_F(AnalysisCommands, ConvertRefusesWhatTheDrawingLimitsForbidAndWritesNothing) {
@@ -387,6 +389,60 @@ TEST_F(AnalysisCommands, ConvertRefusesWhatTheDrawingLimitsForbidAndWritesNothin
     EXPECT_NE(Read(out), before);
 }
 
+// A NURBS curve: inserted knots come out again, the removal's distance on standard output,
+// the step of one insertion as JSON, and every kind to NURBS.
+TEST_F(AnalysisCommands, KnotsGoInAndOutOfNurbsCurves) {
+    const std::vector<Curve> curves = {
+        Controlled({{0, 0}, {1, 2}, {3, -1, 2}, {4, 1}, {6, 0}}, CurveKind::BSpline, 3),
+        Controlled({{0, 0}, {1, 2}, {3, 1}}, CurveKind::Bezier),
+    };
+    const std::string path = Drawing("k.lom", curves);
+    const std::string nurbs = File("nurbs.lom");
+    Run r = Tool({"convert", path, nurbs, "--to", "nurbs"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    DrawingReadResult read = ReadDrawingFile(nurbs);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.curves.size(), 2u);
+    EXPECT_EQ(read.curves[0].kind, CurveKind::Nurbs);
+    EXPECT_EQ(read.curves[0].knotVector.data, curves[0].Knots().data);
+    EXPECT_EQ(read.curves[1].knotVector.data, (std::vector<double>{0, 0, 0, 1, 1, 1}));
+
+    const std::string more = File("more.lom");
+    r = Tool({"convert", nurbs, more, "--insert-knot", "1.5", "--times", "2", "--curve", "0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    read = ReadDrawingFile(more);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.curves[0].knotVector.count, curves[0].Knots().count + 2);
+    EXPECT_EQ(read.curves[1].knotVector.count, 6);  // only curve 0
+
+    const std::string back = File("back.lom");
+    r = Tool({"convert", more, back, "--remove-knot", "1.5", "--curve", "0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.out.rfind("distance ", 0), 0u) << r.out;
+    EXPECT_LT(std::stod(r.out.substr(9)), 1e-12);
+    read = ReadDrawingFile(back);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.curves[0].knotVector.data, curves[0].Knots().data);
+
+    r = Tool({"convert", nurbs, back, "--remove-knot", "2", "--tolerance", "1e-6", "--curve", "0"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("lomtool: curve 0: removing the knot 2 would move the curve by ", 0), 0u)
+        << r.err;
+
+    r = Tool({"construct", nurbs, "--curve", "0", "--insert-knot", "1.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json step = json::parse(r.out);
+    EXPECT_EQ(step["span"], 3);
+    EXPECT_EQ(step["multiplicity"], 0);
+    EXPECT_EQ(step["oldPoints"].size(), 5u);
+    EXPECT_EQ(step["newPoints"].size(), 6u);
+    EXPECT_EQ(step["newWeights"].size(), 6u);
+    EXPECT_EQ(step["ratios"].size(), 2u);
+    EXPECT_EQ(step["newKnots"].size(), step["oldKnots"].size() + 1);
+    EXPECT_EQ(step["oldWeights"][2], 2.0);
+}
+
 TEST_F(AnalysisCommands, MistakesAreOneLineErrors) {
     const std::string path = Drawing("e.lom", Joined());
     DoubleArray nodes(2);
@@ -414,13 +470,23 @@ TEST_F(AnalysisCommands, MistakesAreOneLineErrors) {
         {{"analyze", path, "--curve", "1", "--curve", "2"}, "--curve is given twice"},
         {{"analyze", path, "--comb"}, "unknown option \"--comb\""},
         {{"analyze", path, path}, "usage: lomtool analyze FILE.lom [--curve N] [--samples N]"},
-        {{"construct", path, "--curve", "0"}, "usage: lomtool construct FILE.lom --curve N --t T"},
+        {{"construct", path, "--curve", "0"},
+         "usage: lomtool construct FILE.lom --curve N (--t T | --insert-knot T)"},
+        {{"construct", path, "--curve", "0", "--insert-knot", "0.5"},
+         "curve 0: the curve is not a NURBS curve"},
         {{"construct", path, "--curve", "0", "--t", "1.5"},
          "--t must be a number from 0 to 1 (the range of curve 0), not \"1.5\""},
         {{"construct", path, "--curve", "0", "--t", "nan"},
          "--t must be a number from 0 to 1 (the range of curve 0), not \"nan\""},
-        {{"convert", path, out}, "usage: lomtool convert FILE.lom OUT.lom --to bezier [--curve N]"},
-        {{"convert", path, out, "--to", "bspline"}, "--to knows only bezier, not \"bspline\""},
+        {{"convert", path, out},
+         "usage: lomtool convert FILE.lom OUT.lom (--to bezier|nurbs | --insert-knot T [--times "
+         "R] | --remove-knot T [--tolerance D] | --refine | --simplify [--tolerance D]) [--curve "
+         "N]"},
+        {{"convert", path, out, "--to", "bspline"}, "--to knows bezier and nurbs, not \"bspline\""},
+        {{"convert", path, out, "--insert-knot", "0.5"}, q + path + q + " has no NURBS curve"},
+        {{"convert", path, out, "--insert-knot", "x"}, "--insert-knot must be a number, not \"x\""},
+        {{"convert", path, out, "--to", "nurbs", "--tolerance", "1"},
+         "--tolerance goes with --remove-knot or --simplify"},
         {{"convert", close, out, "--to", "bezier"},
          "curve 0: the nodes 0 and 1 are too close for a Bezier form"},
         {{"convert", File("missing.lom"), out, "--to", "bezier"},
@@ -443,9 +509,10 @@ TEST_F(AnalysisCommands, ExportWithCombsDrawsTheLibrarysCombs) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     DisplayList list;
     AddDrawing(list, curves);
-    EXPECT_EQ(Read(File("plain.svg")), SvgDocument(list));
+    // lomtool writes the curves that have pieces of degree 3 or less as path segments.
+    EXPECT_EQ(Read(File("plain.svg")), SvgDocument(list, SvgWindow(), curves));
     for (const Curve& c : curves) AddComb(list, c);
-    EXPECT_EQ(Read(File("comb.svg")), SvgDocument(list));
+    EXPECT_EQ(Read(File("comb.svg")), SvgDocument(list, SvgWindow(), curves));
     EXPECT_NE(Read(File("comb.svg")), Read(File("plain.svg")));
 }
 

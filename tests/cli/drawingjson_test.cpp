@@ -33,6 +33,8 @@ std::vector<std::uint8_t> AwkwardFile() {
     b.I32(2).I32(1).I32(2);
     b.Header(1, BSpline, 2, 2, 0, 0, 100000).F64(2).F64(2).F64(2).F64(1).F64(1).F64(1);
     b.Header(1, Roeschel, 2, 0, 2).F64(1).F64(0).F64(0).F64(1).F64(1).F64(1);
+    b.Header(1, Nurbs, 2, 7).F64(0.5).F64(0).F64(0.1).F64(3).F64(3).F64(3);
+    b.I32(3).F64(-0.0).F64(0.1).F64(1.0 / 3).F64(1e300);
     return b.bytes;
 }
 
@@ -40,31 +42,31 @@ TEST(DrawingJson, DumpBuildsBackToTheSameBytes) {
     const std::vector<std::uint8_t> file = AwkwardFile();
     const DrawingRecordsResult records = ParseDrawingRecords(file);
     ASSERT_TRUE(records.ok) << records.error;
-    ASSERT_EQ(records.records.size(), 7u);
-    const std::string dumped = DumpRecordsJson(records.records);
+    ASSERT_EQ(records.value.size(), 8u);
+    const std::string dumped = DumpRecordsJson(records.value);
     const RecordsFromJsonResult built = RecordsFromJson(dumped);
     ASSERT_TRUE(built.ok) << built.error << "\n" << dumped;
-    EXPECT_EQ(SerializeRecords(built.records), file);
+    EXPECT_EQ(SerializeRecords(built.value), file);
     // The dump uses the file's own names.
     for (const char* name :
          {"\"lastIndex\"", "\"order\"", "\"kind\"", "\"shape\"", "\"parametrization\"",
           "\"showPolygon\"", "\"sampleCount\"", "\"color\"", "\"lineWidth\"", "\"t0\"",
           "\"lastGroupIndex\"", "\"groupPoints\"", "\"nodes\"", "\"groupSizes\"",
-          "\"controlPoints\""}) {
+          "\"controlPoints\"", "\"knots\""}) {
         EXPECT_NE(dumped.find(name), std::string::npos) << name;
     }
     EXPECT_EQ(DumpRecordsJson({}), "{\n  \"curves\": []\n}\n");
     const RecordsFromJsonResult empty = RecordsFromJson(DumpRecordsJson({}));
     ASSERT_TRUE(empty.ok) << empty.error;
-    EXPECT_TRUE(empty.records.empty());
+    EXPECT_TRUE(empty.value.empty());
 }
 
 TEST(DrawingJson, LeftOutSettingsTakeTheNewCurveDefaults) {
     const RecordsFromJsonResult built =
         RecordsFromJson(R"({"curves": [{"kind": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})");
     ASSERT_TRUE(built.ok) << built.error;
-    ASSERT_EQ(built.records.size(), 1u);
-    const DrawingRecord& r = built.records[0];
+    ASSERT_EQ(built.value.size(), 1u);
+    const DrawingRecord& r = built.value[0];
     EXPECT_EQ(r.order, 4);
     EXPECT_EQ(r.Settings().shape, BeginToEnd);
     EXPECT_EQ(r.Settings().parametrization, Uniform);
@@ -74,6 +76,12 @@ TEST(DrawingJson, LeftOutSettingsTakeTheNewCurveDefaults) {
     EXPECT_EQ(r.lineWidth, 0.05);
     EXPECT_EQ(r.pointListLineWidth, 0.025);
     EXPECT_EQ(r.controlPoints[1], Vector3(1, 1, 1));
+
+    // A NURBS curve without knots: clamped and uniform over [0, 1].
+    const RecordsFromJsonResult nurbs = RecordsFromJson(
+        R"({"curves": [{"kind": 8, "order": 3, "controlPoints": [[1, 0, 0], [1, 1, 1], [1, 2, 0], [1, 3, 1]]}]})");
+    ASSERT_TRUE(nurbs.ok) << nurbs.error;
+    EXPECT_EQ(nurbs.value[0].knots, (std::vector<double>{0, 0, 0, 0.5, 1, 1, 1}));
 }
 
 TEST(DrawingJson, MistakesAreReportedWithTheirPlace) {
@@ -88,7 +96,7 @@ TEST(DrawingJson, MistakesAreReportedWithTheirPlace) {
         {R"({"curves": {}})", "line 1, column 12: the document: expected an array \"curves\""},
         {R"({"curves": [{"controlPoints": []}]})",
          "line 1, column 13: curves[0]: the member \"kind\" is missing"},
-        {R"({"curves": [{"kind": 9}]})", "line 1, column 22: curves[0].kind: kinds are 1 to 7"},
+        {R"({"curves": [{"kind": 9}]})", "line 1, column 22: curves[0].kind: kinds are 1 to 8"},
         {R"({"curves": [{"kind": 1, "colour": [0, 0, 0]}]})",
          "line 1, column 35: curves[0]: \"colour\" is not a member of a kind 1 curve"},
         {R"({"curves": [{"kind": 5, "nodes": [0]}]})",
@@ -125,6 +133,19 @@ TEST(DrawingJson, MistakesAreReportedWithTheirPlace) {
         {R"({"curves": [{"kind": 6, "groupPoints": [[0, 0], [1, 1]], "nodes": [2, 2], "groupSizes": [1, 1]}]})",
          "the drawing would not read back: record 0 at byte 0: nodes 0 and 1 are equal; the "
          "nodes of a Hermite curve must differ"},
+        {R"({"curves": [{"kind": 8, "order": 1, "controlPoints": [[1, 0, 0], [1, 1, 1]]}]})",
+         "the drawing would not read back: record 0 at byte 0: order 1 is outside 2 to 30 for a "
+         "NURBS curve"},
+        {R"({"curves": [{"kind": 8, "order": 2, "controlPoints": [[1, 0, 0], [1, 1, 1]], "knots": [0, 1, 2]}]})",
+         "the drawing would not read back: record 0 at byte 0: last knot index 2 does not match 2 "
+         "points of order 2 (it must be 3)"},
+        {R"({"curves": [{"kind": 8, "knots": [0], "controlPoints": [[1, 0, 0]]}]})",
+         "the drawing would not read back: record 0 at byte 0: last knot index 0 does not match 1 "
+         "points of order 4 (it must be 4)"},
+        {R"({"curves": [{"kind": 8, "knots": [0, "a"], "controlPoints": [[1, 0, 0]]}]})",
+         "line 1, column 38: curves[0].knots[1]: expected a finite number"},
+        {R"({"curves": [{"kind": 3, "knots": [0, 1], "controlPoints": [[1, 0, 0]]}]})",
+         "line 1, column 34: curves[0]: \"knots\" is not a member of a kind 3 curve"},
         {R"({"curves": [{"kind": 2, "sampleCount": 1, "controlPoints": [[1, 0, 0]]}]})",
          "the drawing would not read back: record 0 at byte 0: sampleCount 1 is outside 2 to "
          "100000"},
@@ -138,7 +159,7 @@ TEST(DrawingJson, MistakesAreReportedWithTheirPlace) {
         const RecordsFromJsonResult r = RecordsFromJson(c.text);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
-        EXPECT_TRUE(r.records.empty()) << c.text;
+        EXPECT_TRUE(r.value.empty()) << c.text;
     }
 }
 
@@ -151,7 +172,7 @@ TEST(DrawingJson, SampleListsMarkersAndThePolylineOfEveryCurve) {
     const std::string text = SampleJson(curves);
     const json::ParseResult parsed = json::Parse(text);
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    const json::Document& doc = parsed.document;
+    const json::Document& doc = parsed.value;
     const json::Json& curve = doc.Root().at("curves").at(0);
     EXPECT_EQ(doc.Integer(curve.at("kind")), 2);
     EXPECT_EQ(doc.Double(curve.at("tStart")), curves[0].tStart);

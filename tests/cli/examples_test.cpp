@@ -48,7 +48,28 @@ TEST(Examples, EveryExampleReadsBackAndSamplesFinitely) {
         EXPECT_EQ(ReadAll(kept), ReadAll(built)) << name << ": the kept copy is stale";
     }
     EXPECT_GT(examples, 0);
-    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// The kept copies of kinds 1 to 7 were written before the file knew kind 8: every record of
+// every kind reads and writes back to the same bytes.
+TEST(Examples, EveryKeptDrawingWritesBackByteForByte) {
+    const fs::path sources = fs::path(LOM_SOURCE_DIR) / "examples";
+    int drawings = 0;
+    for (const auto& entry : fs::directory_iterator(sources)) {
+        if (entry.path().extension() != ".lom") continue;
+        ++drawings;
+        const std::string bytes = ReadAll(entry.path());
+        const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+        const DrawingRecordsResult read = ParseDrawingRecords(data);
+        ASSERT_TRUE(read.ok) << entry.path() << ": " << read.error;
+        EXPECT_EQ(SerializeRecords(read.value), data) << entry.path();
+        // Through the curves, a drawing is written as the model stores it (orders clipped
+        // to the points): writing that again changes nothing.
+        const std::vector<std::uint8_t> once = SerializeDrawing(ParseDrawing(data).curves);
+        EXPECT_EQ(SerializeDrawing(ParseDrawing(once).curves), once) << entry.path();
+    }
+    EXPECT_EQ(drawings, 8);
 }
 
 }  // namespace

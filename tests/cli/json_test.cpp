@@ -18,7 +18,7 @@ TEST(Json, ReadsNestedValuesWithTheirPositions) {
         "\"x\\u00e9\\n\\ud83d\\ude00\", \"c\": {}}";
     const ParseResult r = Parse(text);
     ASSERT_TRUE(r.ok) << r.error;
-    const Document& doc = r.document;
+    const Document& doc = r.value;
     const Json& a = doc.Root().at("a");
     ASSERT_EQ(a.size(), 6u);
     EXPECT_EQ(doc.Integer(a[0]), 1);
@@ -46,7 +46,7 @@ TEST(Json, ReadsNestedValuesWithTheirPositions) {
     // The positions survive moving the document.
     ParseResult moved = Parse("\n  [[1], 2]");
     ASSERT_TRUE(moved.ok);
-    const Document kept = std::move(moved.document);
+    const Document kept = std::move(moved.value);
     EXPECT_EQ(kept.PositionOf(kept.Root()), "line 2, column 3");
     EXPECT_EQ(kept.PositionOf(kept.Root()[1]), "line 2, column 9");
 }
@@ -91,7 +91,7 @@ TEST(Json, MalformedTextIsReportedWhereItGoesWrong) {
         const ParseResult r = Parse(c.text);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
-        EXPECT_TRUE(r.document.Root().is_null()) << c.text;
+        EXPECT_TRUE(r.value.Root().is_null()) << c.text;
     }
     // As deep as allowed is fine.
     EXPECT_TRUE(Parse(std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']')).ok);
@@ -114,7 +114,7 @@ TEST(Json, DoublesAreWrittenShortestAndReadBackExactly) {
         if (!std::isfinite(x)) continue;
         const ParseResult r = Parse(FormatDouble(x));
         ASSERT_TRUE(r.ok) << FormatDouble(x);
-        const std::optional<double> back = r.document.Double(r.document.Root());
+        const std::optional<double> back = r.value.Double(r.value.Root());
         ASSERT_TRUE(back.has_value()) << FormatDouble(x);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(x));
     }
@@ -128,7 +128,7 @@ TEST(Json, QuotedStringsReadBack) {
     EXPECT_EQ(quoted.find('\n'), std::string::npos);
     const ParseResult r = Parse(quoted);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.document.Root().get<std::string>(), raw);
+    EXPECT_EQ(r.value.Root().get<std::string>(), raw);
     EXPECT_EQ(Quote("\xff"), "\"\xef\xbf\xbd\"");  // not UTF-8: the replacement character
 }
 

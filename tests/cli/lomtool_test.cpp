@@ -60,6 +60,28 @@ TEST_F(Lomtool, HelpAndUsageErrors) {
     ExpectFailure(Tool({"draw", "x.lom"}), "unknown command \"draw\" (see lomtool --help)");
     ExpectFailure(Tool({"info"}), "usage: lomtool info FILE.lom");
     ExpectFailure(Tool({"build", "a.json"}), "usage: lomtool build FILE.json OUT.lom");
+    ExpectFailure(Tool({"sample", "a.lom", "b.lom"}), "usage: lomtool sample FILE.lom");
+}
+
+// Every command reads its arguments with the one option parser: an option a command does not
+// have is named as such, in either form, never taken for a file name.
+TEST_F(Lomtool, UnknownOptionsAreNamedTheSameByEveryCommand) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"info", "a.lom", "--curve", "0"}, "unknown option \"--curve\""},
+        {{"sample", "--curve=0", "a.lom"}, "unknown option \"--curve\""},
+        {{"dump", "--verbose"}, "unknown option \"--verbose\""},
+        {{"build", "a.json", "b.lom", "--force"}, "unknown option \"--force\""},
+        {{"import", "a.svg", "b.lom", "--scale=2"}, "unknown option \"--scale\""},
+        {{"export", "a.lom", "b.svg", "--scale=2"}, "unknown option \"--scale\""},
+        {{"analyze", "a.lom", "--scale=2"}, "unknown option \"--scale\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ExpectFailure(Tool(c.args), c.message);
+    }
 }
 
 TEST_F(Lomtool, BuildDumpAndInfo) {
@@ -107,7 +129,7 @@ TEST_F(Lomtool, SampleIsTheDrawnPolyline) {
     ASSERT_EQ(sample.exitCode, 0) << sample.err;
     const json::ParseResult parsed = json::Parse(sample.out);
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    const json::Document& doc = parsed.document;
+    const json::Document& doc = parsed.value;
     const json::Json& curve = doc.Root().at("curves").at(0);
     const DrawingReadResult read = ReadDrawingFile(drawing.string());
     ASSERT_TRUE(read.ok);

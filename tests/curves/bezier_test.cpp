@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         PointCase{"Weighted", Points({{0, 0}, {1, 2, 2.0}, {2, 0}}), 0.5, {1, 4.0 / 3.0}},
         PointCase{"StartsAtFirst", Points({{1, 0}, {5, 5, 3.0}, {2, 7}}), 0.0, {1, 0}},
         PointCase{"EndsAtLast", Points({{1, 0, 0.2}, {5, 5, 3.0}, {2, 7, 0.5}}), 1.0, {2, 7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BezierTest, WeightedHomogeneousPoint) {
     const Curve c = Make(Points({{0, 0}, {1, 2, 2.0}, {2, 0}}), Bezier);

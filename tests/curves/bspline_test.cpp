@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An order below 1 is computed as order 1.
         KnotCase{"OrderZero", 3, 0, BeginToEnd, {0, 1, 2, 3}, 2, 0, 3},
         KnotCase{"OrderNegative", 3, -5, Closed, {0, 1, 2, 3}, 2, 0, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BSplineTest, ClosedCurveRepeatsTheFirstPoints) {
     const Curve c = Make(Row(5), BSpline, 4, Closed);

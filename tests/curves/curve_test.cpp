@@ -147,7 +147,7 @@ TEST(CurveTest, SettingsComeBackAsGiven) {
 }
 
 TEST(CurveTest, UnknownKindsAreStoredAndDrawnAsTheOrigin) {
-    for (int kind : {0, 8, -1, 1000}) {
+    for (int kind : {0, 9, -1, 1000}) {
         const Curve c = Make(Points({{1, 1}, {2, 3}, {4, 1}}), CurveKind{kind});
         EXPECT_EQ(static_cast<int>(c.kind), kind);
         EXPECT_EQ(c.order, 3);

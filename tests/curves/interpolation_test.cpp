@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{
             "ZeroStepPropagates", Points({{0, 0}, {1, 1}, {1, 1}, {2, 0}}), Chordal, {0, 1, 1, 1}},
         ParameterCase{"SinglePoint", Points({{3, 4}}), Chordal, {0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The rational interpolant written with Lagrange polynomials: sum L_i w_i P_i / sum L_i w_i.
 Vector2 LagrangeRational(const PointList3& pts, const std::vector<double>& nodes, double t) {
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Points({{0, 0}, {1, 1}, {1, 1}, {2, 0}, {3, 1}}),
                        Centripetal,
                        {{0, 0}, {1, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(InterpolationTest, CoincidentPairEndsTheCurveAtThatPoint) {
     const Curve c = Interp(Points({{0, 0}, {1, 1}, {1, 1}, {2, 0}}), Chordal);

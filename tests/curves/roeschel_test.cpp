@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
         CoincidentCase{"WeightsDiffer", Points({{0, 0}, {1, 1, 3.0}, {1, 1, 0.2}, {2, 0}, {3, 1}})},
         CoincidentCase{"AllEqual", Points({{1, 1}, {1, 1}, {1, 1}, {1, 1}})},
         CoincidentCase{"ClosedSeam", Points({{0, 0}, {1, 1}, {2, 0}, {0, 0}})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RoeschelTest, CoincidentStartFloorsThePreviousChord) {
     // BeginToEnd, k = 2: the first step computed from chords uses H0, H1, H2 with H0 = H1.

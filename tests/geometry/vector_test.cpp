@@ -110,5 +110,24 @@ TEST(RgbColorTest, UnknownPresetChangesNothing) {
     }
 }
 
+TEST(VectorProducts, DotAndCrossGiveLengthsAndTurns) {
+    const struct {
+        Vector2 a, b;
+        double dot, cross;
+    } cases[] = {
+        {{1, 0}, {0, 1}, 0, 1},      // a quarter turn counter-clockwise
+        {{0, 1}, {1, 0}, 0, -1},     // and back
+        {{2, 3}, {4, 6}, 26, 0},     // parallel
+        {{2, 3}, {-2, -3}, -13, 0},  // opposite
+        {{3, -1}, {2, 5}, 1, 17},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Dot(c.a, c.b), c.dot);
+        EXPECT_EQ(Cross(c.a, c.b), c.cross);
+        EXPECT_EQ(Cross(c.b, c.a), -c.cross);
+    }
+    static_assert(Dot({3, 4}, {3, 4}) == 25);
+}
+
 }  // namespace
 }  // namespace lom

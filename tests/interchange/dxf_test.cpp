@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -101,7 +103,7 @@ std::vector<Part> PartsOf(const std::vector<FileSpline>& splines,
         for (std::size_t r = static_cast<std::size_t>(s.degree); r < s.controls.size(); ++r) {
             if (s.knots[r] < s.knots[r + 1]) spans.emplace_back(s.knots[r], s.knots[r + 1]);
         }
-        if (curves[next].kind == CurveKind::BSpline || spans.size() == 1) {
+        if (curves[next].kind == CurveKind::Nurbs || spans.size() == 1) {
             parts.push_back({s.Low(), s.High(), &curves[next++]});
             continue;
         }
@@ -182,22 +184,30 @@ void CheckRoundTrip(const Curve& c, const std::string& what) {
         EXPECT_EQ(b.color, c.color);
         EXPECT_EQ(b.lineWidth, dxf::NearestLineWeight(c.lineWidth) / 1000.0);
     }
+    // Every spline comes back as one NURBS curve with the file's knots.
+    for (const Curve& b : back.curves) EXPECT_EQ(b.kind, CurveKind::Nurbs);
     if (c.kind == CurveKind::BSpline && c.order >= 2) {
         ASSERT_EQ(back.curves.size(), 1u);
-        // A clamped B-spline of one span is a Bezier curve.
-        if (c.shape == CurveShape::BeginToEnd && c.lastIndex == c.order - 1) {
-            EXPECT_EQ(back.curves[0].kind, CurveKind::Bezier);
-        } else {
-            EXPECT_EQ(back.curves[0].kind, CurveKind::BSpline);
-            EXPECT_EQ(back.curves[0].shape, c.shape);
-            EXPECT_EQ(back.curves[0].order, c.order);
-            EXPECT_EQ(back.curves[0].Knots().data, c.Knots().data);
-        }
+        EXPECT_EQ(back.curves[0].order, c.order);
+        EXPECT_EQ(back.curves[0].knotVector.data, c.Knots().data);
     }
     if (c.kind == CurveKind::Bezier && c.controlPoints.count >= 2) {
         ASSERT_EQ(back.curves.size(), 1u);
-        EXPECT_EQ(back.curves[0].kind, CurveKind::Bezier);
         EXPECT_EQ(back.curves[0].controlPoints.count, c.controlPoints.count);
+        EXPECT_EQ(back.curves[0].order, c.controlPoints.count);
+    }
+    if (c.kind == CurveKind::Nurbs) {
+        // The same curve: order and knots exactly, points and weights to rounding.
+        ASSERT_EQ(back.curves.size(), 1u);
+        const Curve& b = back.curves[0];
+        EXPECT_EQ(b.order, c.order);
+        EXPECT_EQ(b.knotVector.data, c.knotVector.data);
+        ASSERT_EQ(b.controlPoints.count, c.controlPoints.count);
+        for (int i = 0; i < c.controlPoints.count; ++i) {
+            const Vector3 p = c.controlPoints.At(i), q = b.controlPoints.At(i);
+            EXPECT_NEAR(q.x, p.x, 1e-12 * std::fabs(p.x));
+            EXPECT_TRUE(Close(q.FromHomogeneous(), p.FromHomogeneous(), 1e-12));
+        }
     }
     if (!ranged) return;
     const std::vector<Part> parts = PartsOf(file.splines, back.curves);
@@ -308,6 +318,27 @@ TEST(DxfExport, TheFileAppearsWholeOrNotAtAll) {
     EXPECT_NE(failed.error.find("out.dxf"), std::string::npos) << failed.error;
     EXPECT_EQ(test::ReadAll(path), "old");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.dxf"});
+}
+
+// The structure of the file as an independent reader checks it: its audit fixes nothing and
+// finds no error (the OBJECTS dictionaries own what they list). Runs where python3-ezdxf is.
+TEST(DxfExport, AnIndependentAuditFindsNothingToFix) {
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    }
+    const Curve drawing[] = {test::QuarterCircle(2.0)};
+    test::TempDir dir;
+    const std::string path = dir.File("audit.dxf");
+    ASSERT_TRUE(WriteDxf(drawing, path).ok);
+    const std::string report = dir.File("report.txt");
+    const std::string script =
+        "import ezdxf, sys\n"
+        "a = ezdxf.readfile(sys.argv[1]).audit()\n"
+        "print(len(a.fixes), len(a.errors), *[e.message for e in a.fixes + a.errors], sep='|')\n";
+    const std::string command =
+        "/usr/bin/python3 -c \"" + script + "\" '" + path + "' > '" + report + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadAll(report);
+    EXPECT_EQ(test::ReadAll(report), "0|0\n");
 }
 
 TEST(DxfExport, ColoursAndWidthsTakeTheNearestDxfValues) {
@@ -493,10 +524,11 @@ TEST(DxfImport, PolylinesKeepTheirStraightRunsTogether) {
     EXPECT_EQ(Samples(old.curves[3], 1), (std::vector<Vector2>{{4, 0}, {5, 0}}));
 }
 
-TEST(DxfImport, SplinesBecomeBSplinesWhereTheirKnotsAllowElseBezierPieces) {
-    const auto spline = [](int degree, std::vector<double> knots, std::vector<Vector3> points) {
+TEST(DxfImport, EverySplineBecomesOneNurbsCurveWithItsKnotsAndWeights) {
+    const auto spline = [](int degree, std::vector<double> knots, std::vector<Vector3> points,
+                           int flags = 8) {
         Groups g{{0, "SPLINE"},
-                 {70, "8"},
+                 {70, std::to_string(flags)},
                  {71, std::to_string(degree)},
                  {72, std::to_string(knots.size())},
                  {73, std::to_string(points.size())}};
@@ -511,43 +543,130 @@ TEST(DxfImport, SplinesBecomeBSplinesWhereTheirKnotsAllowElseBezierPieces) {
     };
     const std::vector<Vector3> five{{0, 0, 1}, {10, 20, 2}, {30, 10, 1}, {40, 0, 1}, {50, 30, 1}};
     const std::vector<Vector3> wrapped{{0, 0, 1}, {10, 20, 2}, {30, 10, 1}, {0, 0, 1}, {10, 20, 2}};
+    std::vector<Vector3> many;
+    for (int i = 0; i < 31; ++i) many.emplace_back(i, i % 2, 1);
+    std::vector<double> clampedHigh(31, 0.0);
+    clampedHigh.resize(62, 1.0);
     const struct {
         const char* name;
         std::string file;
-        CurveKind kind;
-        CurveShape shape;
+        std::vector<double> knots;  // empty: Bezier pieces
         std::size_t curves;
     } cases[] = {
-        {"uniform", spline(2, {0, .5, 1, 1.5, 2, 2.5, 3, 3.5}, five), CurveKind::BSpline,
-         CurveShape::Ordinary, 1},
-        {"clamped uniform", spline(3, {2, 2, 2, 2, 4, 6, 6, 6, 6}, five), CurveKind::BSpline,
-         CurveShape::BeginToEnd, 1},
-        {"uniform, last points repeating the first", spline(2, {0, 1, 2, 3, 4, 5, 6, 7}, wrapped),
-         CurveKind::BSpline, CurveShape::Closed, 1},
-        {"one span", spline(4, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, five), CurveKind::Bezier,
-         CurveShape::Ordinary, 1},
-        {"uneven inner knots", spline(2, {0, 0, 0, 1, 3, 4, 4, 4}, five), CurveKind::Bezier,
-         CurveShape::Ordinary, 3},
-        {"a double inner knot", spline(1, {0, 0, 1, 1, 2, 2, 3}, five), CurveKind::Bezier,
-         CurveShape::Ordinary, 2},
+        {"uniform",
+         spline(2, {0, .5, 1, 1.5, 2, 2.5, 3, 3.5}, five),
+         {0, .5, 1, 1.5, 2, 2.5, 3, 3.5},
+         1},
+        {"clamped uniform",
+         spline(3, {2, 2, 2, 2, 4, 6, 6, 6, 6}, five),
+         {2, 2, 2, 2, 4, 6, 6, 6, 6},
+         1},
+        {"periodic, last points repeating the first",
+         spline(2, {0, 1, 2, 3, 4, 5, 6, 7}, wrapped, 8 | 2 | 1),
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         1},
+        {"one span",
+         spline(4, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, five),
+         {0, 0, 0, 0, 0, 1, 1, 1, 1, 1},
+         1},
+        {"uneven inner knots",
+         spline(2, {0, 0, 0, 1, 3, 4, 4, 4}, five),
+         {0, 0, 0, 1, 3, 4, 4, 4},
+         1},
+        {"a break", spline(1, {0, 0, 1, 1, 2, 2, 3}, five), {0, 0, 1, 1, 2, 2, 3}, 1},
+        // What no NURBS curve holds: a knot more often than the order, a degree above 29.
+        {"a knot beyond the order", spline(1, {0, 0, 0, 1, 2, 3, 3}, five), {}, 3},
+        {"degree 30", spline(30, clampedHigh, many), {}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ImportResult r = Import(c.file);
         ASSERT_TRUE(r.ok) << r.error;
         ASSERT_EQ(r.curves.size(), c.curves);
-        for (const Curve& curve : r.curves) {
-            EXPECT_EQ(curve.kind, c.kind);
-            if (c.kind == CurveKind::BSpline) {
-                EXPECT_EQ(curve.shape, c.shape);
+        if (c.knots.empty()) {
+            for (const Curve& curve : r.curves) EXPECT_EQ(curve.kind, CurveKind::Bezier);
+            continue;
+        }
+        const Curve& curve = r.curves[0];
+        EXPECT_EQ(curve.kind, CurveKind::Nurbs);
+        EXPECT_EQ(curve.knotVector.data, c.knots);
+        ASSERT_EQ(curve.controlPoints.count, 5);
+        EXPECT_EQ(curve.controlPoints.At(1).x, 2.0);  // the weight
+        EXPECT_TRUE(Close(curve.controlPoints.At(1).FromHomogeneous(), {1, 2}, 1e-15));
+    }
+    // The periodic spline draws the same closed curve.
+    const ImportResult closed = Import(spline(2, {0, 1, 2, 3, 4, 5, 6, 7}, wrapped, 8 | 2 | 1));
+    ASSERT_TRUE(closed.ok);
+    const Curve& c = closed.curves[0];
+    EXPECT_TRUE(Close(c.PointAt(c.tStart), c.PointAt(c.tEnd), 1e-15));
+}
+
+// A spline given by fit points only: the cubic through them with chord-length parameters,
+// natural ends or the tangents the file gives.
+TEST(DxfImport, FitPointSplinesBecomeTheCubicThroughThem) {
+    const std::vector<Vector2> fit{{0, 0}, {10, 20}, {30, 10}, {40, 40}, {60, 30}};
+    const auto file = [&](std::optional<Vector2> start, std::optional<Vector2> end) {
+        Groups g{{0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, std::to_string(fit.size())}};
+        if (start) {
+            g.insert(g.end(), {{12, std::to_string(start->x)}, {22, std::to_string(start->y)}});
+        }
+        if (end) g.insert(g.end(), {{13, std::to_string(end->x)}, {23, std::to_string(end->y)}});
+        for (const Vector2& p : fit) {
+            g.push_back({11, std::to_string(p.x)});
+            g.push_back({21, std::to_string(p.y)});
+            g.push_back({31, "0"});
+        }
+        return File(g);
+    };
+    for (const bool tangents : {false, true}) {
+        SCOPED_TRACE(tangents ? "tangents" : "natural ends");
+        const std::optional<Vector2> start =
+            tangents ? std::optional<Vector2>(Vector2(0, 3)) : std::nullopt;
+        const std::optional<Vector2> end =
+            tangents ? std::optional<Vector2>(Vector2(1, -1)) : std::nullopt;
+        const ImportResult r = Import(file(start, end));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.skipped, "");
+        ASSERT_EQ(r.curves.size(), 1u);
+        const Curve& c = r.curves[0];
+        ASSERT_EQ(c.kind, CurveKind::Nurbs);
+        EXPECT_EQ(c.order, 4);
+        // Through every fit point (in cm) at its chord-length parameter (in the file's
+        // units), the knots.
+        const std::vector<double>& u = c.knotVector.data;
+        ASSERT_EQ(u.size(), fit.size() + 6);
+        for (std::size_t j = 0; j < fit.size(); ++j) {
+            const double t = u[3 + j];
+            EXPECT_TRUE(Close(c.PointAt(t), 0.1 * fit[j], 1e-12)) << j;
+            if (j > 0) {
+                EXPECT_NEAR(t - u[2 + j], (fit[j] - fit[j - 1]).Length(), 1e-12);
             }
         }
-        if (c.shape == CurveShape::Closed) {
-            EXPECT_EQ(r.curves[0].controlPoints.count, 3);
-            EXPECT_TRUE(Close(r.curves[0].PointAt(r.curves[0].tStart),
-                              r.curves[0].PointAt(r.curves[0].tEnd), 1e-15));
+        const double h = 1e-6 * (c.tEnd - c.tStart);
+        const Vector2 d0 = (1.0 / h) * (c.PointAt(c.tStart + h) - c.PointAt(c.tStart));
+        const Vector2 d1 = (1.0 / h) * (c.PointAt(c.tEnd) - c.PointAt(c.tEnd - h));
+        if (tangents) {
+            // Unit speed in the file's units (a millimetre, 0.1 cm, a unit of the parameter)
+            // in the tangent's direction.
+            EXPECT_TRUE(Close(d0, Vector2(0, 0.1), 1e-5));
+            EXPECT_TRUE(Close(d1, 0.1 * std::sqrt(0.5) * Vector2(1, -1), 1e-5));
+        } else {
+            // No curvature at the ends: the first differences change linearly.
+            const Vector2 a = c.PointAt(c.tStart), b = c.PointAt(c.tStart + h),
+                          e = c.PointAt(c.tStart + 2 * h);
+            EXPECT_LT((e - 2.0 * b + a).Length() / (h * h), 1e-3);
+            const Vector2 x = c.PointAt(c.tEnd), y = c.PointAt(c.tEnd - h),
+                          z = c.PointAt(c.tEnd - 2 * h);
+            EXPECT_LT((z - 2.0 * y + x).Length() / (h * h), 1e-3);
         }
     }
+    // Fewer than two places are no curve.
+    Groups one{{0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "2"}, {11, "5"},
+               {21, "5"},     {31, "0"}, {11, "5"}, {21, "5"}, {31, "0"}};
+    const ImportResult none = Import(File(one));
+    ASSERT_TRUE(none.ok) << none.error;
+    EXPECT_TRUE(none.curves.empty());
+    EXPECT_EQ(none.skipped, "not imported: 1 spline without control points or two fit points");
 }
 
 TEST(DxfImport, UnitsColoursAndWidthsAreTakenOver) {
@@ -605,6 +724,192 @@ TEST(DxfImport, UnitsColoursAndWidthsAreTakenOver) {
     }
 }
 
+// A BLOCKS section of the given definitions: name, base point, entities.
+struct BlockText {
+    std::string name;
+    Vector2 base;
+    Groups entities;
+};
+std::string WithBlocks(const std::vector<BlockText>& blocks, const Groups& entities) {
+    std::string out = Text({{0, "SECTION"}, {2, "BLOCKS"}});
+    for (const BlockText& b : blocks) {
+        out += Text({{0, "BLOCK"},
+                     {2, b.name},
+                     {70, "0"},
+                     {10, std::to_string(b.base.x)},
+                     {20, std::to_string(b.base.y)}}) +
+               Text(b.entities) + Text({{0, "ENDBLK"}});
+    }
+    return out + Text({{0, "ENDSEC"}}) + File(entities);
+}
+
+// The ends of the imported curves, in world cm.
+std::vector<std::pair<Vector2, Vector2>> Ends(const ImportResult& r) {
+    std::vector<std::pair<Vector2, Vector2>> out;
+    for (const Curve& c : r.curves) out.emplace_back(c.PointAt(c.tStart), c.PointAt(c.tEnd));
+    return out;
+}
+
+TEST(DxfImport, BlockReferencesPlaceTheirBlocks) {
+    // A line from the base point (10, 0) mm to (20, 0) mm: 1 cm long from the block's origin.
+    const BlockText unit{
+        "u", {10, 0}, {{0, "LINE"}, {62, "0"}, {10, "10"}, {20, "0"}, {11, "20"}, {21, "0"}}};
+    struct Case {
+        const char* name;
+        Groups insert;
+        std::vector<std::pair<Vector2, Vector2>> ends;
+    };
+    const Case cases[] = {
+        {"placed", {{0, "INSERT"}, {2, "u"}, {10, "50"}, {20, "30"}}, {{{5, 3}, {6, 3}}}},
+        {"scaled and rotated",
+         {{0, "INSERT"}, {2, "u"}, {10, "0"}, {20, "0"}, {41, "2"}, {50, "90"}},
+         {{{0, 0}, {0, 2}}}},
+        {"mirrored by a negative scale",
+         {{0, "INSERT"}, {2, "u"}, {10, "0"}, {20, "0"}, {41, "-1"}},
+         {{{0, 0}, {-1, 0}}}},
+        {"mirrored, seen from below",
+         {{0, "INSERT"}, {2, "u"}, {10, "10"}, {20, "0"}, {230, "-1"}},
+         {{{-1, 0}, {-2, 0}}}},
+        {"a column and row array, turned with the reference",
+         {{0, "INSERT"},
+          {2, "u"},
+          {10, "0"},
+          {20, "0"},
+          {50, "90"},
+          {70, "2"},
+          {71, "2"},
+          {44, "30"},
+          {45, "40"}},
+         {{{0, 0}, {0, 1}}, {{0, 3}, {0, 4}}, {{-4, 0}, {-4, 1}}, {{-4, 3}, {-4, 4}}}},
+        {"a reference to no block is counted", {{0, "INSERT"}, {2, "none"}}, {}},
+    };
+    for (const Case& c : cases) {
+        const ImportResult r = Import(WithBlocks({unit}, c.insert));
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        const auto ends = Ends(r);
+        ASSERT_EQ(ends.size(), c.ends.size()) << c.name;
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_TRUE(Close(ends[i].first, c.ends[i].first, 1e-12)) << c.name << " " << i;
+            EXPECT_TRUE(Close(ends[i].second, c.ends[i].second, 1e-12)) << c.name << " " << i;
+        }
+        if (c.ends.empty()) {
+            EXPECT_EQ(r.skipped, "not imported: 1 block reference without its block");
+        }
+    }
+
+    // Nested: "outer" holds "unit" turned by 90 degrees at (0, 10) mm and an arc; outer is
+    // placed at (100, 0) mm and scaled by 2. The reference's colour goes to what is drawn
+    // by block (62 = 0); the block's attributes are texts.
+    const BlockText outer{"outer",
+                          {0, 0},
+                          {{0, "INSERT"},
+                           {2, "u"},
+                           {10, "0"},
+                           {20, "10"},
+                           {50, "90"},
+                           {62, "0"},
+                           {0, "ARC"},
+                           {10, "0"},
+                           {20, "0"},
+                           {40, "10"},
+                           {50, "0"},
+                           {51, "90"}}};
+    const ImportResult nested = Import(WithBlocks({unit, outer}, {{0, "INSERT"},
+                                                                  {2, "outer"},
+                                                                  {66, "1"},
+                                                                  {10, "100"},
+                                                                  {20, "0"},
+                                                                  {41, "2"},
+                                                                  {42, "2"},
+                                                                  {62, "1"},
+                                                                  {0, "ATTRIB"},
+                                                                  {1, "a"},
+                                                                  {0, "SEQEND"}}));
+    ASSERT_TRUE(nested.ok) << nested.error;
+    ASSERT_EQ(nested.curves.size(), 2u);
+    EXPECT_TRUE(Close(Ends(nested)[0].first, {10, 2}, 1e-12));
+    EXPECT_TRUE(Close(Ends(nested)[0].second, {10, 4}, 1e-12));
+    EXPECT_EQ(nested.curves[0].color, RgbColor(255, 0, 0));
+    ExpectArcs({nested.curves[1]}, {10, 0}, 2.0, 1.0, 90);
+    EXPECT_EQ(nested.skipped, "not imported: 1 text");
+}
+
+TEST(DxfImport, BlockCyclesAndDepthsAreRefused) {
+    std::vector<BlockText> chain;
+    for (int i = 0; i < 20; ++i) {
+        chain.push_back(
+            {"b" + std::to_string(i), {0, 0}, {{0, "INSERT"}, {2, "b" + std::to_string(i + 1)}}});
+    }
+    chain.push_back({"b20", {0, 0}, {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}});
+    // Ten arrays of 10 x 10 references of the one before: 10^20 texts.
+    std::vector<BlockText> wide{{"w0", {0, 0}, {{0, "TEXT"}, {1, "a"}}}};
+    for (int i = 1; i <= 10; ++i) {
+        wide.push_back({"w" + std::to_string(i),
+                        {0, 0},
+                        {{0, "INSERT"}, {2, "w" + std::to_string(i - 1)}, {70, "10"}, {71, "10"}}});
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"itself",
+         WithBlocks({{"a", {0, 0}, {{0, "INSERT"}, {2, "a"}}}}, {{0, "INSERT"}, {2, "a"}}),
+         "the block \"a\" refers to itself"},
+        {"through another",
+         WithBlocks(
+             {{"a", {0, 0}, {{0, "INSERT"}, {2, "b"}}}, {"b", {0, 0}, {{0, "INSERT"}, {2, "a"}}}},
+             {{0, "INSERT"}, {2, "a"}}),
+         "refers to itself"},
+        {"too deep", WithBlocks(chain, {{0, "INSERT"}, {2, "b0"}}),
+         "block references nest deeper than 16"},
+        {"too many", WithBlocks(wide, {{0, "INSERT"}, {2, "w10"}}), "more than"},
+    };
+    for (const auto& c : cases) {
+        const ImportResult r = Import(c.text);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.curves.empty()) << c.name;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.name << ": " << r.error;
+        EXPECT_EQ(r.error.find("INSERT at line"), 0u) << c.name << ": " << r.error;
+    }
+}
+
+// Rounding noise in a bulge is a straight segment; the layer colour INT_MIN is a layer that
+// is off with no colour of the 255.
+TEST(DxfImport, EdgesOfBulgesAndColours) {
+    for (const char* bulge : {"1e-17", "-1e-12", "9e-10"}) {
+        const ImportResult r = Import(File({{0, "LWPOLYLINE"},
+                                            {90, "2"},
+                                            {10, "0"},
+                                            {20, "0"},
+                                            {42, bulge},
+                                            {10, "100000"},
+                                            {20, "0"}}));
+        ASSERT_TRUE(r.ok) << bulge << ": " << r.error;
+        ASSERT_EQ(r.curves.size(), 1u) << bulge;
+        EXPECT_EQ(r.curves[0].controlPoints.count, 2) << bulge;
+        for (const Vector2 p : Samples(r.curves[0])) EXPECT_EQ(p.y, 0.0) << bulge;
+    }
+    // Just above: an arc, within its sagitta of the chord (no far centre).
+    const ImportResult arc = Import(File({{0, "LWPOLYLINE"},
+                                          {90, "2"},
+                                          {10, "0"},
+                                          {20, "0"},
+                                          {42, "2e-9"},
+                                          {10, "100000"},
+                                          {20, "0"}}));
+    ASSERT_TRUE(arc.ok) << arc.error;
+    ASSERT_EQ(arc.curves.size(), 1u);
+    EXPECT_EQ(arc.curves[0].controlPoints.count, 3);
+    for (const Vector2 p : Samples(arc.curves[0])) EXPECT_LE(std::fabs(p.y), 1e-5 * (1 + 1e-9));
+
+    const ImportResult layer = Import(
+        File({{0, "LINE"}, {8, "off"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}, {},
+             {{0, "LAYER"}, {2, "off"}, {62, "-2147483648"}}));
+    ASSERT_TRUE(layer.ok) << layer.error;
+    EXPECT_EQ(layer.curves[0].color, RgbColor(0, 0, 0));
+}
+
 TEST(DxfImport, WhatIsNotACurveIsCountedInOneLine) {
     const ImportResult r =
         Import(Text({{0, "SECTION"},
@@ -628,11 +933,12 @@ TEST(DxfImport, WhatIsNotACurveIsCountedInOneLine) {
                      {10, "0"},   {20, "0"},     {0, "SEQEND"},   {0, "LWPOLYLINE"}, {90, "1"},
                      {10, "0"},   {20, "0"}}));
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.curves.size(), 1u);  // the block's line comes in only through a reference
+    // The block's line comes in only through a reference; the spline of fit points is the
+    // cubic through them.
+    EXPECT_EQ(r.curves.size(), 3u);
     EXPECT_EQ(r.skipped,
-              "not imported: 2 texts, 1 hatch, 1 block reference, 1 spline without control "
-              "points, 1 entity in paper space, 1 entity outside the drawing plane, 1 polygon "
-              "mesh, 1 polyline without segments");
+              "not imported: 2 texts, 1 hatch, 1 entity in paper space, 1 entity outside the "
+              "drawing plane, 1 polygon mesh, 1 polyline without segments");
 
     // Only what is not imported: no curves, said in the file's message.
     test::TempDir dir;
@@ -650,9 +956,10 @@ TEST(DxfImport, TheExampleFileImports) {
         (std::filesystem::path(LOM_SOURCE_DIR) / "examples" / "interchange.dxf").string());
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.skipped, "not imported: 1 text");
-    // Spline pieces, the line, the slot (two sides, two half circles), the arc, the circle,
-    // the half ellipse.
-    EXPECT_EQ(r.curves.size(), 3u + 1 + 6 + 2 + 4 + 2);
+    // The spline (one NURBS curve), the line, the slot (two sides, two half circles), the
+    // arc, the circle, the half ellipse.
+    EXPECT_EQ(r.curves.size(), 1u + 1 + 6 + 2 + 4 + 2);
+    EXPECT_EQ(r.curves[0].kind, CurveKind::Nurbs);
     for (const Curve& c : r.curves) {
         for (const Vector2 p : Samples(c)) {
             EXPECT_LT(std::fabs(p.x), 10.0);
@@ -737,6 +1044,15 @@ TEST(DxfImport, DamagedFilesAreRefusedWithWhatAndWhere) {
          "a control point has the weight 0"},
         {"a y before its x", spline(join({{{71, "1"}, {72, "4"}, {20, "0"}}, knots4, points2})),
          "y coordinate before its first x"},
+        {"a later y before its x",
+         spline(join({{{71, "1"}, {72, "4"}},
+                      knots4,
+                      {{73, "2"}, {10, "0"}, {20, "0"}, {20, "1"}, {10, "1"}}})),
+         "y coordinate before its point's x coordinate"},
+        {"a knot that is no number",
+         spline(
+             join({{{71, "1"}, {72, "4"}, {40, "0"}, {40, "x"}, {40, "1"}, {40, "1"}}, points2})),
+         "group 40 of SPLINE at line"},
         {"vertices fewer than announced",
          File({{0, "LWPOLYLINE"}, {90, "1000000000"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}}),
          "LWPOLYLINE at line 6: 2 vertices where 1000000000 are announced"},
@@ -746,6 +1062,9 @@ TEST(DxfImport, DamagedFilesAreRefusedWithWhatAndWhere) {
         {"an arc of radius 0", File({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "0"}}),
          "ARC at line 6: the radius 0 is not positive"},
         {"a circle of negative radius", File({{0, "CIRCLE"}, {40, "-2"}}), "is not positive"},
+        {"an arc's start angle of 1e308",
+         File({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "1e308"}, {51, "90"}}),
+         "ARC at line 6: the start angle 1e+308 is beyond a billion degrees"},
         {"an ellipse without axis", File({{0, "ELLIPSE"}, {11, "0"}, {21, "0"}, {40, "1"}}),
          "no length"},
         {"coordinates too large in inches",

@@ -15,30 +15,18 @@
 #include "analysis/differential.h"
 #include "interchange/import.h"
 #include "support/tempdir.h"
+#include "svgdocs.h"
 
 namespace lom {
 namespace {
 
 ImportResult Import(std::string_view text) {
-    return ImportSvg(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return test::ImportSvgText(text);
 }
 
-constexpr const char* kSvgNs = "http://www.w3.org/2000/svg";
-
-// A document whose user unit is 1 cm, so that expected points read as the SVG's own numbers.
-std::string InCm(const std::string& body) {
-    return std::string("<svg xmlns=\"") + kSvgNs +
-           "\" width=\"10cm\" height=\"10cm\" viewBox=\"0 0 10 10\">" + body + "</svg>";
-}
-
-std::string WithRoot(const std::string& rootAttributes, const std::string& body) {
-    return std::string("<svg xmlns=\"") + kSvgNs + "\" " + rootAttributes + ">" + body + "</svg>";
-}
-
-// A point given in SVG user coordinates (1 cm each) as it lands in the world: y flipped.
-Vector3 At(double x, double y, double w = 1.0) {
-    return {w, w * x, -w * y};
-}
+using test::At;
+using test::InCm;
+using test::WithRoot;
 
 const double kHalfRoot2 = std::sqrt(0.5);
 
@@ -397,7 +385,10 @@ TEST(SvgImportTest, StrokeColoursAndWidthsAreCarriedOver) {
          "<g color='teal'><path stroke='currentColor' d='M 0 0 L 1 0'/></g>",
          {0, 128, 128},
          px},
-        {"unstroked: the fill's colour", "<path fill='#ff0000' d='M 0 0 L 1 0'/>", {255, 0, 0}, px},
+        {"unstroked: the fill's colour, the thinnest line",
+         "<path fill='#ff0000' d='M 0 0 L 1 0'/>",
+         {255, 0, 0},
+         0.0},
         {"neither: black", "<path fill='none' stroke='none' d='M 0 0 L 1 0'/>", {0, 0, 0}, px},
         {"gradient stroke with a fallback",
          "<path stroke='url(#g) orange' d='M 0 0 L 1 0'/>",
@@ -463,10 +454,10 @@ TEST(SvgImportTest, WhatCannotBeImportedIsCountedInOneLine) {
          4, "not imported: 2 texts, 1 image, the fill of 1 shape"},
         {"the default fill is black", "<path d='M 0 0 L 1 0 L 1 1'/><line x2='1'/>", 3,
          "not imported: the fill of 1 shape"},
-        {"use, foreign objects, style sheets",
-         "<defs><style>path { stroke: red }</style><path id='p' d='M 0 0 L 1 0'/></defs>"
-         "<use href='#p'/><use href='#p'/><foreignObject width='1' height='1'/>",
-         0, "not imported: 2 use elements, 1 foreign object, 1 style sheet"},
+        {"uses of other files, foreign objects, style rules not understood",
+         "<defs><style>path:hover { stroke: red } path { fill: none }</style></defs>"
+         "<use href='other.svg#p'/><use href='#nowhere'/><foreignObject width='1' height='1'/>",
+         0, "not imported: 2 use elements, 1 foreign object, 1 style rule"},
         {"a gradient stroke", "<path fill='none' stroke='url(#g)' d='M 0 0 L 1 0'/>", 1,
          "not imported: 1 gradient or pattern stroke"},
         {"hidden elements are neither imported nor counted",
@@ -517,21 +508,8 @@ TEST(SvgImportTest, DamagedFilesAreRefusedWithAMessage) {
         {"cut short", "<svg xmlns='http://www.w3.org/2000/svg'><path d='M 0 0", "not well-formed"},
         {"another root", "<html xmlns='http://www.w3.org/1999/xhtml'/>",
          "the root element is <html>, not <svg>"},
-        {"no SVG namespace", "<svg><path d='M 0 0 L 1 1'/></svg>", "not in the SVG namespace"},
-        {"bad path data", InCm("\n<path d='M 0 0 L 1'/>"), "<path> on line 2: d is not valid"},
-        {"bad command", InCm("<path d='M 0 0 X 1 1'/>"), "d is not valid: \"M 0 0 X 1 1\""},
-        {"bad number", InCm("<circle r='abc'/>"), "<circle> on line 1: r is not valid"},
-        {"bad points", InCm("<polyline points='0 0 1'/>"), "points is not valid"},
-        {"bad colour", InCm("<path stroke='nocolour' d='M 0 0 L 1 1'/>"), "stroke is not valid"},
-        {"bad transform", InCm("<g transform='rotate(1'/>"), "transform is not valid"},
-        {"bad viewBox", WithRoot("viewBox='0 0 1'", ""), "viewBox is not valid"},
-        {"bad length", WithRoot("width='10 cm'", ""), "width is not valid"},
-        {"negative radius", InCm("<circle r='-1'/>"), "r is negative"},
-        {"negative stroke-width", InCm("<path stroke-width='-1' d='M 0 0 L 1 1'/>"),
-         "stroke-width is negative"},
-        {"infinite number", InCm("<path d='M 0 0 L 1e999 1'/>"), "<path> on line 1"},
-        {"not a number", InCm("<path d='M 0 0 L nan 1'/>"), "<path> on line 1"},
-        {"infinite transform", InCm("<g transform='scale(1e999)'/>"), "<g> on line 1"},
+        {"another namespace", "<svg xmlns='http://example.com/x'><path d='M 0 0 L 1 1'/></svg>",
+         "the root <svg> is in another namespace than SVG's"},
         {"transforms beyond finite numbers",
          InCm("<g transform='scale(1e200)'><g transform='scale(1e200)'>"
               "<path d='M 0 0 L 1 1'/></g></g>"),
@@ -541,7 +519,8 @@ TEST(SvgImportTest, DamagedFilesAreRefusedWithAMessage) {
          "<path> on line 1: its transform takes it beyond finite coordinates"},
         {"too many curves", InCm(manyCurves), "more than 100000 curves"},
         {"too many elements", InCm(manyElements), "more than 500000 elements"},
-        {"entities that blow up", laughs, "not well-formed XML"},
+        {"entities that blow up", laughs,
+         "<polyline> on line 1: its entity references expand to more than 4 MiB"},
     };
     for (const Case& c : cases) {
         const ImportResult r = Import(c.text);

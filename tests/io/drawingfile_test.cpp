@@ -322,12 +322,17 @@ std::vector<Rejection> Rejections() {
     {
         RecordBytes b;
         b.Header(0, 0).F64(1).F64(0).F64(0);
-        add("kind 0", b, "record 0 at byte 0: unknown kind 0 (kinds are 1 to 7)");
+        add("kind 0", b, "record 0 at byte 0: unknown kind 0 (kinds are 1 to 8)");
     }
     {
         RecordBytes b;
-        b.Header(0, 8).F64(1).F64(0).F64(0);
-        add("kind 8", b, "record 0 at byte 0: unknown kind 8 (kinds are 1 to 7)");
+        b.Header(0, 9).F64(1).F64(0).F64(0);
+        add("kind 9", b, "record 0 at byte 0: unknown kind 9 (kinds are 1 to 8)");
+    }
+    {
+        RecordBytes b;
+        b.Header(0, INT32_MIN).F64(1).F64(0).F64(0);
+        add("the least kind", b, "record 0 at byte 0: unknown kind -2147483648 (kinds are 1 to 8)");
     }
     for (std::int32_t samples : {1, 0, -3, 100001}) {
         RecordBytes b;
@@ -526,10 +531,10 @@ TEST(DrawingFileRoundTrip, RecordsSerializeAsTheyWereParsed) {
         Concat({b.bytes, TaylorRecord(), HermiteRecord(), HermiteRoeschelRecord()});
     const DrawingRecordsResult records = ParseDrawingRecords(file);
     ASSERT_TRUE(records.ok) << records.error;
-    ASSERT_EQ(records.records.size(), 4u);
-    EXPECT_EQ(records.records[0].order, 9);
-    EXPECT_EQ(records.records[0].showPolygon, 2);
-    EXPECT_EQ(SerializeRecords(records.records), file);
+    ASSERT_EQ(records.value.size(), 4u);
+    EXPECT_EQ(records.value[0].order, 9);
+    EXPECT_EQ(records.value[0].showPolygon, 2);
+    EXPECT_EQ(SerializeRecords(records.value), file);
 }
 
 }  // namespace

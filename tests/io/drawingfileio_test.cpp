@@ -76,7 +76,7 @@ class DrawingFileOnDisk : public ::testing::Test {
 TEST_F(DrawingFileOnDisk, SaveThenOpenGivesTheSameBytes) {
     const fs::path file = dir_ / "drawing.lom";
     const std::vector<Curve> curves = TwoCurves();
-    const DrawingWriteResult written = WriteDrawingFile(file.string(), curves);
+    const WriteResult written = WriteDrawingFile(file.string(), curves);
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_EQ(FileBytes(file), SerializeDrawing(curves));
     EXPECT_TRUE(OtherEntries("drawing.lom").empty());
@@ -92,7 +92,7 @@ TEST_F(DrawingFileOnDisk, SaveReplacesAnOldFileAndKeepsItsPermissions) {
     const fs::path file = dir_ / "drawing.lom";
     PutFile(file, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    const DrawingWriteResult written = WriteDrawingFile(file.string(), TwoCurves());
+    const WriteResult written = WriteDrawingFile(file.string(), TwoCurves());
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_EQ(FileBytes(file), SerializeDrawing(TwoCurves()));
     struct stat st {};
@@ -119,7 +119,7 @@ TEST_F(DrawingFileOnDisk, SavingThroughALinkReplacesTheFileItPointsTo) {
     PutFile(dir_ / "real" / "b.lom", {4, 5, 6});
     for (const Case& c : cases) fs::create_symlink(c.pointsTo, c.link);
     for (const Case& c : cases) {
-        const DrawingWriteResult written = WriteDrawingFile(c.link.string(), TwoCurves());
+        const WriteResult written = WriteDrawingFile(c.link.string(), TwoCurves());
         ASSERT_TRUE(written.ok) << c.name << ": " << written.error;
         EXPECT_TRUE(fs::is_symlink(c.link)) << c.name;
         EXPECT_EQ(fs::read_symlink(c.link), c.pointsTo) << c.name;
@@ -155,7 +155,7 @@ TEST_F(DrawingFileOnDisk, FailedSavesLeaveTheOldFileAndNoTemporaryFile) {
         if (wrote > 0) accepted += static_cast<std::size_t>(wrote);
         return wrote;
     };
-    const DrawingWriteResult full = WriteFileAtomically(file.string(), bytes, diskFull);
+    const WriteResult full = WriteFileAtomically(file.string(), bytes, diskFull);
     EXPECT_FALSE(full.ok);
     EXPECT_EQ(full.error,
               "cannot save \"" + file.string() + "\": write failed: " + std::strerror(ENOSPC));
@@ -167,7 +167,7 @@ TEST_F(DrawingFileOnDisk, FailedSavesLeaveTheOldFileAndNoTemporaryFile) {
     const WriteChunkFunction stuck = [](int, const std::uint8_t*, std::size_t) -> long {
         return 0;
     };
-    const DrawingWriteResult stalled = WriteFileAtomically(file.string(), bytes, stuck);
+    const WriteResult stalled = WriteFileAtomically(file.string(), bytes, stuck);
     EXPECT_FALSE(stalled.ok);
     EXPECT_NE(stalled.error.find("write failed"), std::string::npos) << stalled.error;
     EXPECT_EQ(FileBytes(file), old);
@@ -186,7 +186,7 @@ TEST_F(DrawingFileOnDisk, ShortWritesStillSaveEveryByte) {
         }
         return ::write(fd, data, 1);
     };
-    const DrawingWriteResult written = WriteFileAtomically(file.string(), bytes, oneByte);
+    const WriteResult written = WriteFileAtomically(file.string(), bytes, oneByte);
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_EQ(FileBytes(file), bytes);
 }
@@ -195,7 +195,7 @@ TEST_F(DrawingFileOnDisk, UnwritableTargetsAreReported) {
     // A folder that is really a file: fails for every user, root included.
     const fs::path plain = dir_ / "plain";
     PutFile(plain, {1});
-    const DrawingWriteResult underFile = WriteDrawingFile((plain / "x.lom").string(), TwoCurves());
+    const WriteResult underFile = WriteDrawingFile((plain / "x.lom").string(), TwoCurves());
     EXPECT_FALSE(underFile.ok);
     EXPECT_NE(underFile.error.find("cannot save \"" + (plain / "x.lom").string() +
                                    "\": cannot create a file in \"" + plain.string() + "\""),
@@ -207,7 +207,7 @@ TEST_F(DrawingFileOnDisk, UnwritableTargetsAreReported) {
     // A folder in the place of the file is refused before anything is made.
     const fs::path folder = dir_ / "folder.lom";
     fs::create_directory(folder);
-    const DrawingWriteResult onFolder = WriteDrawingFile(folder.string(), TwoCurves());
+    const WriteResult onFolder = WriteDrawingFile(folder.string(), TwoCurves());
     EXPECT_FALSE(onFolder.ok);
     EXPECT_EQ(onFolder.error,
               "cannot save \"" + folder.string() + "\": not a regular file but a folder");
@@ -222,8 +222,8 @@ TEST_F(DrawingFileOnDisk, FolderWithoutWritePermission) {
     const std::vector<std::uint8_t> old = {4, 3, 2, 1};
     PutFile(file, old);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    const DrawingWriteResult fresh = WriteDrawingFile((dir_ / "new.lom").string(), TwoCurves());
-    const DrawingWriteResult written = WriteDrawingFile(file.string(), TwoCurves());
+    const WriteResult fresh = WriteDrawingFile((dir_ / "new.lom").string(), TwoCurves());
+    const WriteResult written = WriteDrawingFile(file.string(), TwoCurves());
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_FALSE(fresh.ok);
     EXPECT_NE(fresh.error.find(std::strerror(EACCES)), std::string::npos) << fresh.error;
@@ -289,7 +289,7 @@ TEST_F(DrawingFileOnDisk, OpeningReportsMissingOddAndDamagedFiles) {
     const DrawingReadResult read = ReadDrawingFile(damaged.string());
     EXPECT_FALSE(read.ok);
     EXPECT_FALSE(read.cannotOpen);
-    EXPECT_EQ(read.error, "record 0 at byte 0: unknown kind 9 (kinds are 1 to 7)");
+    EXPECT_EQ(read.error, "record 0 at byte 0: unknown kind 9 (kinds are 1 to 8)");
     EXPECT_TRUE(read.curves.empty());
 
     const fs::path empty = dir_ / "empty.lom";

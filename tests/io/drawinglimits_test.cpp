@@ -97,7 +97,7 @@ TEST(DrawingLimits, TotalSamplesHaveOneLimitForFilesAndCurveLists) {
         EXPECT_EQ(read.curves.size(), c.error.empty() ? c.curves.size() : 0u) << c.name;
         const DrawingRecordsResult records = ParseDrawingRecords(c.bytes);
         EXPECT_EQ(records.error, c.error) << c.name;
-        EXPECT_EQ(records.records.empty(), !c.error.empty()) << c.name;
+        EXPECT_EQ(records.value.empty(), !c.error.empty()) << c.name;
         // A paste or an edit that would make the same curves meets the same rule.
         EXPECT_EQ(CheckDrawingLimits(c.curves), c.error) << c.name;
     }
@@ -115,7 +115,7 @@ TEST(DrawingLimits, FilesBeyondTheSizeLimitAreNotRead) {
     const std::string limitText = " bytes, more than the 64 MiB a drawing file may have";
     const Case cases[] = {
         // Read, and found to be no drawing: zeros ask for kind 0.
-        {kMaxDrawingFileBytes, false, "record 0 at byte 0: unknown kind 0 (kinds are 1 to 7)"},
+        {kMaxDrawingFileBytes, false, "record 0 at byte 0: unknown kind 0 (kinds are 1 to 8)"},
         {kMaxDrawingFileBytes + 1, true, "the file has 67108865" + limitText},
         {3ull << 30, true, "the file has 3221225472" + limitText},
     };

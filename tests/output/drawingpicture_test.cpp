@@ -129,5 +129,30 @@ TEST(DrawingPicture, CurveClaimingMorePointsThanItHoldsDrawsWhatIsThere) {
     EXPECT_EQ(polygon.count, 4);
 }
 
+TEST(DrawingPicture, BoundsHoldTheDrawnCurvesAndOnRequestTheirControlPoints) {
+    EXPECT_TRUE(DrawingBounds({}, true).Empty());
+    // The Bezier curve of kFour stays below its second control point (1, 2): only that
+    // point reaches above the drawn curve.
+    std::vector<Curve> curves;
+    curves.push_back(MakeCurve(Bezier, BeginToEnd, true, RgbColor(Black)));
+    const BoundingBox curve = curves[0].Samples()->bounds;
+    ASSERT_LT(curve.yMax, 1.9);
+    EXPECT_EQ(DrawingBounds(curves, false).yMax, curve.yMax);
+    EXPECT_EQ(DrawingBounds(curves, true).yMax, 2);
+    // Only the points up to lastIndex count.
+    curves[0].lastIndex = 0;
+    EXPECT_EQ(DrawingBounds(curves, true).yMax, curves[0].Samples()->bounds.yMax);
+
+    // Several curves: the box around all of them.
+    curves[0].lastIndex = 3;
+    curves.push_back(
+        MakeCurve(Bezier, BeginToEnd, true, RgbColor(Black), Points({{1, 5, 5}, {1, 6, 7}})));
+    const BoundingBox both = DrawingBounds(curves, false);
+    EXPECT_EQ(both.xMin, curve.xMin);
+    EXPECT_EQ(both.yMin, curve.yMin);
+    EXPECT_EQ(both.xMax, curves[1].Samples()->bounds.xMax);
+    EXPECT_EQ(both.yMax, curves[1].Samples()->bounds.yMax);
+}
+
 }  // namespace
 }  // namespace lom

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/tempdir.h"
+#include "text/number.h"
 
 namespace lom {
 namespace {
@@ -362,11 +363,13 @@ TEST_F(EpsTest, UnwritablePlacesAreReportedAndLeaveNothing) {
     test::WriteAll(dir.File("taken.eps/keep.txt"), "keep");
     const struct {
         std::string path;
-        const char* start;
+        std::string start;
     } cases[] = {
-        {dir.File("missing/folder/out.eps"), "Cannot create"},
-        {dir.File("taken.eps"), "Cannot replace"},
-        {"", "No file name"},
+        {dir.File("missing/folder/out.eps"),
+         "cannot save \"" + dir.File("missing/folder/out.eps") + "\": cannot create a file in"},
+        {dir.File("taken.eps"),
+         "cannot save \"" + dir.File("taken.eps") + "\": not a regular file"},
+        {"", "no file name given"},
     };
     for (const auto& c : cases) {
         EpsWriter writer;

@@ -35,7 +35,7 @@ struct Pixels {
     std::vector<std::uint32_t> data;
 };
 
-using Polyline = std::vector<RasterPoint>;
+using Polyline = std::vector<Vector2>;
 
 void Stroke(LineRasterizer& r, const RasterTarget& t, const Polyline& line, double width,
             bool smooth, std::uint32_t color = kBlack) {
@@ -85,7 +85,7 @@ TEST(LineRasterizer, ALineCoversEachPixelOnce) {
 double Coverage(const Polyline& line, double x, double y, double width) {
     double best = INFINITY;
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        const RasterPoint a = line[i], b = line[i + 1];
+        const Vector2 a = line[i], b = line[i + 1];
         const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
         const double t = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0;
         best = std::min(best, std::hypot(x - a.x - t * dx, y - a.y - t * dy));
@@ -162,7 +162,7 @@ TEST(LineRasterizer, StripsPaintWhatTheWholePaints) {
                 // The strip's own rows, its coordinates moved up with them.
                 const RasterTarget t{strips.data.data() + top * 300, 300, 0, 0, 300, rows};
                 for (Polyline l : lines) {
-                    for (RasterPoint& point : l) point.y -= top;
+                    for (Vector2& point : l) point.y -= top;
                     Stroke(r, t, l, width, smooth);
                 }
             }
@@ -190,7 +190,7 @@ TEST(LineRasterizer, KeepsToTheClipAndLeavesOutWhatIsNotFinite) {
     EXPECT_GT(p.Ink(20, 30), 0.9);
 }
 
-using Polygon = std::vector<RasterPoint>;
+using Polygon = std::vector<Vector2>;
 
 Polygon Circle(double cx, double cy, double radius, int points) {
     Polygon out;
@@ -204,7 +204,7 @@ Polygon Circle(double cx, double cy, double radius, int points) {
 double Area(const Polygon& polygon) {
     double twice = 0;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const RasterPoint p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+        const Vector2 p = polygon[i], q = polygon[(i + 1) % polygon.size()];
         twice += p.x * q.y - q.x * p.y;
     }
     return std::abs(twice) / 2;
@@ -232,7 +232,7 @@ TEST(FillConvex, CoversAsThePaintersSmoothedFillDoes) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0x20, 0x40, 0x80));
             QPolygonF q;
-            for (const RasterPoint p : polygon) q << QPointF(p.x, p.y);
+            for (const Vector2 p : polygon) q << QPointF(p.x, p.y);
             painter.drawPolygon(q, Qt::OddEvenFill);
         }
         int worst = 0;

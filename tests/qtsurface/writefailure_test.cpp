@@ -60,18 +60,20 @@ TEST(WriteFailure, EveryWriterReportsTheCauseAndKeepsTheOldFile) {
     const struct {
         const char* name;
         FileFault fault;
-        const char* cause;
+        const char* cause;  // what failed and why
     } failures[] = {
-        {"disk full at once", {Call::Write, 0, ENOSPC, 0}, "No space left on device"},
-        {"input/output error later", {Call::Write, kFailAt, EIO, 0}, "Input/output error"},
+        {"disk full at once", {Call::Write, 0, ENOSPC, 0}, "write failed: No space left on device"},
+        {"input/output error later",
+         {Call::Write, kFailAt, EIO, 0},
+         "write failed: Input/output error"},
         {"short write, then full",
          {Call::Write, kFailAt + 100, ENOSPC, 0},
-         "No space left on device"},
+         "write failed: No space left on device"},
         {"short writes all along, then full",
          {Call::Write, 3 * kFailAt, ENOSPC, 1000},
-         "No space left on device"},
-        {"flush fails", {Call::Flush, 0, EIO, 0}, "Input/output error"},
-        {"close fails", {Call::Close, 0, EIO, 0}, "Input/output error"},
+         "write failed: No space left on device"},
+        {"flush fails", {Call::Flush, 0, EIO, 0}, "flushing to disk failed: Input/output error"},
+        {"close fails", {Call::Close, 0, EIO, 0}, "closing failed: Input/output error"},
     };
     for (const Writer& writer : kWriters) {
         TempDir dir;
@@ -89,7 +91,7 @@ TEST(WriteFailure, EveryWriterReportsTheCauseAndKeepsTheOldFile) {
             const WriteResult r = writer.write(list, path, InjectFault(f.fault));
             const std::string printed = testing::internal::GetCapturedStderr();
             EXPECT_FALSE(r.ok);
-            EXPECT_EQ(r.error, "Cannot write \"" + path + "\": " + f.cause);
+            EXPECT_EQ(r.error, "cannot save \"" + path + "\": " + f.cause);
             EXPECT_EQ(printed, "");
             EXPECT_EQ(ReadAll(path), "the old drawing");
             EXPECT_EQ(dir.Entries(),

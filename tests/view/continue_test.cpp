@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(JoinCase{"AtTheEnd", {2, 1}, {{2, 1}, {2.5, 1.5}, {3, 2.25}}},
                       JoinCase{"AtTheStartReversed", {0.1, 0}, {{0, 0}, {-0.5, 0}, {-1, 0.25}}},
                       JoinCase{"MiddlePointKeepsTheEnd", {1, 0}, {{2, 1}, {2.5, 1.5}, {3, 2.25}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ContinueTest, HigherDegreeAsksForTheRemainingPoints) {
     Enter(Bezier, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}});

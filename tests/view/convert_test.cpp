@@ -51,7 +51,7 @@ class ConvertTest : public ViewFixture {
     ConvertTest()
         : path(fs::temp_directory_path() /
                ("lom_view_convert_" + std::to_string(::getpid()) + ".lom")) {
-        const DrawingWriteResult w = WriteDrawingFile(path.string(), EveryKindDrawing());
+        const WriteResult w = WriteDrawingFile(path.string(), EveryKindDrawing());
         EXPECT_TRUE(w.ok) << w.error;
         EXPECT_TRUE(view.OpenDrawingPath(path.string()));
     }

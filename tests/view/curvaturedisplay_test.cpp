@@ -200,9 +200,9 @@ TEST_F(CurvatureDisplayTest, ReadoutOnACircleArcGivesItsRadiusAtTheNearestPoint)
     for (const double degrees : {10.0, 37.0, 80.0}) {
         SCOPED_TRACE(degrees);
         const double a = degrees * std::numbers::pi / 180;
-        const Vector2 dir(std::cos(a), std::sin(a));
+        const Vector2 ray(std::cos(a), std::sin(a));
         // Outside the circle, within the pick radius (3 mm).
-        const Vector2 mouse = (kRadius + 0.2) * dir;
+        const Vector2 mouse = (kRadius + 0.2) * ray;
         Move(mouse.x, mouse.y);
         const std::optional<CLomView::CurvatureReadout> readout = view.Readout();
         ASSERT_TRUE(readout.has_value());

@@ -182,7 +182,7 @@ TEST_F(CurveDataTest, TypedPointsLandExactlyInTheSavedFile) {
     ASSERT_TRUE(read.ok) << read.error;
     const std::vector<Vector3> expected = {
         {1, 0.5, 0.5}, {1, 0.1, -2.7182818284590451}, {1, 1e-9, 123456.789}};
-    EXPECT_EQ(read.records[0].controlPoints, expected);
+    EXPECT_EQ(read.value[0].controlPoints, expected);
 }
 
 TEST_F(CurveDataTest, CopyCutPasteAndDelete) {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickReach,
                                            ReachCase{"BeyondTheEnd", {4.31, 0}, -1, -1},
                                            ReachCase{"NearAnEnd", {4.2, 0.1}, 0, 1},
                                            ReachCase{"FarAway", {-6, 5}, -1, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(EditTest, AMissSaysSoAndKeepsTheCommandRunning) {
     EnterArc();
@@ -250,8 +250,8 @@ TEST_P(PointDragTest, TheCurveFollowsEveryMoveAndKeepsItsWeight) {
     // The repaint shows the curve in its colour again, where the overlay had it last.
     EXPECT_GT(PensOf(host.lastPaint, RgbColor(Black), 50), 0u);
     std::vector<LogicalPoint> painted;
-    for (const Stroke& k : Strokes(host.lastPaint))
-        if (k.width == 50) painted = k.points;
+    for (const Stroke& stroke : Strokes(host.lastPaint))
+        if (stroke.width == 50) painted = stroke.points;
     EXPECT_EQ(painted, live.front().points);
     EXPECT_EQ(view.UndoName(), "Drag point");
 }
@@ -259,7 +259,7 @@ TEST_P(PointDragTest, TheCurveFollowsEveryMoveAndKeepsItsWeight) {
 INSTANTIATE_TEST_SUITE_P(Cases, PointDragTest,
                          ::testing::Values(PointDragCase{"Free", false, {1.5, 2}, {1.5, 2}},
                                            PointDragCase{"OnGrid", true, {1.35, 1.8}, {1.5, 2}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(EditTest, CurveDragMovesEveryPointByTheSameVector) {
     EnterArc();

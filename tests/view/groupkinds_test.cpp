@@ -31,7 +31,7 @@ class GroupKindsTest : public ViewFixture {
     GroupKindsTest()
         : path(fs::temp_directory_path() /
                ("lom_view_groups_" + std::to_string(::getpid()) + ".lom")) {
-        const DrawingWriteResult w = WriteDrawingFile(path.string(), GroupKindDrawing());
+        const WriteResult w = WriteDrawingFile(path.string(), GroupKindDrawing());
         EXPECT_TRUE(w.ok) << w.error;
         EXPECT_TRUE(view.OpenDrawingPath(path.string()));
     }

@@ -69,32 +69,32 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ModifiedBy,
     ::testing::Values(
         ModifiedCase{"NewCurve",
-                     [](H& t, Hst&, V&) { static_cast<ModifiedBy&>(t).Enter(CurveKind::Bezier, {{7, 0}, {8, 1}}); },
+                     [](H& test, Hst&, V&) { static_cast<ModifiedBy&>(test).Enter(CurveKind::Bezier, {{7, 0}, {8, 1}}); },
                      true, "New Bezier curve"},
         ModifiedCase{"NewCurveOfOnePoint",
-                     [](H& t, Hst&, V&) { static_cast<ModifiedBy&>(t).Enter(CurveKind::Roeschel, {{7, 0}}); },
+                     [](H& test, Hst&, V&) { static_cast<ModifiedBy&>(test).Enter(CurveKind::Roeschel, {{7, 0}}); },
                      false, ""},
         ModifiedCase{"SettingsChanged",
-                     [](H& t, Hst& h, V& v) {
+                     [](H& test, Hst& h, V& v) {
                          v.OnCommand(cmd::kSettings);
                          SettingsDialogValues s;
                          s.kind = CurveKind::Bezier;
                          s.order = 3;
                          s.color = RgbColor(Red);
                          h.settings.push_back(s);
-                         static_cast<ModifiedBy&>(t).Click(1, 0.5);
+                         static_cast<ModifiedBy&>(test).Click(1, 0.5);
                      },
                      true, "Settings"},
         ModifiedCase{"SettingsCancelled",
-                     [](H& t, Hst& h, V& v) {
+                     [](H& test, Hst& h, V& v) {
                          v.OnCommand(cmd::kSettings);
                          h.settings.push_back(std::nullopt);
-                         static_cast<ModifiedBy&>(t).Click(1, 0.5);
+                         static_cast<ModifiedBy&>(test).Click(1, 0.5);
                      },
                      false, ""},
         ModifiedCase{"DragPoint",
-                     [](H& t, Hst&, V& v) {
-                         auto& f = static_cast<ModifiedBy&>(t);
+                     [](H& test, Hst&, V& v) {
+                         auto& f = static_cast<ModifiedBy&>(test);
                          v.OnCommand(cmd::kDragPoint);
                          f.Click(1, 1);
                          f.Move(1.2, 1.5);
@@ -103,60 +103,60 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      true, "Drag point"},
         ModifiedCase{"DragWithoutMove",
-                     [](H& t, Hst&, V& v) {
+                     [](H& test, Hst&, V& v) {
                          v.OnCommand(cmd::kDragCurve);
-                         static_cast<ModifiedBy&>(t).Click(1, 0.5);
-                         static_cast<ModifiedBy&>(t).Release(1, 0.5);
+                         static_cast<ModifiedBy&>(test).Click(1, 0.5);
+                         static_cast<ModifiedBy&>(test).Release(1, 0.5);
                      },
                      false, ""},
         ModifiedCase{"DragCurve",
-                     [](H& t, Hst&, V& v) {
+                     [](H& test, Hst&, V& v) {
                          v.OnCommand(cmd::kDragCurve);
-                         static_cast<ModifiedBy&>(t).Click(1, 0.5);
-                         static_cast<ModifiedBy&>(t).Move(3, 0.5);
-                         static_cast<ModifiedBy&>(t).Release(3, 0.5);
+                         static_cast<ModifiedBy&>(test).Click(1, 0.5);
+                         static_cast<ModifiedBy&>(test).Move(3, 0.5);
+                         static_cast<ModifiedBy&>(test).Release(3, 0.5);
                      },
                      true, "Drag curve"},
         ModifiedCase{"Weight",
-                     [](H& t, Hst& h, V& v) {
+                     [](H& test, Hst& h, V& v) {
                          v.OnCommand(cmd::kChangeWeight);
                          h.weights.push_back(2.0);
-                         static_cast<ModifiedBy&>(t).Click(1, 1);
+                         static_cast<ModifiedBy&>(test).Click(1, 1);
                      },
                      true, "Change weight"},
         ModifiedCase{"SameWeight",
-                     [](H& t, Hst& h, V& v) {
+                     [](H& test, Hst& h, V& v) {
                          v.OnCommand(cmd::kChangeWeight);
                          h.weights.push_back(1.0);
-                         static_cast<ModifiedBy&>(t).Click(1, 1);
+                         static_cast<ModifiedBy&>(test).Click(1, 1);
                      },
                      false, ""},
         ModifiedCase{"Duplicate",
-                     [](H& t, Hst& h, V& v) {
+                     [](H& test, Hst& h, V& v) {
                          v.OnCommand(cmd::kDuplicateCurve);
                          h.okCancel.push_back(true);
-                         static_cast<ModifiedBy&>(t).Click(1, 0.5);
+                         static_cast<ModifiedBy&>(test).Click(1, 0.5);
                      },
                      true, "Duplicate curve"},
         ModifiedCase{"DuplicateDeclined",
-                     [](H& t, Hst& h, V& v) {
+                     [](H& test, Hst& h, V& v) {
                          v.OnCommand(cmd::kDuplicateCurve);
                          h.okCancel.push_back(false);
-                         static_cast<ModifiedBy&>(t).Click(1, 0.5);
+                         static_cast<ModifiedBy&>(test).Click(1, 0.5);
                      },
                      false, ""},
         ModifiedCase{"Delete",
-                     [](H& t, Hst& h, V& v) {
+                     [](H& test, Hst& h, V& v) {
                          v.OnCommand(cmd::kDeleteCurve);
                          h.okCancel.push_back(true);
-                         static_cast<ModifiedBy&>(t).Click(1, 0.5);
+                         static_cast<ModifiedBy&>(test).Click(1, 0.5);
                      },
                      true, "Delete curve"},
         ModifiedCase{"Continuation",
-                     [](H& t, Hst& h, V& v) {
+                     [](H& test, Hst& h, V& v) {
                          v.OnCommand(cmd::kContinueBezier);
                          h.parameters.push_back(1.5);
-                         static_cast<ModifiedBy&>(t).Click(2, 0);
+                         static_cast<ModifiedBy&>(test).Click(2, 0);
                      },
                      true, "Continue Bezier curve"},
         ModifiedCase{"ControlPolygons",
@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModifiedCase{"Grid", [](H&, Hst&, V& v) { v.OnCommand(cmd::kGrid); }, false, ""},
         ModifiedCase{"Refresh", [](H&, Hst&, V& v) { v.OnCommand(cmd::kRefresh); }, false, ""},
         ModifiedCase{"ExportEps",
-                     [](H& t, Hst& h, V& v) {
-                         h.saveFiles.push_back(t.dir.File("x.eps"));
+                     [](H& test, Hst& h, V& v) {
+                         h.saveFiles.push_back(test.dir.File("x.eps"));
                          v.OnCommand(cmd::kExportEps);
                      },
                      false, ""},
@@ -177,21 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false, "New drawing"},
         ModifiedCase{"UndoThenRedo",
-                     [](H& t, Hst&, V& v) {
-                         static_cast<ModifiedBy&>(t).Enter(CurveKind::Bezier, {{7, 0}, {8, 1}});
+                     [](H& test, Hst&, V& v) {
+                         static_cast<ModifiedBy&>(test).Enter(CurveKind::Bezier, {{7, 0}, {8, 1}});
                          v.OnCommand(cmd::kEditUndo);
                          v.OnCommand(cmd::kEditRedo);
                      },
                      true, "New Bezier curve"},
         ModifiedCase{"EscapedPointEntry",
-                     [](H& t, Hst&, V& v) {
+                     [](H& test, Hst&, V& v) {
                          v.OnCommand(cmd::kNewBezier);
-                         static_cast<ModifiedBy&>(t).Click(7, 0);
-                         static_cast<ModifiedBy&>(t).Click(8, 0);
+                         static_cast<ModifiedBy&>(test).Click(7, 0);
+                         static_cast<ModifiedBy&>(test).Click(8, 0);
                          v.OnKey(ViewKey::Escape);
                      },
                      false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(HistoryTest, UndoingBackToTheSavedStateIsClean) {
     StartSaved();

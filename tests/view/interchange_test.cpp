@@ -52,7 +52,7 @@ TEST_F(InterchangeTest, AnImportIsOneStepAndShowsTheWholeDrawing) {
               "Drawings of other programs (*.dxf *.svg)|*.dxf;*.svg|DXF Files (*.dxf)|*.dxf|SVG "
               "Files (*.svg)|*.svg||");
     EXPECT_EQ(host.openDialogs[0].title, "Import");
-    ASSERT_EQ(view.Curves().size(), 19u);
+    ASSERT_EQ(view.Curves().size(), 17u);
     // The curves as the file gives them, after the drawing's own.
     const ImportResult file = ImportFile(Example());
     ASSERT_TRUE(file.ok);
@@ -63,14 +63,14 @@ TEST_F(InterchangeTest, AnImportIsOneStepAndShowsTheWholeDrawing) {
     EXPECT_EQ(view.UndoName(), "Import");
     EXPECT_TRUE(view.IsModified());
     EXPECT_EQ(host.fits, 1);
-    EXPECT_EQ(view.StatusMessage(), "Imported 18 curves; not imported: 1 text.");
+    EXPECT_EQ(view.StatusMessage(), "Imported 16 curves; not imported: 1 text.");
     EXPECT_TRUE(host.messages.empty());
 
     view.OnCommand(cmd::kEditUndo);
     EXPECT_EQ(view.Curves().size(), 1u);
     EXPECT_EQ(view.UndoName(), before);
     view.OnCommand(cmd::kEditRedo);
-    EXPECT_EQ(view.Curves().size(), 19u);
+    EXPECT_EQ(view.Curves().size(), 17u);
 }
 
 TEST_F(InterchangeTest, AFileThatCannotBeImportedChangesNothing) {
@@ -131,7 +131,7 @@ TEST_F(InterchangeTest, ExportAsDxfWritesTheCurvesAndLeavesTheDrawingAlone) {
     ASSERT_EQ(back.curves.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         const Curve& c = view.Curves()[i];
-        EXPECT_EQ(back.curves[i].kind, c.kind);
+        EXPECT_EQ(back.curves[i].kind, CurveKind::Nurbs);  // every spline comes in as one
         EXPECT_TRUE(std::hypot(back.curves[i].PointAt(c.tEnd).x - c.PointAt(c.tEnd).x,
                                back.curves[i].PointAt(c.tEnd).y - c.PointAt(c.tEnd).y) < 1e-12);
     }
@@ -143,9 +143,10 @@ TEST_F(InterchangeTest, ExportAsDxfWritesTheCurvesAndLeavesTheDrawingAlone) {
     view.OnCommand(cmd::kExportDxf);
     const std::vector<std::string> shown = host.Texts(HostMessage::Exclamation);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(
-        shown[0].rfind("Cannot export file: Cannot create \"" + PathOf("missing/dir/out.dxf"), 0),
-        0u)
+    EXPECT_EQ(shown[0].rfind("Cannot export file: cannot save \"" + PathOf("missing/dir/out.dxf") +
+                                 "\": cannot create a file in",
+                             0),
+              0u)
         << shown[0];
     EXPECT_FALSE(fs::exists(PathOf("missing")));
 }

@@ -179,7 +179,9 @@ TEST_F(PictureExportTest, AFailingWriteIsReportedAndLeavesTheOldFile) {
         Export(f, "old");
         const std::vector<std::string> shown = host.Texts(HostMessage::Exclamation);
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back().rfind("Cannot export file: Cannot write \"" + path + "\"", 0), 0u)
+        EXPECT_EQ(
+            shown.back().rfind("Cannot export file: cannot save \"" + path + "\": write failed", 0),
+            0u)
             << shown.back();
         EXPECT_EQ(ReadAll(path), "old");
         for (const std::string& entry : dir.Entries())

@@ -73,6 +73,41 @@ TEST(SislOracleTest, RationalBSplinesOfEveryShapeAndOrder) {
     }
 }
 
+TEST(SislOracleTest, NurbsCurvesOverRandomKnots) {
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> gap(0.001, 4);
+    std::uniform_int_distribution<int> extra(0, 30);
+    for (int order = 2; order <= 12; ++order) {
+        for (bool clamped : {true, false}) {
+            for (int trial = 0; trial < 4; ++trial) {
+                const int count = order + extra(rng);
+                std::vector<double> u;
+                double at = -3.0;
+                for (int i = 0; i < count + order; ++i) {
+                    const bool end = i < order || i >= count;
+                    if (!(clamped && end && i != count)) at += gap(rng);
+                    u.push_back(at);
+                }
+                DoubleArray knots(static_cast<int>(u.size()));
+                knots.data = u;
+                const Curve c(RandomPoints(rng, count), knots,
+                              CurveSettings{Nurbs, 401, Uniform, order, BeginToEnd, true,
+                                            RgbColor(Black), 0.05});
+                ASSERT_EQ(c.knotVector.data, u);
+                test::SislCurvePtr peer = test::MakeSislCurve(c.controlPoints.points, u, order);
+                ASSERT_NE(peer, nullptr);
+                int left = 0;
+                for (double t : Parameters(rng, c)) {
+                    Vector2 expected;
+                    ASSERT_TRUE(test::SislPointAt(peer.get(), t, left, expected));
+                    EXPECT_TRUE(Agree(c.PointAt(t), expected))
+                        << "order " << order << ", " << count << " points, t = " << t;
+                }
+            }
+        }
+    }
+}
+
 TEST(SislOracleTest, RationalBezierCurvesAsBSplinesOfFullOrder) {
     std::mt19937 rng(2718);
     for (int points = 1; points <= 16; ++points) {
