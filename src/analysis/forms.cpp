@@ -448,7 +448,7 @@ Jet<Vector3> BarycentricJet(const std::vector<double>& x, const std::vector<doub
 
 JetForm::JetForm(const Curve& c) : curve_(&c) {
     // The schemes' costs, for the paths below that keep them.
-    const double size = static_cast<double>(
+    const double n = static_cast<double>(
         std::max({c.controlPoints.count, c.groupPoints.count, c.ExtendedPoints().count, 1}));
     const double order = static_cast<double>(std::max(KindOrder(c), WindowOrder(c) + 1));
     switch (c.kind) {
@@ -460,7 +460,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
             cost_ = order * order * order;
             break;
         default:
-            cost_ = size * size;
+            cost_ = n * n;
             break;
     }
     switch (c.kind) {

@@ -2,15 +2,13 @@
 // --frames K [--seconds S] [--dpi D]. Frame k is the drawing with the construction of curve
 // N at t_k = tStart + k (tEnd - tStart) / (K - 1), exactly as --construction N:t_k draws
 // it, with the frame's t written in the sheet's top-left corner.
-#include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <memory>
 
 #include "cli/options.h"
 #include "cli/pageapp.h"
 #include "cli/subcommands.h"
+#include "files/filename.h"
 #include "files/quotedpath.h"
 #include "output/analysispicture.h"
 #include "output/drawingpicture.h"
@@ -23,13 +21,6 @@
 namespace lom::cli {
 
 namespace {
-
-std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
 
 // The frames' default length: long enough to follow each level.
 constexpr double kDefaultSeconds = 5.0;
@@ -103,10 +94,8 @@ bool RunExportAnimation(CommandContext& context) {
             return false;
     }
     std::vector<Curve> curves;
-    if (!LoadDrawingFile(input, curves, context.error)) return false;
     int index = 0;
-    if (!CurveIndex("--construction", *options[0].value, input, curves.size(), index,
-                    context.error))
+    if (!LoadDrawingCurve(input, "--construction", *options[0].value, curves, index, context.error))
         return false;
     const Curve& curve = curves[static_cast<std::size_t>(index)];
 

@@ -149,9 +149,8 @@ bool RunFit(CommandContext& context) {
             return false;
         }
         std::vector<Curve> source;
-        if (!LoadDrawingFile(input, source, context.error)) return false;
         int index = 0;
-        if (!CurveIndex("--curve", *options[5].value, input, source.size(), index, context.error))
+        if (!LoadDrawingCurve(input, "--curve", *options[5].value, source, index, context.error))
             return false;
         const Curve& curve = source[static_cast<std::size_t>(index)];
         if (static_cast<int>(curve.kind) < 1 || static_cast<int>(curve.kind) > 4) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/continuity.h"
+#include "analysis/nearest.h"
 #include "curves/curve.h"
 #include "output/displaylist.h"
 
@@ -100,19 +101,6 @@ std::optional<OsculatingCircle> OsculatingCircleAt(const Curve& curve, double t)
 // false) where there is no circle or it is larger than kMaxCircleRadius.
 bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t);
 bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget);
-
-// ---- The curve point nearest a point -----------------------------------------------------
-
-struct NearestPoint {
-    double t = 0.0;
-    Vector2 point;
-    double distance = 0.0;
-};
-
-// The point of the curve nearest p: the nearest of its drawn polyline's segments, then
-// Newton steps on the parameter within that segment's parameters. Empty for a curve
-// without samples.
-std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p);
 
 // ---- Continuity marks ------------------------------------------------------------------
 

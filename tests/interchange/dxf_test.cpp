@@ -159,6 +159,14 @@ void CheckRoundTrip(const Curve& c, const std::string& what) {
     // The file's own splines, evaluated by the other library, trace the curve.
     if (ranged) {
         for (const FileSpline& s : file.splines) {
+            // The peer copies overlapping memory for a spline whose range starts or ends
+            // with an empty span, which the address sanitizer stops at: such splines are
+            // left to the import's own check below.
+            const std::size_t degree = static_cast<std::size_t>(s.degree);
+            const std::size_t m = s.controls.size();
+            const bool breaks =
+                s.knots[degree] == s.knots[degree + 1] || s.knots[m - 1] == s.knots[m];
+            if (breaks) continue;
             std::vector<Vector3> h;
             for (const Vector3& p : s.controls) h.emplace_back(p.z, p.z * p.x / 10, p.z * p.y / 10);
             test::SislCurvePtr sisl = test::MakeSislCurve(h, s.knots, s.degree + 1);
@@ -1032,6 +1040,11 @@ TEST(DxfImport, DamagedFilesAreRefusedWithWhatAndWhere) {
          spline(
              join({{{71, "1"}, {72, "4"}, {40, "0"}, {40, "1"}, {40, "0"}, {40, "1"}}, points2})),
          "knots do not rise"},
+        {"knots near the ends of the doubles",
+         spline(join(
+             {{{71, "1"}, {72, "4"}, {40, "-1e308"}, {40, "-1e308"}, {40, "1e308"}, {40, "1e308"}},
+              points2})),
+         "its knots span more than the numbers of a drawing hold"},
         {"knots without a range",
          spline(
              join({{{71, "1"}, {72, "4"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}}, points2})),

@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "fakehost.h"
 #include "interchange/import.h"
 #include "io/drawingfile.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
@@ -19,15 +18,6 @@ namespace fs = std::filesystem;
 
 class InterchangeTest : public ViewFixture {
   protected:
-    InterchangeTest() {
-        dir = fs::temp_directory_path() /
-              ("lom_view_interchange_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~InterchangeTest() override { fs::remove_all(dir); }
-
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
     std::string Write(const std::string& name, const std::string& text) const {
         std::ofstream(PathOf(name), std::ios::binary) << text;
@@ -37,7 +27,8 @@ class InterchangeTest : public ViewFixture {
         return (fs::path(LOM_SOURCE_DIR) / "examples" / "interchange.dxf").string();
     }
 
-    fs::path dir;
+    TempDir temp_;
+    fs::path dir{temp_.Path()};
 };
 
 TEST_F(InterchangeTest, AnImportIsOneStepAndShowsTheWholeDrawing) {
