@@ -1,6 +1,7 @@
 #include "qtsurface/linerasterizer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -404,6 +405,19 @@ double RadiusOf(std::uint64_t key) {
     return static_cast<double>(key >> 16) / kRadiusSteps;
 }
 
+// A marker's circle of radius 1 about the origin on the pixels: counterclockwise in the
+// world, so clockwise here (y down).
+const std::array<Vector2, kSteps + 1>& UnitCircle() {
+    static const std::array<Vector2, kSteps + 1> unit = [] {
+        std::array<Vector2, kSteps + 1> out;
+        const double step = kMarkerTurn / kSteps;
+        for (int i = 0; i <= kSteps; ++i)
+            out[static_cast<std::size_t>(i)] = {std::cos(i * step), -std::sin(i * step)};
+        return out;
+    }();
+    return unit;
+}
+
 // Room around the circle: its fill and a smoothed line along it stay inside.
 int MarginOf(double radius) {
     return static_cast<int>(std::ceil(radius)) + 3;
@@ -422,10 +436,9 @@ std::optional<MarkerSprites::Place> MarkerSprites::Find(std::span<const Vector2>
     if (!(radius > 0.5) || radius > kLargestRadius || std::abs(centre.x) > 1e8 ||
         std::abs(centre.y) > 1e8)
         return std::nullopt;
-    // Counterclockwise in the world, so clockwise on the pixels (y down).
-    const double step = kMarkerTurn / kSteps;
+    const std::array<Vector2, kSteps + 1>& unit = UnitCircle();
     for (int i = 0; i <= kSteps; ++i) {
-        const Vector2 ideal = centre + radius * Vector2(std::cos(i * step), -std::sin(i * step));
+        const Vector2 ideal = centre + radius * unit[static_cast<std::size_t>(i)];
         if ((points[static_cast<std::size_t>(i)] - ideal).Length() > noise) return std::nullopt;
     }
     const auto quantum = static_cast<std::uint32_t>(std::lround(radius * kRadiusSteps));
@@ -449,9 +462,8 @@ std::vector<Vector2> MarkerSprites::Outline(std::uint64_t key) {
     const Vector2 centre{margin + static_cast<double>((key >> 8) & 0xff) / kPlaceSteps,
                          margin + static_cast<double>(key & 0xff) / kPlaceSteps};
     std::vector<Vector2> out;
-    const double step = kMarkerTurn / kSteps;
     for (int i = 0; i < kSteps; ++i)
-        out.push_back(centre + radius * Vector2(std::cos(i * step), -std::sin(i * step)));
+        out.push_back(centre + radius * UnitCircle()[static_cast<std::size_t>(i)]);
     // Back exactly at the first: an edge of a rounding's length could turn either way.
     out.push_back(out.front());
     return out;

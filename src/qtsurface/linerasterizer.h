@@ -126,10 +126,12 @@ class MarkerSprites {
     const CoverageMask& Fill(std::uint64_t key);
     // The outline's coverage; `fresh` when it is new and empty, to be drawn by the caller.
     CoverageMask& Outline(std::uint64_t key, bool& fresh);
+    // Drops the outlines (drawn for another pen or scale).
+    void ForgetOutlines() { outlines_.clear(); }
 
   private:
-    // Bounded: a drawing at one zoom uses a few radii, each at up to 4096 places.
-    static constexpr std::size_t kMostMasks = 16384;
+    // Bounded (a few MB): a drawing at one zoom uses a few radii, each at up to 4096 places.
+    static constexpr std::size_t kMostMasks = 8192;
     std::unordered_map<std::uint64_t, CoverageMask> fills_;
     std::unordered_map<std::uint64_t, CoverageMask> outlines_;
     std::vector<std::uint32_t> pixels_;  // a fill's mask summed as white on black

@@ -25,6 +25,21 @@ constexpr double kNearRaster = 16384.0;
 // circles; zoomed in further, a logical unit is too large a part of a pixel.
 constexpr double kMostMarkerNoise = 0.2;
 
+// The sprites of the markers drawn on this thread: kept from surface to surface, so that
+// the bands of a picture, and the pictures after it, share them.
+struct ThreadSprites {
+    MarkerSprites sprites;
+    QImage scratch;  // an outline drawn by the painter's own stroker
+    // The pixels per painter unit the outlines were drawn at: the thinnest pen is a pixel
+    // wide whatever the scale, so they differ from scale to scale.
+    double outlineScale = 0;
+};
+
+ThreadSprites& Sprites() {
+    thread_local ThreadSprites sprites;
+    return sprites;
+}
+
 QColor ToQColor(RgbColor c) {
     return QColor(c.red, c.green, c.blue);
 }
@@ -410,7 +425,7 @@ bool QtSurface::StampFill(RgbColor color) {
     const std::optional<MarkerSprites::Place> place = MarkerSprites::Find(rasterPoints_, noise);
     if (!place) return false;
     StampCoverage(target, static_cast<std::uint32_t>(ToQColor(color).rgb()),
-                  sprites_.Fill(place->key), place->x, place->y);
+                  Sprites().sprites.Fill(place->key), place->x, place->y);
     return true;
 }
 
@@ -424,18 +439,24 @@ bool QtSurface::StampOutline() {
     ToRaster(run_.data(), run_.size());
     const std::optional<MarkerSprites::Place> place = MarkerSprites::Find(rasterPoints_, noise);
     if (!place) return false;
+    ThreadSprites& kept = Sprites();
+    if (kept.outlineScale != rasterScale_) {
+        kept.sprites.ForgetOutlines();
+        kept.outlineScale = rasterScale_;
+    }
     bool fresh = false;
-    CoverageMask& mask = sprites_.Outline(place->key, fresh);
+    CoverageMask& mask = kept.sprites.Outline(place->key, fresh);
+    QImage& scratch = kept.scratch;
     if (fresh) {
         // Drawn as the painter draws it on the picture: the same pen at the same scale, in
         // black on nothing, so that its alpha is the coverage it blends with.
-        if (outlineScratch_.width() < mask.size || outlineScratch_.height() < mask.size)
-            outlineScratch_ = QImage(std::max(mask.size, 64), std::max(mask.size, 64),
-                                     QImage::Format_ARGB32_Premultiplied);
-        outlineScratch_.setDevicePixelRatio(rasterScale_);
-        outlineScratch_.fill(Qt::transparent);
+        if (scratch.width() < mask.size || scratch.height() < mask.size)
+            scratch = QImage(std::max(mask.size, 64), std::max(mask.size, 64),
+                             QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(rasterScale_);
+        scratch.fill(Qt::transparent);
         {
-            QPainter painter(&outlineScratch_);
+            QPainter painter(&scratch);
             painter.setRenderHint(QPainter::Antialiasing, true);
             QPen pen = *pen_;
             pen.setColor(Qt::black);
@@ -447,7 +468,7 @@ bool QtSurface::StampOutline() {
             painter.drawPolyline(outline);
         }
         for (int y = 0; y < mask.size; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(outlineScratch_.constScanLine(y));
+            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
             for (int x = 0; x < mask.size; ++x)
                 mask.cover[static_cast<std::size_t>(y * mask.size + x)] =
                     static_cast<std::uint8_t>(qAlpha(row[x]));
