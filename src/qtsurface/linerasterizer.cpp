@@ -370,20 +370,34 @@ bool FillConvex(const RasterTarget& target, std::uint32_t color, std::span<const
     return true;
 }
 
+void CoverageMask::Seal() {
+    first.assign(static_cast<std::size_t>(size), 0);
+    end.assign(static_cast<std::size_t>(size), 0);
+    for (int y = 0; y < size; ++y) {
+        const std::uint8_t* const row = cover.data() + static_cast<std::size_t>(y) * size;
+        int a = 0, b = size;
+        while (a < b && row[a] == 0) ++a;
+        while (b > a && row[b - 1] == 0) --b;
+        first[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(a);
+        end[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
+    }
+}
+
 void StampCoverage(const RasterTarget& target, std::uint32_t color, const CoverageMask& mask, int x,
                    int y) {
     const int top = std::max(y, target.clipTop),
               bottom = std::min(y + mask.size, target.clipBottom);
-    const int left = std::max(x, target.clipLeft),
-              right = std::min(x + mask.size, target.clipRight);
     const std::uint32_t opaque = color | 0xff000000u;
     for (int row = top; row < bottom; ++row) {
-        const std::uint8_t* const cover =
-            mask.cover.data() + static_cast<std::size_t>(row - y) * mask.size - x;
+        const auto r = static_cast<std::size_t>(row - y);
+        // A cover of 0 leaves a pixel exactly as it is: the row's span is blended whole.
+        const int left = std::max(x + mask.first[r], target.clipLeft);
+        const int right = std::min(x + mask.end[r], target.clipRight);
+        const std::uint8_t* const cover = mask.cover.data() + r * mask.size - x;
         std::uint32_t* const pixels =
             target.pixels + static_cast<std::ptrdiff_t>(row) * target.rowPixels;
         for (int column = left; column < right; ++column)
-            if (cover[column] != 0) pixels[column] = Blend(opaque, pixels[column], cover[column]);
+            pixels[column] = Blend(opaque, pixels[column], cover[column]);
     }
 }
 
@@ -391,7 +405,7 @@ namespace {
 
 constexpr int kSteps = 30;  // a marker circle's points but the last, which closes it
 constexpr double kMarkerTurn = 6.283185308;  // as far round as a marker's parameter goes
-constexpr double kRadiusSteps = 256;
+constexpr double kRadiusSteps = 32;
 constexpr int kPlaceSteps = 64;
 // Larger circles are filled as any polygon (their masks would be large and seldom reused).
 constexpr double kLargestRadius = 48;
@@ -432,7 +446,10 @@ std::optional<MarkerSprites::Place> MarkerSprites::Find(std::span<const Vector2>
     Vector2 centre{0, 0};
     for (int i = 0; i < kSteps; ++i) centre = centre + points[static_cast<std::size_t>(i)];
     centre = (1.0 / kSteps) * centre;
-    const double radius = (points[0] - centre).Length();
+    double radius = 0;
+    for (int i = 0; i < kSteps; ++i)
+        radius += (points[static_cast<std::size_t>(i)] - centre).Length();
+    radius /= kSteps;
     if (!(radius > 0.5) || radius > kLargestRadius || std::abs(centre.x) > 1e8 ||
         std::abs(centre.y) > 1e8)
         return std::nullopt;
@@ -482,6 +499,7 @@ const CoverageMask& MarkerSprites::Fill(std::uint64_t key) {
     FillConvex(target, 0xffffffffu, Outline(key), scratch_);
     mask.cover.resize(cells);
     for (std::size_t i = 0; i < cells; ++i) mask.cover[i] = static_cast<std::uint8_t>(pixels_[i]);
+    mask.Seal();
     return mask;
 }
 

@@ -95,6 +95,10 @@ bool FillConvex(const RasterTarget& target, std::uint32_t color, std::span<const
 struct CoverageMask {
     int size = 0;
     std::vector<std::uint8_t> cover;
+    // Each row's covered pixels lie within [first, end); set by Seal once the cover is in.
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> end;
+    void Seal();
 };
 
 // Blends an opaque colour into the target by the mask, its first pixel at (x, y), within the
@@ -117,8 +121,8 @@ class MarkerSprites {
     // The circle through the points (pixel coordinates), when they lie within `noise` of one;
     // nullopt for anything else and for circles too large for a mask.
     static std::optional<Place> Find(std::span<const Vector2> points, double noise);
-    // The circle's points within its mask: the radius rounded to 1/256 pixel, the centre to
-    // 1/64 (so a stamp lies within 1/128 pixel of the circle it stands for).
+    // The circle's points within its mask: the radius rounded to 1/32 pixel (the points of
+    // markers of one size lie that close), the centre to 1/64.
     static std::vector<Vector2> Outline(std::uint64_t key);
     static int MaskSize(std::uint64_t key);
 

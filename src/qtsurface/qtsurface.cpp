@@ -410,8 +410,9 @@ bool QtSurface::RasterFill(RgbColor color) {
 }
 
 double QtSurface::MarkerNoise() const {
-    // Each point is truncated to whole logical units, the circle's centre is their mean.
-    return 2.0 * std::max(dotsPerMmX_, dotsPerMmY_) / 100.0 * rasterScale_;
+    // Each point is truncated to whole logical units (up to 1.5 away), the circle's centre
+    // and radius are their means.
+    return 2.5 * std::max(dotsPerMmX_, dotsPerMmY_) / 100.0 * rasterScale_;
 }
 
 bool QtSurface::StampFill(RgbColor color) {
@@ -473,6 +474,7 @@ bool QtSurface::StampOutline() {
                 mask.cover[static_cast<std::size_t>(y * mask.size + x)] =
                     static_cast<std::uint8_t>(qAlpha(row[x]));
         }
+        mask.Seal();
     }
     StampCoverage(target, static_cast<std::uint32_t>(pen_->color().rgb()), mask, place->x,
                   place->y);

@@ -305,6 +305,9 @@ std::vector<Vector2> MarkerCircle(double cx, double cy, double radius, double no
     return out;
 }
 
+// A stamp against the fill of its circle, in a channel of the colour below.
+constexpr int kStampTolerance = 6;
+
 int WorstChannel(const Pixels& a, const Pixels& b) {
     int worst = 0;
     for (std::size_t i = 0; i < a.data.size(); ++i)
@@ -331,10 +334,12 @@ TEST(MarkerSprites, AStampIsTheFillOfItsCircleAtAnySizeAndPlace) {
             ASSERT_TRUE(FillConvex(filled.Target(), 0x00204080u, circle, scratch));
             StampCoverage(stamped.Target(), 0x00204080u, sprites.Fill(place->key), place->x,
                           place->y);
-            // Within 1/64 pixel of the circle and 1/512 of its radius.
-            EXPECT_LE(WorstChannel(filled, stamped), 4) << radius << " at " << fx << ", " << fy;
-            EXPECT_NEAR(stamped.TotalInk() / 0.75, filled.TotalInk() / 0.75,
-                        0.01 * radius * radius);
+            // Within 1/128 pixel of the circle's centre and 1/64 of its radius: the area
+            // within twice that part of it.
+            EXPECT_LE(WorstChannel(filled, stamped), kStampTolerance)
+                << radius << " at " << fx << ", " << fy;
+            EXPECT_NEAR(stamped.TotalInk(), filled.TotalInk(),
+                        filled.TotalInk() * (2.0 / 64 / radius + 0.005));
         }
     }
 }
