@@ -2,16 +2,13 @@
 // --frames K [--seconds S] [--dpi D]. Frame k is the drawing with the construction of curve
 // N at t_k = tStart + k (tEnd - tStart) / (K - 1), exactly as --construction N:t_k draws
 // it, with the frame's t written in the sheet's top-left corner.
-#include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "cli/options.h"
 #include "cli/pageapp.h"
 #include "cli/subcommands.h"
+#include "files/filename.h"
 #include "files/quotedpath.h"
 #include "output/analysispicture.h"
 #include "output/drawingpicture.h"
@@ -19,17 +16,11 @@
 #include "qtsurface/animation.h"
 #include "qtsurface/pageexport.h"
 #include "qtsurface/pictureexport.h"
+#include "text/number.h"
 
 namespace lom::cli {
 
 namespace {
-
-std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
 
 // The frames' default length: long enough to follow each level.
 constexpr double kDefaultSeconds = 5.0;
@@ -42,11 +33,10 @@ double AnimationFrameT(const Curve& curve, int k, int count) {
 }
 
 LabelItem AnimationFrameLabel(double t) {
-    char text[48];
-    std::snprintf(text, sizeof text, "t = %.4g", t);
+    const std::string text = "t = " + SignificantText(t, 4);
     // Clear of the page's corner by a centimetre, left aligned by its centre.
     const double size = 0.4;
-    const double width = 0.6 * size * static_cast<double>(std::string(text).size());
+    const double width = 0.6 * size * static_cast<double>(text.size());
     return LabelItem{
         {kSheet.xMin + 1.0 + width / 2, kSheet.yMax - 1.0}, text, RgbColor(0, 0, 0), size};
 }
@@ -104,10 +94,8 @@ bool RunExportAnimation(CommandContext& context) {
             return false;
     }
     std::vector<Curve> curves;
-    if (!LoadDrawingFile(input, curves, context.error)) return false;
     int index = 0;
-    if (!CurveIndex("--construction", *options[0].value, input, curves.size(), index,
-                    context.error))
+    if (!LoadDrawingCurve(input, "--construction", *options[0].value, curves, index, context.error))
         return false;
     const Curve& curve = curves[static_cast<std::size_t>(index)];
 

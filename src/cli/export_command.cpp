@@ -5,10 +5,8 @@
 // splines of a DXF file.
 #include <QGuiApplication>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -18,6 +16,7 @@
 #include "cli/options.h"
 #include "cli/pageapp.h"
 #include "cli/subcommands.h"
+#include "files/filename.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
 #include "io/drawingfile.h"
@@ -34,10 +33,7 @@ namespace {
 
 // A DXF file by the ending of its name, in any case.
 bool IsDxfPath(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".dxf";
+    return LowerExtension(path) == ".dxf";
 }
 
 template <typename Number>
@@ -165,7 +161,8 @@ bool RunExport(CommandContext& context) {
             return false;
         }
         PointList3 old = curve.controlPoints;
-        old.points.resize(static_cast<std::size_t>(std::clamp(curve.lastIndex + 1, 0, old.count)));
+        const std::span<const Vector3> valid = curve.ValidControlPoints();
+        old.points.assign(valid.begin(), valid.end());
         old.count = static_cast<int>(old.points.size());
         replaced.push_back(std::move(old));
         curve = raised.curve;
@@ -203,6 +200,7 @@ bool RunExport(CommandContext& context) {
         app = PageApplication(context.argc, context.argv);
     PictureOptions options;
     options.dpi = dpi;
+    options.curves = curves;
     const WriteResult result = WritePicture(list, output, *format, std::move(options));
     if (!result.ok) {
         context.error = WithQuotedPath(result.error, output);

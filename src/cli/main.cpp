@@ -81,6 +81,12 @@ constexpr std::array kSubcommands = {
                "JSON of where the curves (or curve A, or A and B) cross, touch and overlap, "
                "self-intersections included",
                lom::cli::RunIntersect},
+    Subcommand{"offset",
+               "FILE.lom OUT.lom --curve N --distance D [--tolerance E] [--side left|right|both]",
+               "write the drawing with the offsets of curve N at D cm added as NURBS curves, "
+               "within E cm (default 0.001) of the true offset, loops cut; JSON of their "
+               "indices and the largest deviation found",
+               lom::cli::RunOffset},
     Subcommand{"fit",
                "POINTS OUT.lom --order K (--points M | --tolerance E) "
                "[--parametrization uniform|chordal|centripetal] [--ends free|fixed] [--curve N]",
