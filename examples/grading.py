@@ -50,13 +50,8 @@ def grade(path, reference=None):
         verdict = "passed" if report["passed"] else f"failed ({len(failed)} curves)"
         print(f"{path.name:24s} check against the reference: {verdict}")
     for index, curve in enumerate(drawing):
-        try:
-            k, t = largest_curvature(curve)
-            length = curve.length()
-        except ValueError as e:  # what lom cannot compute for this kind
-            print(f"{path.name:24s} {index:3d} {curve.kind_name:16s} {e}")
-            continue
-        print(f"{path.name:24s} {index:3d} {curve.kind_name:16s} length {length:10.4f} cm"
+        k, t = largest_curvature(curve)
+        print(f"{path.name:24s} {index:3d} {curve.kind_name:16s} length {curve.length():10.4f} cm"
               f"   largest curvature {k:10.4f} 1/cm at t = {t:.4f}")
     return drawing
 
@@ -69,10 +64,7 @@ def plot(name, drawing, pyplot):
         colour = tuple(c / 255 for c in curve.color)
         samples = curve.samples()
         axes.plot(samples[:, 0], samples[:, 1], color=colour, linewidth=1.5)
-        try:
-            comb = curve.comb(teeth=TEETH)
-        except ValueError:
-            continue
+        comb = curve.comb(teeth=TEETH)
         regular = comb["regular"]
         for base, tip in zip(comb["base"][regular], comb["tip"][regular]):
             axes.plot([base[0], tip[0]], [base[1], tip[1]], color=colour, alpha=0.35,

@@ -11,24 +11,27 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
-#include "app/basisplotwidget.h"
-#include "app/calibrationdlg.h"
-#include "app/canvasarea.h"
+#include "app/canvas/canvasarea.h"
+#include "app/canvas/lomviewwidget.h"
 #include "app/commandtable.h"
-#include "app/curvatureplotwidget.h"
-#include "app/curvedatapanel.h"
+#include "app/dialogs/calibrationdlg.h"
+#include "app/docks/basisplotwidget.h"
+#include "app/docks/curvatureplotwidget.h"
+#include "app/docks/curvedatapanel.h"
+#include "app/docks/parameterdock.h"
 #include "app/icons.h"
 #include "app/keylocks.h"
 #include "app/lomapp.h"
 #include "app/lomdoc.h"
-#include "app/lomviewwidget.h"
-#include "app/parameterdock.h"
 #include "app/printing.h"
+#include "app/promptlabel.h"
 #include "app/qthost.h"
 #include "output/drawingpicture.h"
 #include "view/commands.h"
+#include "view/commandtable.h"
 #include "view/lomview.h"
 
 namespace lom {
@@ -52,13 +55,14 @@ QLabel* MakeIndicator(const QString& text) {
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
-    // The text shows only while its lock is on.
     label->setProperty("indicatorText", text);
+    label->setText(text);
     return label;
 }
 
+// The text stays; greyed while its lock is off.
 void ShowIndicator(QLabel& label, bool on) {
-    label.setText(on ? label.property("indicatorText").toString() : QString());
+    label.setEnabled(on);
 }
 
 // A button whose prompt names no tooltip shows none. Qt would fall back to the action's
@@ -125,6 +129,7 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
         area_->Fit(DrawingBounds(false));
     });
     view_ = std::make_unique<CLomView>(*host_);
+    host_->Signals().Watch(view_.get());
     canvas_->SetView(view_.get());
     canvas_->SetAntialiasing(QSettings().value(kSmoothLinesKey, true).toBool());
     host_->OnStateChanged([this] { OnViewStateChanged(); });
@@ -135,11 +140,14 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     CreateStatusBar();
     CreateCurveDataPanel();
     CreateAnalysisDocks();
+    RestoreWindow();
     OnViewStateChanged();
     canvas_->setFocus();
 }
 
 LOmCMainFrame::~LOmCMainFrame() {
+    host_->Signals().Watch(nullptr);
+    disconnect(&host_->Signals(), nullptr, this, nullptr);
     canvas_->SetView(nullptr);
     canvas_->removeEventFilter(readoutKey_);
     // The panel goes with the widgets, after the view: it must not call back into it.
@@ -163,7 +171,9 @@ QAction* LOmCMainFrame::MakeAction(int command, const QString& text) {
     auto* action = new QAction(text, this);
     action->setObjectName(QStringLiteral("command%1").arg(command));
     action->setData(command);
-    action->setCheckable(IsCheckableCommand(command));
+    const ViewCommand* viewRow = FindViewCommand(command);
+    const FrameCommand* frameRow = FindFrameCommand(command);
+    action->setCheckable((viewRow && viewRow->Checkable()) || (frameRow && frameRow->checked));
     SetPrompt(*action, CommandPrompt(command));
     const QIcon icon = ToolbarIcon(command);
     if (!icon.isNull()) action->setIcon(icon);
@@ -235,8 +245,10 @@ void LOmCMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     // A normal widget gives way to the prompts and comes back when they end.
-    ready_ = new QLabel(QStringLiteral("Ready"));
+    ready_ = new PromptLabel(QStringLiteral("Ready"));
     ready_->setObjectName(QStringLiteral("readyLabel"));
+    // A long prompt is cut at the label's end instead of pushing into the fields beside it.
+    ready_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(ready_, 1);
     capIndicator_ = MakeIndicator(QStringLiteral("CAP"));
     numIndicator_ = MakeIndicator(QStringLiteral("NUM"));
@@ -289,38 +301,26 @@ void LOmCMainFrame::UpdateIndicators() {
 }
 
 void LOmCMainFrame::UpdateCheckMarks() {
-    for (const auto& [command, action] : actions_)
-        if (command == cmd::kControlPolygons || command == cmd::kGrid ||
-            command == cmd::kCurvatureComb || command == cmd::kCompareParametrizations ||
-            command == cmd::kContinuityMarks || command == cmd::kCurvatureReadout ||
-            IsModeCommand(command))
-            action->setChecked(view_->IsCommandChecked(command));
-    if (QAction* a = Action(cmd::kSmoothLines)) a->setChecked(canvas_->Antialiasing());
+    for (const auto& [command, action] : actions_) {
+        if (const ViewCommand* row = FindViewCommand(command)) {
+            if (row->Checkable()) action->setChecked(view_->IsCommandChecked(command));
+            if (row->enabled) action->setEnabled(view_->IsCommandEnabled(command));
+        } else if (const FrameCommand* own = FindFrameCommand(command); own && own->checked) {
+            action->setChecked(own->checked(*this));
+        }
+    }
     if (QAction* a = Action(cmd::kEditUndo)) {
         const std::string name = view_->UndoName();
-        a->setEnabled(view_->IsCommandEnabled(cmd::kEditUndo));
         a->setText((name.empty() ? QStringLiteral("Undo")
                                  : QStringLiteral("Undo ") + QString::fromStdString(name)) +
                    QStringLiteral("\tCtrl+Z"));
     }
     if (QAction* a = Action(cmd::kEditRedo)) {
         const std::string name = view_->RedoName();
-        a->setEnabled(view_->IsCommandEnabled(cmd::kEditRedo));
         a->setText((name.empty() ? QStringLiteral("Redo")
                                  : QStringLiteral("Redo ") + QString::fromStdString(name)) +
                    QStringLiteral("\tCtrl+Shift+Z"));
     }
-    if (QAction* a = Action(cmd::kViewToolbar)) a->setChecked(!toolBar_ || !toolBar_->isHidden());
-    if (QAction* a = Action(cmd::kViewStatusBar)) a->setChecked(!statusBar()->isHidden());
-    if (QAction* a = Action(cmd::kViewCurveData)) a->setChecked(!panel_ || !panel_->isHidden());
-    if (QAction* a = Action(cmd::kViewCurvaturePlot))
-        a->setChecked(plotDock_ && !plotDock_->isHidden());
-    if (QAction* a = Action(cmd::kViewConstruction))
-        a->setChecked(parameterDock_ && !parameterDock_->isHidden());
-    if (QAction* a = Action(cmd::kViewBasisFunctions))
-        a->setChecked(basisDock_ && !basisDock_->isHidden());
-    for (int command : {cmd::kEditCut, cmd::kEditCopy, cmd::kEditClear})
-        if (QAction* a = Action(command)) a->setEnabled(view_->IsCommandEnabled(command));
 }
 
 void LOmCMainFrame::OnViewStateChanged() {
@@ -330,8 +330,7 @@ void LOmCMainFrame::OnViewStateChanged() {
     UpdateTitle();
     UpdateStatus();
     UpdateCursor();
-    SyncPanel();
-    SyncAnalysis();
+    ShowAnalysisState();
     if (!view_->InPointEntry()) CloseTypedPoint();
 }
 
@@ -358,6 +357,7 @@ void LOmCMainFrame::UpdateStatus() {
         text += QStringLiteral("  (") + ModeHint(*view_) + QLatin1Char(')');
     }
     ready_->setText(text.isEmpty() ? QStringLiteral("Ready") : text);
+    ready_->setToolTip(text);
 }
 
 void LOmCMainFrame::UpdateCursor() {
@@ -388,75 +388,61 @@ void LOmCMainFrame::Print(bool askFirst) {
     if (!PrintDrawing(printer, *view_)) ReportPrinterFailure(this);
 }
 
+const LOmCMainFrame::FrameCommand* LOmCMainFrame::FindFrameCommand(int number) {
+    using F = LOmCMainFrame;
+    static constexpr std::array kCommands{
+        // Printing is the shell's: it owns the printer and calls the view's hooks.
+        FrameCommand{cmd::kPrint, [](F& f) { f.Print(/*askFirst=*/true); }, nullptr},
+        FrameCommand{cmd::kPrintDirect, [](F& f) { f.Print(/*askFirst=*/false); }, nullptr},
+        FrameCommand{cmd::kPrintPreview,
+                     [](F& f) {
+                         if (RunPrintPreview(f.app_.Printer(), *f.view_, &f))
+                             f.Print(/*askFirst=*/true);
+                     },
+                     nullptr},
+        FrameCommand{cmd::kAppExit, [](F& f) { f.close(); }, nullptr},
+        FrameCommand{cmd::kViewToolbar,
+                     [](F& f) { f.toolBar_->setHidden(!f.toolBar_->isHidden()); },
+                     [](const F& f) { return !f.toolBar_ || !f.toolBar_->isHidden(); }},
+        FrameCommand{cmd::kViewStatusBar,
+                     [](F& f) { f.statusBar()->setHidden(!f.statusBar()->isHidden()); },
+                     [](const F& f) { return !f.statusBar()->isHidden(); }},
+        FrameCommand{cmd::kSmoothLines, [](F& f) { f.ToggleSmoothLines(); },
+                     [](const F& f) { return f.canvas_->Antialiasing(); }},
+        FrameCommand{cmd::kZoomIn, [](F& f) { f.area_->ZoomIn(); }, nullptr},
+        FrameCommand{cmd::kZoomOut, [](F& f) { f.area_->ZoomOut(); }, nullptr},
+        FrameCommand{cmd::kActualSize, [](F& f) { f.area_->ActualSize(); }, nullptr},
+        FrameCommand{cmd::kFitSheet, [](F& f) { f.area_->FitSheet(); }, nullptr},
+        FrameCommand{cmd::kFitDrawing, [](F& f) { f.area_->Fit(f.DrawingBounds(false)); }, nullptr},
+        FrameCommand{cmd::kCalibrateScreen, [](F& f) { f.Calibrate(); }, nullptr},
+        FrameCommand{cmd::kViewCurveData, [](F& f) { f.panel_->setVisible(f.panel_->isHidden()); },
+                     [](const F& f) { return !f.panel_ || !f.panel_->isHidden(); }},
+        FrameCommand{cmd::kViewCurvaturePlot,
+                     [](F& f) { f.plotDock_->setVisible(f.plotDock_->isHidden()); },
+                     [](const F& f) { return f.plotDock_ && !f.plotDock_->isHidden(); }},
+        FrameCommand{cmd::kViewConstruction,
+                     [](F& f) { f.parameterDock_->setVisible(f.parameterDock_->isHidden()); },
+                     [](const F& f) { return f.parameterDock_ && !f.parameterDock_->isHidden(); }},
+        FrameCommand{cmd::kViewBasisFunctions,
+                     [](F& f) { f.basisDock_->setVisible(f.basisDock_->isHidden()); },
+                     [](const F& f) { return f.basisDock_ && !f.basisDock_->isHidden(); }},
+    };
+    for (const FrameCommand& c : kCommands)
+        if (c.number == number) return &c;
+    return nullptr;
+}
+
 bool LOmCMainFrame::OnCommand(int command) {
     bool handled = true;
     // What is printed is the drawing in its own colours: a running drag ends first.
     if (command == cmd::kPrint || command == cmd::kPrintDirect || command == cmd::kPrintPreview)
         view_->FinishDrag();
-    switch (command) {
-        // Printing is the shell's: it owns the printer and calls the view's hooks.
-        case cmd::kPrint:
-            Print(/*askFirst=*/true);
-            break;
-        case cmd::kPrintDirect:
-            Print(/*askFirst=*/false);
-            break;
-        case cmd::kPrintPreview:
-            if (RunPrintPreview(app_.Printer(), *view_, this)) Print(/*askFirst=*/true);
-            break;
-        default:
-            if (view_->OnCommand(command)) {
-                RememberAnalysisSettings(command);
-                break;
-            }
-            switch (command) {
-                case cmd::kAppExit:
-                    close();
-                    break;
-                case cmd::kViewToolbar:
-                    toolBar_->setHidden(!toolBar_->isHidden());
-                    break;
-                case cmd::kViewStatusBar:
-                    statusBar()->setHidden(!statusBar()->isHidden());
-                    break;
-                case cmd::kSmoothLines:
-                    ToggleSmoothLines();
-                    break;
-                case cmd::kZoomIn:
-                    area_->ZoomIn();
-                    break;
-                case cmd::kZoomOut:
-                    area_->ZoomOut();
-                    break;
-                case cmd::kActualSize:
-                    area_->ActualSize();
-                    break;
-                case cmd::kFitSheet:
-                    area_->FitSheet();
-                    break;
-                case cmd::kFitDrawing:
-                    area_->Fit(DrawingBounds(false));
-                    break;
-                case cmd::kCalibrateScreen:
-                    Calibrate();
-                    break;
-                case cmd::kViewCurveData:
-                    panel_->setVisible(panel_->isHidden());
-                    break;
-                case cmd::kViewCurvaturePlot:
-                    plotDock_->setVisible(plotDock_->isHidden());
-                    break;
-                case cmd::kViewConstruction:
-                    parameterDock_->setVisible(parameterDock_->isHidden());
-                    break;
-                case cmd::kViewBasisFunctions:
-                    basisDock_->setVisible(basisDock_->isHidden());
-                    break;
-                default:
-                    handled = app_.OnCommand(command);
-                    break;
-            }
-    }
+    if (view_->OnCommand(command))
+        RememberAnalysisSettings(command);
+    else if (const FrameCommand* own = FindFrameCommand(command))
+        own->run(*this);
+    else
+        handled = app_.OnCommand(command);
     // A command that waits for clicks (and typed points) takes the keys to the drawing.
     if (view_->ActiveCommand() != 0 && !canvas_->hasFocus()) canvas_->setFocus();
     canvas_->update();
@@ -469,8 +455,7 @@ void LOmCMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    SavePanelPlace();
-    SaveAnalysisPlaces();
+    SaveWindow();
     event->accept();
 }
 

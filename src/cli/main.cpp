@@ -38,7 +38,8 @@ constexpr std::array kSubcommands = {
                "the picture the editor exports or prints, by the extension; PDF true size on A4, "
                "PNG at N dpi (default 150); --comb adds the curvature combs, the others what the "
                "editor shows of curve N (docs/lomtool.md); DXF: the curves as exact splines in "
-               "millimetres",
+               "millimetres; OUT.gif (or a PDF of pages) with --construction N --frames K "
+               "[--seconds S]: the construction of curve N swept over its range",
                lom::cli::RunExport},
     Subcommand{"import", "FILE.svg|FILE.dxf OUT.lom",
                "write the curves of an SVG or DXF file as a drawing; what could not be imported "

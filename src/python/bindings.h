@@ -49,6 +49,10 @@ CurveRef WrapRecord(DrawingRecord record);
 // A record checked as the reader checks a file; ValueError with the reader's message.
 DrawingRecord CheckedRecord(const DrawingRecord& record);
 
+// Pickling: the records as the file stores them, read back with the reader's checks.
+py::bytes RecordBytes(const std::vector<DrawingRecord>& records);
+std::vector<DrawingRecord> RecordsOfBytes(const py::bytes& bytes);
+
 struct PyDrawing {
     std::vector<CurveRef> curves;
 
@@ -63,6 +67,9 @@ std::vector<Curve> Copies(const std::vector<std::shared_ptr<const CurveData>>& s
 [[noreturn]] void ThrowFileError(const std::string& message);
 
 void BindCurve(py::module_& m);
+// The operations that make or cut curves: knots, measures, intersections, fits, blends
+// (after the two classes).
+void BindOperations(py::module_& m);
 void BindDrawing(py::module_& m);
 
 }  // namespace lom::python

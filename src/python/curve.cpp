@@ -12,6 +12,7 @@
 #include "analysis/construction.h"
 #include "analysis/conversion.h"
 #include "analysis/differential.h"
+#include "analysis/knots.h"
 #include "drawingjson/drawingjson.h"
 #include "drawingjson/json.h"
 #include "output/analysispicture.h"
@@ -23,7 +24,6 @@ namespace lom::python {
 namespace {
 
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
-using IntArray32 = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>;
 
 // Below this many parameters the GIL is kept: releasing it costs more than the loop.
 constexpr py::ssize_t kReleaseGilFrom = 2048;
@@ -80,7 +80,7 @@ const char* ParametrizationText(int value) {
     }
 }
 
-// A name of `names` (its index), or an int as stored.
+// One of the three names `name` gives (as its index), or an int, kept as stored.
 std::int32_t Choice(const py::handle& value, const char* what, const char* (*name)(int)) {
     if (py::isinstance<py::str>(value)) {
         const std::string text = value.cast<std::string>();
@@ -296,15 +296,6 @@ std::shared_ptr<const Curve> Snap(const PyCurve& self) {
     return self.Model();
 }
 
-// The analysis layer does not take kind 8 apart yet: it would give zero derivatives and no
-// curvature without a word.
-const Curve& Analysed(const std::shared_ptr<const Curve>& c, const char* what) {
-    if (c->kind == CurveKind::Nurbs)
-        throw py::value_error(std::string(what) +
-                              " of a NURBS curve (kind 8) cannot be computed yet");
-    return *c;
-}
-
 py::array_t<double> PointAt(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
     const Curve& c = *keep;
@@ -318,7 +309,7 @@ py::array_t<double> PointAt(const PyCurve& self, const py::object& t) {
 py::array_t<double> Derivatives(const PyCurve& self, const py::object& t, int order) {
     if (order < 0 || order > 2) throw py::value_error("order must be 0, 1 or 2");
     const std::shared_ptr<const Curve> keep = Snap(self);
-    const Curve& c = Analysed(keep, "the derivatives");
+    const Curve& c = *keep;
     return Map(t, {order + 1, 2}, [&c, order](double u, double* out) {
         const CurveGeometry g = GeometryAt(c, u);
         // The point as drawn, so that the first row is point_at's.
@@ -332,7 +323,7 @@ py::array_t<double> Derivatives(const PyCurve& self, const py::object& t, int or
 
 py::object Curvature(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
-    const Curve& c = Analysed(keep, "the curvature");
+    const Curve& c = *keep;
     py::array_t<double> values = Map(t, {}, [&c](double u, double* out) {
         out[0] = GeometryAt(c, u).curvature.value_or(std::nan(""));
     });
@@ -346,7 +337,7 @@ std::size_t BasisSize(const Curve& c) {
 
 py::array_t<double> Basis(const PyCurve& self, const py::object& t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
-    const Curve& c = Analysed(keep, "the basis");
+    const Curve& c = *keep;
     const std::size_t n = BasisSize(c);
     return Map(t, {static_cast<py::ssize_t>(n)}, [&c, n](double u, double* out) {
         const std::vector<double> b = BasisAt(c, u);
@@ -356,7 +347,6 @@ py::array_t<double> Basis(const PyCurve& self, const py::object& t) {
 
 double Length(const PyCurve& self, std::optional<double> t0, std::optional<double> t1) {
     const std::shared_ptr<const Curve> keep = Snap(self);
-    Analysed(keep, "the length");
     const double a = t0.value_or(keep->tStart);
     const double b = t1.value_or(keep->tEnd);
     if (!std::isfinite(a) || !std::isfinite(b)) throw py::value_error("t0 and t1 must be finite");
@@ -400,7 +390,7 @@ py::list Levels(const std::vector<std::vector<ConstructionPoint>>& levels, bool 
 
 py::dict Construct(const PyCurve& self, double t) {
     const std::shared_ptr<const Curve> keep = Snap(self);
-    const Curve& c = Analysed(keep, "the construction");
+    const Curve& c = *keep;
     CheckInRange(c, t);
     const Construction k = ConstructionAt(c, t);
     py::dict out;
@@ -440,7 +430,6 @@ py::dict CombOf(const PyCurve& self, int teeth, std::optional<double> scale) {
         throw py::value_error("teeth must be from 2 to " + std::to_string(kMaxCombTeeth));
     if (scale && !std::isfinite(*scale)) throw py::value_error("scale must be finite");
     const std::shared_ptr<const Curve> keep = Snap(self);
-    Analysed(keep, "the comb");
     Comb comb;
     {
         py::gil_scoped_release release;
@@ -469,14 +458,28 @@ CurveRef Copy(const Curve& c) {
     return Wrap(c);
 }
 
+// Bezier curves by de Casteljau, NURBS curves by knot insertion; the other kinds say that
+// only a Bezier curve can be split, as the model words it.
 py::tuple Split(const PyCurve& self, double t) {
-    SplitResult r = SplitBezier(*Snap(self), t);
+    const std::shared_ptr<const Curve> keep = Snap(self);
+    if (keep->kind == CurveKind::Nurbs) {
+        const Result<std::vector<Curve>> r = SplitNurbs(*keep, t);
+        if (!r.ok) throw py::value_error(r.error);
+        return py::make_tuple(Copy(r.value.at(0)), Copy(r.value.at(1)));
+    }
+    SplitResult r = SplitBezier(*keep, t);
     if (!r.ok) throw py::value_error(r.error);
     return py::make_tuple(Copy(r.first), Copy(r.second));
 }
 
 CurveRef RaiseDegree(const PyCurve& self) {
-    CurveResult r = ElevateBezier(*Snap(self));
+    const std::shared_ptr<const Curve> keep = Snap(self);
+    if (keep->kind == CurveKind::Nurbs) {
+        const Result<Curve> r = ElevateNurbs(*keep);
+        if (!r.ok) throw py::value_error(r.error);
+        return Copy(r.value);
+    }
+    CurveResult r = ElevateBezier(*keep);
     if (!r.ok) throw py::value_error(r.error);
     return Copy(r.curve);
 }
@@ -821,8 +824,11 @@ Kinds 1, 5 and 6 give one piece, a B-spline one per knot span, kinds 4 and 7 one
 degree 2k - 1 per span. With with_ranges=True each item is (curve, t_start, t_end), the
 part of this curve's range that the piece covers.)");
     cls.def("split", &Split, py::arg("t"),
-            "A Bezier curve split at 0 < t < 1 into the two curves over [0, t] and [t, 1].");
-    cls.def("raise_degree", &RaiseDegree, "The same Bezier curve with one control point more.");
+            "A Bezier curve split at 0 < t < 1 into the two curves over [0, t] and [t, 1]; a "
+            "NURBS curve at t inside its range into the two over [t_start, t] and [t, t_end].");
+    cls.def("raise_degree", &RaiseDegree,
+            "The same Bezier curve with one control point more; the same NURBS curve with the "
+            "order one higher (its ends clamped).");
     cls.def(
         "copy", [](const PyCurve& self) { return std::make_shared<PyCurve>(self); },
         "An independent copy.");
@@ -833,6 +839,13 @@ part of this curve's range that the piece covers.)");
     cls.def("__eq__", &Equal, py::is_operator(),
             "Curves are equal when they are stored as the same bytes.");
     cls.attr("__hash__") = py::none();
+    cls.def(py::pickle([](const PyCurve& self) { return RecordBytes({self.Record()}); },
+                       [](const py::bytes& b) {
+                           std::vector<DrawingRecord> records = RecordsOfBytes(b);
+                           if (records.size() != 1)
+                               throw py::value_error("a pickled curve holds one record");
+                           return WrapRecord(std::move(records.front()));
+                       }));
 
     DefKind(
         m, "Interpolation",

@@ -12,6 +12,7 @@
 #include "drawingjson/drawingjson.h"
 #include "drawingjson/json.h"
 #include "files/boundedread.h"
+#include "files/filename.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
 #include "interchange/import.h"
@@ -71,6 +72,19 @@ CurveRef Wrap(const Curve& curve) {
 
 void PyCurve::Replace(const DrawingRecord& record) {
     data = WrapRecord(CheckedRecord(record))->data;
+}
+
+py::bytes RecordBytes(const std::vector<DrawingRecord>& records) {
+    const std::vector<std::uint8_t> bytes = SerializeRecords(records);
+    return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::vector<DrawingRecord> RecordsOfBytes(const py::bytes& data) {
+    const std::string text = data;
+    DrawingRecordsResult records =
+        ParseDrawingRecords({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (!records.ok) throw py::value_error(records.error);
+    return std::move(records.value);
 }
 
 std::vector<std::shared_ptr<const CurveData>> PyDrawing::Snapshot() const {
@@ -177,10 +191,7 @@ std::string ToJson(const PyDrawing& drawing) {
 }
 
 std::string Extension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+    return LowerExtension(path);
 }
 
 void Export(const PyDrawing& drawing, const py::object& pathObject, std::optional<int> dpi,
@@ -208,14 +219,14 @@ void Export(const PyDrawing& drawing, const py::object& pathObject, std::optiona
         } else {
             DisplayList list;
             AddDrawing(list, curves, CurveSamples::Streamed);
-            if (comb) {
-                for (const Curve& c : curves) AddComb(list, c);
-            }
+            // As lomtool export draws them: every comb within the one overlay budget.
+            OverlayBudget budget;
+            if (comb) AddCombs(list, curves, CombSettings{}, budget);
             if (ext == ".eps") {
                 EpsWriter writer;
                 result = writer.WriteDisplayList(list, path);
             } else {
-                result = WriteSvg(list, path);
+                result = WriteSvg(list, path, SvgWindow(), {}, {}, curves);
             }
         }
     }
@@ -331,6 +342,8 @@ iteration, append, insert, extend, pop and clear.)");
                 return d;
             }),
             py::arg("curves") = py::list(), "A drawing of the given curves.");
+    // lom.write([c1, c2], path), lom.check(curves, reference): a list serves as a drawing.
+    py::implicitly_convertible<py::list, PyDrawing>();
     cls.def("__len__", [](const PyDrawing& d) { return d.curves.size(); });
     cls.def("__getitem__", [](const PyDrawing& d, py::ssize_t i) { return d.curves[Index(d, i)]; });
     cls.def("__getitem__", [](const PyDrawing& d, const py::slice& s) {
@@ -348,6 +361,8 @@ iteration, append, insert, extend, pop and clear.)");
     });
     cls.def("__iter__", [](const PyDrawing& d) { return py::iter(py::cast(d.curves)); });
     cls.def("__repr__", &DrawingRepr);
+    cls.def(py::pickle([](const PyDrawing& d) { return RecordBytes(Records(d)); },
+                       [](const py::bytes& b) { return FromRecords(RecordsOfBytes(b)); }));
     cls.def(
         "append", [](PyDrawing& d, CurveRef c) { d.curves.push_back(std::move(c)); },
         py::arg("curve"), "Adds a curve at the end.");
@@ -454,4 +469,5 @@ read or written raise lom.FileError.)";
         "file and what is wrong.";
     lom::python::BindCurve(m);
     lom::python::BindDrawing(m);
+    lom::python::BindOperations(m);
 }

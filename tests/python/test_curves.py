@@ -3,6 +3,7 @@ imports; every mistake a Python exception that leaves things as they were."""
 
 import json
 import re
+import struct
 import threading
 
 import numpy as np
@@ -200,13 +201,15 @@ def test_bezier_pieces_trace_the_curve(example):
         pieces = curve.to_bezier(with_ranges=True)
         assert pieces[0][1] == curve.range[0] and pieces[-1][2] == curve.range[1]
         assert len(curve.to_bezier()) == len(pieces)
+        scale = max(1.0, np.abs(curve.samples()).max())
         for piece, a, b in pieces:
             assert piece.kind == 2
-            # Not at s = 1: where a NURBS curve breaks, the curve takes the next piece's start.
-            s = np.linspace(0, 1, 8)[:-1]
-            scale = max(1.0, np.abs(curve.samples()).max())
+            # Up to the piece's end: a curve may jump there (a NURBS break).
+            s = np.linspace(0, 1, 7)[:-1]
             np.testing.assert_allclose(piece.point_at(s), curve.point_at(a + s * (b - a)),
                                        atol=1e-9 * scale)
+        np.testing.assert_allclose(pieces[-1][0].point_at(1.0), curve.point_at(curve.range[1]),
+                                   atol=1e-9 * scale)
 
 
 def test_length_of_a_segment_and_of_parts():
@@ -243,6 +246,30 @@ def test_the_drawing_is_a_list_of_the_curves_themselves(tmp_path):
     assert len(d) == 3
     d.clear()
     assert len(d) == 0 and repr(d) == "<lom.Drawing of 0 curves>"
+
+
+def test_a_list_of_curves_serves_as_a_drawing(tmp_path):
+    a, b = lom.Bezier([[0, 0], [1, 1]]), lom.BSpline([[0, 0], [1, 2], [3, 1]])
+    lom.write([a, b], tmp_path / "list.lom")
+    lom.write(lom.Drawing([a, b]), tmp_path / "drawing.lom")
+    assert (tmp_path / "list.lom").read_bytes() == (tmp_path / "drawing.lom").read_bytes()
+    assert lom.check([a, b], [b, a])["passed"]
+    with pytest.raises(TypeError):
+        lom.write([a, "b"], tmp_path / "never.lom")
+    assert not (tmp_path / "never.lom").exists()
+
+
+def test_curves_and_drawings_pickle(example):
+    # For multiprocessing: the stored bytes travel, and come back the same.
+    import pickle
+    drawing = lom.read(example)
+    again = pickle.loads(pickle.dumps(drawing))
+    assert list(again) == list(drawing)
+    assert pickle.loads(pickle.dumps(drawing[0])) == drawing[0]
+    state = drawing.__getstate__()
+    damaged = state[:8] + struct.pack("<i", 9) + state[12:]  # the kind of record 0
+    with pytest.raises(ValueError, match="record 0 at byte 0: unknown kind 9"):
+        lom.Drawing.__new__(lom.Drawing).__setstate__(damaged)
 
 
 def test_a_copy_is_independent():
@@ -304,13 +331,13 @@ def test_a_failed_export_raises_a_file_error(tmp_path):
 def test_import_gives_what_lomtool_imports(tmp_path):
     source = SOURCE / "examples" / "interchange.dxf"
     drawing = lom.import_file(source)
-    assert len(drawing) == 18
+    assert len(drawing) == 16  # every SPLINE is one NURBS curve
     lom.write(drawing, tmp_path / "mine.lom")
     _, said, _ = lomtool("import", source, tmp_path / "theirs.lom")
     assert (tmp_path / "mine.lom").read_bytes() == (tmp_path / "theirs.lom").read_bytes()
     into = lom.Drawing([lom.Bezier([[0, 0], [1, 1]])])
     assert into.import_file(source) + "\n" == said
-    assert len(into) == 19
+    assert len(into) == 17
     svg = lom.import_file(SOURCE / "examples" / "interchange.svg")
     assert len(svg) > 0
 

@@ -26,9 +26,6 @@ def test_the_table_has_every_curves_length_and_curvature():
     for line, (name, index, curve) in zip(lines, curves):
         words = line.split()
         assert words[:3] == [name, str(index), curve.kind_name]
-        if curve.kind == 8:
-            assert line.endswith("cannot be computed yet")
-            continue
         assert float(words[4]) == round(curve.length(), 4)
         ts = np.linspace(*curve.range, 2000)
         assert float(words[8]) == round(float(np.nanmax(np.abs(curve.curvature(ts)))), 4)

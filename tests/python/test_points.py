@@ -54,8 +54,6 @@ def test_derivatives_curvature_and_length_are_analyzes(example):
     drawing = lom.read(example)
     analyzed = lomtool_json("analyze", example, "--samples", 37)["curves"]
     for curve, expected in zip(drawing, analyzed):
-        if curve.kind == 8:
-            continue  # see test_nurbs_curves_are_not_analysed_yet
         ts = np.array([p["t"] for p in expected["points"]])
         jets = curve.derivatives(ts)
         np.testing.assert_array_equal(jets[:, 0], as_array([p["point"] for p in expected["points"]]))
@@ -68,7 +66,8 @@ def test_derivatives_curvature_and_length_are_analyzes(example):
 
 
 @pytest.mark.parametrize("name,index", [("weights", 0), ("weights", 3), ("roeschel", 1),
-                                        ("hermite", 2), ("hermiteroeschel", 0), ("taylor", 3)])
+                                        ("hermite", 2), ("hermiteroeschel", 0), ("taylor", 3),
+                                        ("nurbs", 1)])
 def test_construction_is_constructs(name, index):
     path = SOURCE / "examples" / f"{name}.lom"
     curve = lom.read(path)[index]
@@ -166,20 +165,10 @@ def test_wild_parameters_do_not_crash(example, t):
     for curve in lom.read(example):
         assert curve.point_at(t).shape == (2,)
         assert curve.point_at(np.full(3, t)).shape == (3, 2)
-        if curve.kind == 8:
-            continue
         assert curve.derivatives(t).shape == (3, 2)
         assert curve.basis(t).ndim == 1
         curve.curvature(t)
 
-
-def test_nurbs_curves_are_not_analysed_yet():
-    # The analysis layer has no kind 8 yet: a clear refusal, not zero derivatives.
-    curve = lom.Nurbs([[0, 0], [1, 2], [3, 2], [4, 0]], knots=[0, 0, 0, 0, 1, 1, 1, 1])
-    for call in [lambda: curve.derivatives(0.5), lambda: curve.curvature(0.5), curve.length,
-                 lambda: curve.basis(0.5), lambda: curve.construct(0.5), curve.comb]:
-        with pytest.raises(ValueError, match="of a NURBS curve \\(kind 8\\) cannot be computed yet"):
-            call()
 
 
 def test_threads_give_the_same_values_as_one(example):
@@ -187,8 +176,6 @@ def test_threads_give_the_same_values_as_one(example):
     default = lom.set_threads(1)
     try:
         for curve in lom.read(example):
-            if curve.kind == 8:
-                continue
             ts = np.linspace(curve.range[0] - 0.1, curve.range[1] + 0.1, 100_003)
             alone = [curve.point_at(ts), curve.derivatives(ts), curve.curvature(ts),
                      curve.basis(ts)]

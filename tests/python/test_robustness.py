@@ -60,13 +60,7 @@ def test_extreme_curves_never_crash(seed, tmp_path):
         ts = np.array([t0, t1, (t0 + t1) / 2, math.nan, math.inf, -1e300])
         assert c.point_at(ts).shape == (6, 2)
         c.samples()
-        for call in [lambda: c.derivatives(ts), lambda: c.curvature(ts), lambda: c.basis(ts),
-                     lambda: c.comb(teeth=5)]:
-            if c.kind == 8:
-                with pytest.raises(ValueError, match="kind 8"):
-                    call()
-            else:
-                call()
+        c.derivatives(ts), c.curvature(ts), c.basis(ts), c.comb(teeth=5)
         for call in [c.length, lambda: c.construct(t0), c.to_bezier, c.raise_degree,
                      lambda: c.split(0.5)]:
             try:
