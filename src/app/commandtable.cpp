@@ -58,6 +58,9 @@ constexpr std::array kCurveItems{
     MenuItem{cmd::kSplitBezier, "Split at Parameter..."},
     MenuItem{cmd::kRaiseDegree, "Raise Degree"},
     MenuItem{cmd::kToBezierPieces, "To Bezier Pieces"},
+    MenuItem{cmd::kMeasure, "Measure"},
+    MenuItem{cmd::kIntersections, "Intersections"},
+    MenuItem{cmd::kTrim, "Trim"},
 };
 
 constexpr std::array kDrawingItems{
@@ -145,6 +148,9 @@ constexpr std::array kPrompts{
     Prompt{cmd::kContinuationPrompt,
            "Continuation of a Bezier curve; click on an end point of a Bezier curve!"},
     Prompt{cmd::kDeleteCurve, "Delete a curve; click on it!"},
+    Prompt{cmd::kMeasure, "Click two points on a curve, or one and Enter for all of it"},
+    Prompt{cmd::kIntersections, "Mark where the selected curve meets the others"},
+    Prompt{cmd::kTrim, "Click the piece of a curve between two intersections to delete it"},
     Prompt{cmd::kRefresh, "Refreshes the screen output"},
     Prompt{cmd::kControlPolygons, "Switch all control polygons on/off"},
     Prompt{cmd::kNewInterpolation,

@@ -48,6 +48,10 @@ inline constexpr int kExportPng = 32814;
 // The File menu: curves of other programs' files in, the drawing out as DXF.
 inline constexpr int kImport = 32810;
 inline constexpr int kExportDxf = 32811;
+// The Curve menu: lengths and meetings of curves.
+inline constexpr int kMeasure = 32910;
+inline constexpr int kIntersections = 32911;
+inline constexpr int kTrim = 32912;
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;

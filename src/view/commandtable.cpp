@@ -129,6 +129,11 @@ constexpr std::array kCommands{
     ViewCommand{cmd::kSplitBezier, ConvertSelected<cmd::kSplitBezier>},
     ViewCommand{cmd::kRaiseDegree, ConvertSelected<cmd::kRaiseDegree>},
     ViewCommand{cmd::kToBezierPieces, ConvertSelected<cmd::kToBezierPieces>},
+    // Curve: lengths and meetings of curves (view/geometrymode).
+    ViewCommand{cmd::kMeasure, Picking<cmd::kMeasure, Mode::MeasureLength>, true},
+    ViewCommand{cmd::kIntersections, [](ViewParts& v) { v.modes.geometry.FindIntersections(); },
+                false, nullptr, nullptr, true},
+    ViewCommand{cmd::kTrim, Picking<cmd::kTrim, Mode::TrimPiece>, true},
     // View: what is shown about the curves.
     ViewCommand{cmd::kCurvatureComb,
                 [](ViewParts& v) { v.overlays.SetShowComb(!v.overlays.showComb); }, false,

@@ -106,6 +106,10 @@ void CLomView::OnLeftButtonUp(int, int) {
 }
 
 bool CLomView::OnKey(ViewKey key) {
+    // A mode's key may have something to tell (Measure's Enter); a key not used keeps the
+    // line as it was.
+    std::string status = std::move(core_.statusMessage);
+    core_.statusMessage.clear();
     bool used = modes_.Key(key);
     if (!used) {
         if (key == ViewKey::Escape && Selection() >= 0) {
@@ -115,10 +119,10 @@ bool CLomView::OnKey(ViewKey key) {
             used = StepSelection(key == ViewKey::NextCurve ? 1 : -1);
         }
     }
-    if (used) {
-        core_.statusMessage.clear();
+    if (used)
         StateChanged();
-    }
+    else
+        core_.statusMessage = std::move(status);
     return used;
 }
 

@@ -95,6 +95,7 @@ void ModeMachine::StartPicking(int command, Mode mode) {
 
 void ModeMachine::Cancel() {
     if (mode_ == ContinueBezier) EndContinuation();
+    if (mode_ == MeasureLength) geometry.ResetMeasure();
     mode_ = Idle;
     ResetInput();
     highlight_ = {};
@@ -140,6 +141,12 @@ void ModeMachine::LeftDown(Vector2 w) {
             break;
         case SplitAtClick:
             SplitClickAt(w);
+            break;
+        case MeasureLength:
+            geometry.MeasureAt(w);
+            break;
+        case TrimPiece:
+            geometry.TrimAt(w);
             break;
         default:
             break;
@@ -202,6 +209,7 @@ bool ModeMachine::Key(ViewKey key) {
                 SplitSelectedAt(splitAt_);
                 return true;
             }
+            if (mode_ == MeasureLength) return geometry.MeasureWhole();
             return false;
         case ViewKey::Backspace:
             if (mode_ > 0 && lastInputIndex_ >= 0) {

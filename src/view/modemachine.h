@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "view/geometrymode.h"
 #include "view/viewcore.h"
 
 namespace lom {
@@ -28,10 +29,12 @@ class ModeMachine {
         ContinueBezier = -6,
         DeleteCurve = -7,
         SplitAtClick = -8,
+        MeasureLength = -9,
+        TrimPiece = -10,
     };
     enum DragKind : int { NoDrag = 0, PointDrag = 1, CurveDrag = 2 };
 
-    explicit ModeMachine(ViewCore& core) : core_(core) {}
+    explicit ModeMachine(ViewCore& core) : geometry(core), core_(core) {}
 
     // Point entry of a new curve; a picking mode or drag of `command` (an empty drawing
     // has nothing to pick: the command is remembered and nothing runs).
@@ -61,6 +64,9 @@ class ModeMachine {
     bool InSplitMode() const { return mode_ == SplitAtClick; }
     double SplitParameter() const { return splitAt_; }
     void SetSplitParameter(double t);
+
+    // Measure, the intersection points and Trim (view/geometrymode).
+    GeometryTools geometry;
 
   private:
     // What the overlay shows of a picked curve or point while a question or dialog is up.

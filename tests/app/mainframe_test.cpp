@@ -69,7 +69,8 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "New curve: [ ]Interpolation|[ ]Bezier|[ ]B-spline|[ ]Roeschel",
         "Modify Curve: [ ]Settings|[ ]Drag point|[ ]Drag curve|[ ]Change weight|"
         "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
-        "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces",
+        "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces|[ ]Measure|Intersections|"
+        "[ ]Trim",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|[ ]Curvature Comb|"
         "Comb Settings...|[ ]Continuity Marks|[ ]Curvature Readout|"

@@ -43,7 +43,7 @@ TEST_F(CommandTableTest, AModeIsCheckedWhileItRunsAndARightClickStartsItAgain) {
         EXPECT_EQ(view.ActiveCommand(), row.number);
         view.OnKey(ViewKey::Escape);
     }
-    EXPECT_EQ(modes, 11);
+    EXPECT_EQ(modes, 13);
 }
 
 TEST_F(CommandTableTest, TogglesAreCheckedByTheirStateAndSelectionCommandsEnabledByIt) {
