@@ -61,6 +61,9 @@ constexpr std::array kCurveItems{
     MenuItem{cmd::kMeasure, "Measure"},
     MenuItem{cmd::kIntersections, "Intersections"},
     MenuItem{cmd::kTrim, "Trim"},
+    MenuItem{cmd::kDivide, "Divide..."},
+    MenuItem{cmd::kSplitAtMarks, "Split at the marks"},
+    MenuItem{cmd::kOffset, "Offset..."},
 };
 
 constexpr std::array kDrawingItems{
@@ -150,6 +153,9 @@ constexpr std::array kPrompts{
     Prompt{cmd::kDeleteCurve, "Delete a curve; click on it!"},
     Prompt{cmd::kMeasure, "Click two points on a curve, or one and Enter for all of it"},
     Prompt{cmd::kIntersections, "Mark where the selected curve meets the others"},
+    Prompt{cmd::kDivide, "Mark the selected curve in pieces of equal length"},
+    Prompt{cmd::kSplitAtMarks, "Cut the divided curve into its pieces at the marks"},
+    Prompt{cmd::kOffset, "Add curves at a distance from the selected curve"},
     Prompt{cmd::kTrim, "Click the piece of a curve between two intersections to delete it"},
     Prompt{cmd::kRefresh, "Refreshes the screen output"},
     Prompt{cmd::kControlPolygons, "Switch all control polygons on/off"},

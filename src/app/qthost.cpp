@@ -12,6 +12,7 @@
 #include "app/canvas/lomviewwidget.h"
 #include "app/clipboardforms.h"
 #include "app/dialogs/combsettingsdlg.h"
+#include "app/dialogs/geometrydlg.h"
 #include "app/dialogs/parameterinputdlg.h"
 #include "app/dialogs/settingscurvedlg.h"
 #include "app/dialogs/weightchangedlg.h"
@@ -191,6 +192,18 @@ std::optional<double> QtHost::RunParameterDialog(double initialParameter) {
 
 std::optional<CombDialogValues> QtHost::RunCombSettingsDialog(const CombDialogValues& initial) {
     CombSettingsDlg dialog(initial, &parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Values();
+}
+
+std::optional<DivideDialogValues> QtHost::RunDivideDialog(const DivideDialogValues& initial) {
+    DivideDlg dialog(initial, &parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Values();
+}
+
+std::optional<OffsetDialogValues> QtHost::RunOffsetDialog(const OffsetDialogValues& initial) {
+    OffsetDlg dialog(initial, &parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Values();
 }

@@ -63,6 +63,8 @@ class QtHost : public Host {
     std::optional<double> RunWeightDialog(double initialWeight) override;
     std::optional<double> RunParameterDialog(double initialParameter) override;
     std::optional<CombDialogValues> RunCombSettingsDialog(const CombDialogValues& initial) override;
+    std::optional<DivideDialogValues> RunDivideDialog(const DivideDialogValues& initial) override;
+    std::optional<OffsetDialogValues> RunOffsetDialog(const OffsetDialogValues& initial) override;
 
     std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) override;
     std::optional<std::string> RunOpenFileDialog(const FileDialogSpec& dialog) override;

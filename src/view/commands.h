@@ -52,6 +52,9 @@ inline constexpr int kExportDxf = 32811;
 inline constexpr int kMeasure = 32910;
 inline constexpr int kIntersections = 32911;
 inline constexpr int kTrim = 32912;
+inline constexpr int kDivide = 32913;
+inline constexpr int kSplitAtMarks = 32914;
+inline constexpr int kOffset = 32915;
 
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;

@@ -134,6 +134,12 @@ constexpr std::array kCommands{
     ViewCommand{cmd::kIntersections, [](ViewParts& v) { v.modes.geometry.FindIntersections(); },
                 false, nullptr, nullptr, true},
     ViewCommand{cmd::kTrim, Picking<cmd::kTrim, Mode::TrimPiece>, true},
+    ViewCommand{cmd::kDivide, [](ViewParts& v) { v.modes.geometry.DivideSelected(); }, false,
+                nullptr, HasSelection, true},
+    ViewCommand{cmd::kSplitAtMarks, [](ViewParts& v) { v.modes.geometry.SplitAtMarks(); }, false,
+                nullptr, [](const ViewParts& v) { return v.modes.geometry.HasMarks(); }},
+    ViewCommand{cmd::kOffset, [](ViewParts& v) { v.modes.geometry.OffsetSelected(); }, false,
+                nullptr, HasSelection},
     // View: what is shown about the curves.
     ViewCommand{cmd::kCurvatureComb,
                 [](ViewParts& v) { v.overlays.SetShowComb(!v.overlays.showComb); }, false,

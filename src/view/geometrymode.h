@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/intersect.h"
+#include "analysis/measure.h"
 #include "output/displaylist.h"
 #include "view/viewcore.h"
 
@@ -27,6 +28,16 @@ class GeometryTools {
     bool MeasureWhole();
     void ResetMeasure();
 
+    // Curve > Divide...: marks on the selected curve at equal arc lengths (a dialog asks
+    // how many pieces or how long), kept until the drawing changes; Split at the marks cuts
+    // the curve there into its pieces as one step.
+    void DivideSelected();
+    bool HasMarks() const { return Marks() != nullptr; }
+    void SplitAtMarks();
+
+    // Curve > Offset...: the offset curves of the selected curve added (kind 8) as one step.
+    void OffsetSelected();
+
     // Curve > Intersections: of the selected curve with the others (and itself), or of
     // every pair when none is selected.
     void FindIntersections();
@@ -35,7 +46,9 @@ class GeometryTools {
 
     // The intersection points, while the drawing is as they were found for.
     const std::vector<Intersection>* Points() const;
-    // What is drawn over the drawing: the measured points, the intersection points.
+    const Division* Marks() const;
+    // What is drawn over the drawing: the divide ticks, the measured points, the intersection
+    // points.
     void Fill(DisplayList& list, double markerSize) const;
 
   private:
@@ -53,6 +66,14 @@ class GeometryTools {
         std::uint64_t revision = 0;
     };
     std::optional<Found> found_;
+    struct Divided {
+        int curve = -1;
+        Division division;
+        std::uint64_t revision = 0;
+    };
+    std::optional<Divided> divided_;
+    DivideDialogValues divideChoice_;
+    OffsetDialogValues offsetChoice_;
 };
 
 }  // namespace lom

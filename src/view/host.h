@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/offset.h"
 #include "curves/curve.h"
 #include "curves/curvesettings.h"
 #include "files/atomicfile.h"
@@ -44,6 +45,20 @@ enum class SaveChoice { Save, Discard, Cancel };
 struct CombDialogValues {
     CombSettings comb;
     bool forAll = false;
+};
+
+// Curve > Divide...: N pieces of equal length, or a mark every `step` cm from the start.
+struct DivideDialogValues {
+    bool byCount = true;
+    int count = 10;
+    double step = 1.0;
+};
+
+// Curve > Offset...: the distance, the side (or both) and the tolerance, in cm.
+struct OffsetDialogValues {
+    double distance = 0.5;
+    double tolerance = 0.001;
+    OffsetSide side = OffsetSide::Both;
 };
 
 // The page files the platform writes for the view (it knows their painting).
@@ -108,6 +123,14 @@ class Host {
     virtual std::optional<double> RunWeightDialog(double initialWeight) = 0;
     virtual std::optional<double> RunParameterDialog(double initialParameter) = 0;
     virtual std::optional<CombDialogValues> RunCombSettingsDialog(const CombDialogValues& initial) {
+        (void)initial;
+        return std::nullopt;
+    }
+    virtual std::optional<DivideDialogValues> RunDivideDialog(const DivideDialogValues& initial) {
+        (void)initial;
+        return std::nullopt;
+    }
+    virtual std::optional<OffsetDialogValues> RunOffsetDialog(const OffsetDialogValues& initial) {
         (void)initial;
         return std::nullopt;
     }

@@ -70,7 +70,7 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "Modify Curve: [ ]Settings|[ ]Drag point|[ ]Drag curve|[ ]Change weight|"
         "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
         "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces|[ ]Measure|Intersections|"
-        "[ ]Trim",
+        "[ ]Trim|Divide...|Split at the marks|Offset...",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|[ ]Curvature Comb|"
         "Comb Settings...|[ ]Continuity Marks|[ ]Curvature Readout|"

@@ -149,6 +149,12 @@ class FakeHost : public Host {
         combsShown.push_back(initial);
         return Next(combs, std::optional<CombDialogValues>(), "comb settings dialog");
     }
+    std::optional<DivideDialogValues> RunDivideDialog(const DivideDialogValues&) override {
+        return Next(divides, std::optional<DivideDialogValues>(), "divide dialog");
+    }
+    std::optional<OffsetDialogValues> RunOffsetDialog(const OffsetDialogValues&) override {
+        return Next(offsets, std::optional<OffsetDialogValues>(), "offset dialog");
+    }
     std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) override {
         saveDialogs.push_back(dialog);
         return Next(saveFiles, std::optional<std::string>(), "save file dialog");
@@ -201,6 +207,8 @@ class FakeHost : public Host {
     std::deque<std::optional<std::string>> saveFiles;
     std::deque<std::optional<std::string>> openFiles;
     std::deque<std::optional<CombDialogValues>> combs;
+    std::deque<std::optional<DivideDialogValues>> divides;
+    std::deque<std::optional<OffsetDialogValues>> offsets;
 
     std::vector<Curve> clipboard;
     std::string clipboardError;

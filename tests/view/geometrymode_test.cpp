@@ -1,7 +1,9 @@
 // Measure, the intersection points and Trim in the editor: what the status line says, what
 // the overlay and the page mark, and the one step a trim makes.
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "fakehost.h"
 #include "view/commands.h"
@@ -12,6 +14,17 @@ namespace {
 using enum CurveKind;
 
 const RgbColor kIntersectionColor(200, 0, 200);
+const RgbColor kTickColor(0, 0, 200);
+
+// The ticks of a list: their middles, which lie on the curve.
+std::vector<Vector2> TickMiddles(const DisplayList& list) {
+    std::vector<Vector2> out;
+    list.ForEachPolyline([&](const auto& line) {
+        if (line.color == kTickColor && line.Points().size() == 2)
+            out.push_back(0.5 * (line.Points()[0] + line.Points()[1]));
+    });
+    return out;
+}
 
 class GeometryModeTest : public ViewFixture {
   protected:
@@ -138,6 +151,93 @@ TEST_F(GeometryModeTest, TrimOfACurveThatMeetsNothingSaysWhyAndChangesNothing) {
     EXPECT_FALSE(host.messages.back().text.empty());
     EXPECT_EQ(view.ChangeCount(), before);
     EXPECT_EQ(view.Curves().size(), 3u);
+}
+
+TEST_F(GeometryModeTest, DivideMarksEqualPiecesAndSplitsAtThemAsOneStep) {
+    Enter(Bezier, {{0, 0}, {3, 0}});
+    view.OnCommand(cmd::kDivide);
+    EXPECT_EQ(Status(), "Select a curve first: click on it.");
+    view.Select(0);
+    EXPECT_FALSE(view.IsCommandEnabled(cmd::kSplitAtMarks));
+
+    host.divides.push_back(DivideDialogValues{false, 0, 1.25});
+    view.OnCommand(cmd::kDivide);
+    EXPECT_EQ(Status(), "3 pieces of 1.25 cm, the last 0.5 cm; length 3 cm.");
+    DisplayList page;
+    view.FillAnalysisList(page);
+    std::vector<Vector2> ticks = TickMiddles(page);
+    ASSERT_EQ(ticks.size(), 4u);
+    std::sort(ticks.begin(), ticks.end(), [](Vector2 a, Vector2 b) { return a.x < b.x; });
+    const double at[] = {0.0, 1.25, 2.5, 3.0};
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_NEAR(ticks[i].x, at[i], 1e-9);
+        EXPECT_NEAR(ticks[i].y, 0.0, 1e-9);
+    }
+
+    // The dialog cancelled keeps the marks; bad input is refused and keeps them too.
+    host.divides.push_back(std::nullopt);
+    view.OnCommand(cmd::kDivide);
+    host.divides.push_back(DivideDialogValues{true, 0, 1.0});
+    view.OnCommand(cmd::kDivide);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_FALSE(host.messages.back().text.empty());
+    EXPECT_TRUE(view.IsCommandEnabled(cmd::kSplitAtMarks));
+
+    host.divides.push_back(DivideDialogValues{true, 4, 1.0});
+    view.OnCommand(cmd::kDivide);
+    EXPECT_EQ(Status(), "4 pieces of 0.75 cm; length 3 cm.");
+    EXPECT_GT(PensOf(host.Overlay(), kTickColor), 0u);
+    const std::size_t steps = view.GetHistory().StepCount();
+    view.OnCommand(cmd::kSplitAtMarks);
+    ASSERT_EQ(view.Curves().size(), 4u);
+    EXPECT_EQ(view.GetHistory().StepCount(), steps + 1);
+    EXPECT_EQ(view.UndoName(), "Split at the marks");
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Curve& piece = view.Curves()[i];
+        EXPECT_NEAR(piece.PointAt(piece.tStart).x, 0.75 * static_cast<double>(i), 1e-9);
+        EXPECT_NEAR(piece.PointAt(piece.tEnd).x, 0.75 * static_cast<double>(i + 1), 1e-9);
+    }
+    // The change took the marks away.
+    EXPECT_FALSE(view.IsCommandEnabled(cmd::kSplitAtMarks));
+    DisplayList after;
+    view.FillAnalysisList(after);
+    EXPECT_TRUE(TickMiddles(after).empty());
+}
+
+TEST_F(GeometryModeTest, OffsetAddsKindEightCurvesAsOneStepAndRefusesBadValues) {
+    Enter(Bezier, {{0, 0}, {1, 1}, {2, 0}});
+    view.Select(0);
+    // A distance of 0 and a tolerance of 0: a message each, nothing added.
+    host.offsets.push_back(OffsetDialogValues{0.0, 0.001, OffsetSide::Both});
+    host.offsets.push_back(OffsetDialogValues{0.2, 0.0, OffsetSide::Both});
+    const std::uint64_t before = view.ChangeCount();
+    const std::size_t messages = host.messages.size();
+    view.OnCommand(cmd::kOffset);
+    view.OnCommand(cmd::kOffset);
+    EXPECT_EQ(host.messages.size(), messages + 2);
+    EXPECT_EQ(view.ChangeCount(), before);
+    EXPECT_EQ(view.Curves().size(), 1u);
+
+    host.offsets.push_back(OffsetDialogValues{0.2, 0.001, OffsetSide::Both});
+    const std::size_t steps = view.GetHistory().StepCount();
+    view.OnCommand(cmd::kOffset);
+    ASSERT_EQ(view.Curves().size(), 3u);
+    EXPECT_EQ(view.GetHistory().StepCount(), steps + 1);
+    EXPECT_EQ(view.UndoName(), "Offset");
+    EXPECT_NE(Status().find("2 offset curves added; largest deviation "), std::string::npos)
+        << Status();
+    const double deviation = std::stod(Status().substr(Status().rfind("deviation ") + 10));
+    EXPECT_LE(deviation, 0.001);
+    // Both sides: the ends 0.2 from the base curve's ends, one above and one below.
+    const Curve& base = view.Curves()[0];
+    for (std::size_t k = 1; k < 3; ++k) {
+        const Curve& o = view.Curves()[k];
+        EXPECT_EQ(o.kind, Nurbs);
+        const Vector2 d = o.PointAt(o.tStart) - base.PointAt(base.tStart);
+        EXPECT_NEAR(std::hypot(d.x, d.y), 0.2, 1e-9);
+    }
+    view.OnCommand(cmd::kEditUndo);
+    EXPECT_EQ(view.Curves().size(), 1u);
 }
 
 }  // namespace
