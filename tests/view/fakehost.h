@@ -162,9 +162,11 @@ class FakeHost : public Host {
     // A clipboard of curves; `clipboardError` stands for text that is no drawing.
     void PutCurvesOnClipboard(const std::vector<Curve>& curves) override { clipboard = curves; }
     ClipboardCurves CurvesFromClipboard() override {
-        if (!clipboardError.empty()) return {{}, clipboardError};
-        return {clipboard, clipboard.empty() ? "The clipboard holds no curves." : ""};
+        if (!clipboardError.empty()) return {{}, clipboardError, {}};
+        return {clipboard, clipboard.empty() ? "The clipboard holds no curves." : "",
+                clipboardSkipped};
     }
+    std::string clipboardSkipped;
 
     std::int64_t Milliseconds() override { return now; }
 
