@@ -219,14 +219,14 @@ void Export(const PyDrawing& drawing, const py::object& pathObject, std::optiona
         } else {
             DisplayList list;
             AddDrawing(list, curves, CurveSamples::Streamed);
-            if (comb) {
-                for (const Curve& c : curves) AddComb(list, c);
-            }
+            // As lomtool export draws them: every comb within the one overlay budget.
+            OverlayBudget budget;
+            if (comb) AddCombs(list, curves, CombSettings{}, budget);
             if (ext == ".eps") {
                 EpsWriter writer;
                 result = writer.WriteDisplayList(list, path);
             } else {
-                result = WriteSvg(list, path);
+                result = WriteSvg(list, path, SvgWindow(), {}, {}, curves);
             }
         }
     }

@@ -11,11 +11,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include "app/canvas/lomviewwidget.h"
+#include "app/dialogs/settingscurvedlg.h"
+#include "app/dialogs/weightchangedlg.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
-#include "app/lomviewwidget.h"
-#include "app/settingscurvedlg.h"
-#include "app/weightchangedlg.h"
 #include "drawingfixture.h"
 #include "modaldriver.h"
 #include "view/commands.h"
@@ -384,7 +384,8 @@ TEST_F(CommandLineFixture, DrawingNamedOnTheCommandLineIsShown) {
     EXPECT_EQ(QString::fromStdString(View().FileName()), commandLine.file);
     EXPECT_FALSE(View().IsModified());
     const QImage picture = Shown();
-    for (double x : {-4.0, 0.0, 4.0}) EXPECT_TRUE(IsBlack(picture, PixelAt(x, 1))) << x;
+    // Opened at Fit Sheet in the test's window, the line is thinner than a pixel.
+    for (double x : {-4.0, 0.0, 4.0}) EXPECT_TRUE(BlackNear(picture, PixelAt(x, 1))) << x;
     EXPECT_FALSE(IsBlack(picture, PixelAt(0, 2)));
     EXPECT_EQ(frame->windowHandle()->title(), "line.lom - lom");
     EXPECT_EQ(app.RecentFiles().Files().value(0), commandLine.file);

@@ -16,11 +16,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/canvas/lomviewwidget.h"
 #include "app/clipboardforms.h"
-#include "app/curvedatapanel.h"
+#include "app/docks/curvedatapanel.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
-#include "app/lomviewwidget.h"
 #include "io/drawingfile.h"
 #include "modaldriver.h"
 #include "tablecell.h"
@@ -75,10 +75,10 @@ struct DataFixture : ::testing::Test {
     void Open(const char* name) {
         ASSERT_TRUE(View().OpenDrawingPath(std::string(LOM_SOURCE_DIR "/examples/") + name));
     }
-    // The text of a cell of the panel's table.
+    // The exact text of a cell of the panel's table (what its editor opens with).
     std::string Cell(int row, int column) {
         QAbstractItemModel& m = *Panel().Table().model();
-        return m.data(m.index(row, column)).toString().toStdString();
+        return m.data(m.index(row, column), Qt::EditRole).toString().toStdString();
     }
     void TypeIntoCell(int row, int column, const QString& text) {
         test::TypeIntoCell(Panel().Table(), row, column, text);

@@ -21,8 +21,8 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include "app/aboutdlg.h"
-#include "app/curvedatapanel.h"
+#include "app/dialogs/aboutdlg.h"
+#include "app/docks/curvedatapanel.h"
 #include "app/keylocks.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
