@@ -219,6 +219,11 @@ QAction* LOmCMainFrame::Action(int command) const {
 
 QAction* LOmCMainFrame::MakeAction(int command, const QString& text) {
     auto* action = new QAction(text, this);
+    // A toolbar button shows the words without the key the menu shows after them.
+    if (text.contains(QLatin1Char('\t'))) {
+        QString words = text.section(QLatin1Char('\t'), 0, 0);
+        action->setIconText(words.remove(QLatin1Char('&')));
+    }
     action->setObjectName(QStringLiteral("command%1").arg(command));
     action->setData(command);
     const ViewCommand* viewRow = FindViewCommand(command);

@@ -330,6 +330,13 @@ TEST_F(FrameFixture, ModeKeysStartTheirModesAndTheMenuShowsEveryKey) {
         QTest::keySequence(frame, key);
         EXPECT_TRUE(frame->Action(command)->isChecked()) << key.toString().toStdString();
     }
+    // The mode buttons say the command's words only.
+    auto* modes = frame->findChild<QToolBar*>("modeToolBar");
+    ASSERT_NE(modes, nullptr);
+    auto* bezier =
+        qobject_cast<QToolButton*>(modes->widgetForAction(frame->Action(cmd::kNewBezier)));
+    ASSERT_NE(bezier, nullptr);
+    EXPECT_EQ(bezier->text(), "Bezier");
     QStringList windowKeys;
     for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
         windowKeys << shortcut->key().toString(QKeySequence::PortableText);
