@@ -14,6 +14,7 @@
 #include "app/lomviewwidget.h"
 #include "app/parameterinputdlg.h"
 #include "app/settingscurvedlg.h"
+#include "app/tolerancedlg.h"
 #include "app/weightchangedlg.h"
 #include "qtsurface/pictureexport.h"
 
@@ -169,6 +170,12 @@ std::optional<double> QtHost::RunWeightDialog(double initialWeight) {
 
 std::optional<double> QtHost::RunParameterDialog(double initialParameter) {
     CParameterInputDlg dialog(initialParameter, &parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Value();
+}
+
+std::optional<double> QtHost::RunToleranceDialog(double initialCm) {
+    ToleranceDlg dialog(initialCm, &parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Value();
 }

@@ -66,10 +66,11 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "P&rint Setup...|-|E&xit",
         "&Edit: Undo\tCtrl+Z|Redo\tCtrl+Shift+Z|-|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|"
         "&Delete\tDel",
-        "New curve: [ ]Interpolation|[ ]Bezier|[ ]B-spline|[ ]Roeschel",
+        "New curve: [ ]Interpolation|[ ]Bezier|[ ]B-spline|[ ]Roeschel|[ ]NURBS",
         "Modify Curve: [ ]Settings|[ ]Drag point|[ ]Drag curve|[ ]Change weight|"
         "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
-        "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces",
+        "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces|-|To NURBS|[ ]Insert Knot|"
+        "Refine Knots|[ ]Remove Knot...|Simplify...",
         "Drawing: Refresh|[x]Control polygons|[ ]Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|[ ]Curvature Comb|"
         "Comb Settings...|[ ]Continuity Marks|[ ]Curvature Readout|"
