@@ -198,8 +198,9 @@ void ModeMachine::StartInsertKnot(std::optional<double> at) {
     highlight_ = {};
     mode_ = InsertKnotAt;
     lastCommand_ = cmd::kInsertKnot;
-    const double middle = 0.5 * (c->tStart + c->tEnd);
-    knotAt_ = std::clamp(at.value_or(middle), c->tStart, c->tEnd);
+    // The ends are knots of full multiplicity on a clamped curve: start inside.
+    const bool inside = at && *at > c->tStart && *at < c->tEnd;
+    knotAt_ = inside ? *at : 0.5 * (c->tStart + c->tEnd);
     core_.AcquireSurface();
     core_.cursor = ViewCursor::Cross;
     core_.statusMessage =
@@ -369,7 +370,7 @@ void ModeMachine::DrawKnotOverlay(Surface& s) {
             if (i >= b.newPoints.size()) break;
             const Vector2 at = b.newPoints[i].FromHomogeneous();
             core_.DrawMarkerAt(s, at, kNewPolygon, RgbColor(White));
-            LabelItem label{at + Vector2(tick, tick), Text(b.ratios[j]), kNewPolygon,
+            LabelItem label{at + Vector2(tick, tick), SignificantText(b.ratios[j], 4), kNewPolygon,
                             0.3 * core_.ScreenScale()};
             viewport.DrawLabel(s, label);
         }

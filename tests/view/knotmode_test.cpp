@@ -102,9 +102,13 @@ TEST_F(KnotModeTest, ANewNurbsCurveIsClickedInWithClampedUniformKnotsAndTakesThe
 TEST_F(KnotModeTest, InsertKnotFollowsTheSliderKeepsTheCurveAndRaisesTheMultiplicity) {
     EnterNurbs();
     const Curve before = First();
+    // The slider at the start, a knot of full multiplicity: the mode starts in the middle.
+    view.SetConstructionAt(0.0);
     view.OnCommand(cmd::kInsertKnot);
     ASSERT_TRUE(view.InInsertKnotMode());
     EXPECT_TRUE(view.IsCommandChecked(cmd::kInsertKnot));
+    EXPECT_EQ(view.KnotParameter(), 0.5);
+    EXPECT_TRUE(view.PendingKnotInsertion());
     view.SetConstructionAt(0.4);
     EXPECT_EQ(view.KnotParameter(), 0.4);
     EXPECT_EQ(view.ShownParameter(), 0.4);
