@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/canvas/lomviewwidget.h"
 #include "app/clipboardforms.h"
-#include "app/combsettingsdlg.h"
-#include "app/lomviewwidget.h"
-#include "app/parameterinputdlg.h"
-#include "app/settingscurvedlg.h"
-#include "app/tolerancedlg.h"
-#include "app/weightchangedlg.h"
+#include "app/dialogs/combsettingsdlg.h"
+#include "app/dialogs/parameterinputdlg.h"
+#include "app/dialogs/settingscurvedlg.h"
+#include "app/dialogs/tolerancedlg.h"
+#include "app/dialogs/weightchangedlg.h"
 #include "qtsurface/pictureexport.h"
 
 namespace lom {
@@ -99,11 +99,26 @@ void QtHost::Invalidate() {
 
 void QtHost::UpdateOverlay() {
     canvas_.UpdateOverlay();
+    // A drag moves the curve without a state change.
+    signals_.Compare();
     if (overlayChanged_) overlayChanged_();
 }
 
 void QtHost::StateChanged() {
+    signals_.Compare();
     if (stateChanged_) stateChanged_();
+}
+
+void QtHost::DrawingChanged(const DrawingChange& change) {
+    signals_.NotifyDrawing(change);
+}
+
+void QtHost::SelectionChanged() {
+    signals_.NotifySelection();
+}
+
+void QtHost::ModeChanged() {
+    signals_.NotifyMode();
 }
 
 double QtHost::WorldCmPerScreenMm() const {
@@ -170,6 +185,7 @@ std::optional<double> QtHost::RunWeightDialog(double initialWeight) {
 
 std::optional<double> QtHost::RunParameterDialog(double initialParameter) {
     CParameterInputDlg dialog(initialParameter, &parent_);
+    if (const QString typed = canvas_.TypedStart(); !typed.isEmpty()) dialog.StartTyped(typed);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Value();
 }
@@ -208,15 +224,18 @@ std::int64_t QtHost::Milliseconds() {
     return clock_.elapsed();
 }
 
+void QtHost::SetProgressLabel(const std::string& text) {
+    progressLabel_ = QString::fromStdString(text);
+}
+
 bool QtHost::ReportProgress(double fraction) {
     if (fraction <= 0.0) {
         progress_.reset();
         progressStart_ = clock_.elapsed();
     }
     if (!progress_ && fraction < 1.0 && clock_.elapsed() - progressStart_ >= kQuietProgressMs) {
-        progress_ =
-            std::make_unique<QProgressDialog>(QObject::tr("Exporting the drawing"),
-                                              QObject::tr("Cancel"), 0, kProgressSteps, &parent_);
+        progress_ = std::make_unique<QProgressDialog>(progressLabel_, QObject::tr("Cancel"), 0,
+                                                      kProgressSteps, &parent_);
         progress_->setWindowTitle(QStringLiteral("lom"));
         progress_->setWindowModality(Qt::WindowModal);
         progress_->setMinimumDuration(0);

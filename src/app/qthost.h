@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/hostsignals.h"
 #include "view/host.h"
 
 class QProgressDialog;
@@ -31,6 +32,11 @@ class QtHost : public Host {
     void Invalidate() override;
     void UpdateOverlay() override;
     void StateChanged() override;
+    void DrawingChanged(const DrawingChange& change) override;
+    void SelectionChanged() override;
+    void ModeChanged() override;
+    // The notifications as signals, for whoever keeps itself current with the view.
+    HostSignals& Signals() { return signals_; }
     // Called whenever the view's shown state changed (the frame updates title, status,
     // cursor and menu items).
     void OnStateChanged(std::function<void()> callback) { stateChanged_ = std::move(callback); }
@@ -69,6 +75,7 @@ class QtHost : public Host {
     std::int64_t Milliseconds() override;
     // Quiet for the first half second, then a window-modal dialog with a bar and Cancel.
     // Events are handled at every call, so the window repaints and the dialog answers.
+    void SetProgressLabel(const std::string& text) override;
     bool ReportProgress(double fraction) override;
     // PDF pages and PNG images at the default resolution, as lomtool export writes them.
     WriteResult WritePage(const DisplayList& list, const std::string& path, PageFormat format,
@@ -80,10 +87,12 @@ class QtHost : public Host {
     QElapsedTimer clock_;
     std::int64_t progressStart_ = 0;
     std::unique_ptr<QProgressDialog> progress_;
+    QString progressLabel_ = QStringLiteral("Exporting the drawing");
     std::function<void()> stateChanged_;
     std::function<void(Vector2)> showWorldPoint_;
     std::function<void()> fitDrawing_;
     std::function<void()> overlayChanged_;
+    HostSignals signals_;
 };
 
 }  // namespace lom

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/boehmstepview.h"
-#include "app/curvedatapanel.h"
+#include "app/dialogs/tolerancedlg.h"
+#include "app/docks/boehmstepview.h"
+#include "app/docks/curvedatapanel.h"
+#include "app/docks/parameterdock.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
-#include "app/parameterdock.h"
-#include "app/tolerancedlg.h"
 #include "modaldriver.h"
 #include "view/commands.h"
 #include "view/curvetable.h"
