@@ -1,12 +1,15 @@
 // NURBS curves (kind 8) in the editor: entered by clicks, taken by every common operation,
 // their knots inserted (Boehm's step shown, the curve kept), removed within a tolerance,
 // simplified, refined, and other kinds converted to one.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "analysis/knots.h"
 #include "fakehost.h"
+#include "interchange/import.h"
 #include "io/drawingfile.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 #include "view/curvetable.h"
 #include "view/knotmode.h"
@@ -53,6 +56,7 @@ TEST_F(KnotModeTest, ANewNurbsCurveIsClickedInWithClampedUniformKnotsAndTakesThe
     EXPECT_NEAR(c.PointAt(0.0).x, -4, 1e-12);
     EXPECT_NEAR(c.PointAt(1.0).x, 6, 1e-12);
     const std::vector<double> knots = c.knotVector.data;
+    const RgbColor enteredColour = c.color;
 
     // A point drag, a curve drag, a weight, the settings: the knots stay.
     view.OnCommand(cmd::kDragPoint);
@@ -73,6 +77,30 @@ TEST_F(KnotModeTest, ANewNurbsCurveIsClickedInWithClampedUniformKnotsAndTakesThe
     EXPECT_EQ(First().controlPoints.At(2).x, 2.0);
     EXPECT_EQ(First().knotVector.data, knots);
     EXPECT_EQ(First().kind, CurveKind::Nurbs);
+    // Settings without a kind row keep kind 8: a colour keeps the knots, another order
+    // starts them clamped and uniform for it.
+    SettingsDialogValues colour = First().Settings();
+    colour.kind = CurveKind{0};
+    colour.color = RgbColor(Red);
+    host.settings.push_back(colour);
+    view.OnCommand(cmd::kSettings);
+    Click(First().PointAt(0.5).x, First().PointAt(0.5).y);
+    EXPECT_EQ(First().kind, CurveKind::Nurbs);
+    EXPECT_EQ(First().color, RgbColor(Red));
+    EXPECT_EQ(First().knotVector.data, knots);
+    SettingsDialogValues order = colour;
+    order.order = 3;
+    host.settings.push_back(order);
+    view.OnCommand(cmd::kSettings);
+    Click(First().PointAt(0.5).x, First().PointAt(0.5).y);
+    EXPECT_EQ(First().kind, CurveKind::Nurbs);
+    EXPECT_EQ(First().order, 3);
+    EXPECT_EQ(First().knotVector.data, ClampedUniformKnots(5, 3).data);
+    view.OnCommand(cmd::kEditUndo);
+    view.OnCommand(cmd::kEditUndo);
+    EXPECT_EQ(First().knotVector.data, knots);
+    EXPECT_EQ(First().color, enteredColour);
+    EXPECT_NE(enteredColour, RgbColor(Red));
 
     // Duplicate, copy and paste, delete: kind and knots go with the curve.
     host.okCancel.push_back(true);
@@ -89,6 +117,21 @@ TEST_F(KnotModeTest, ANewNurbsCurveIsClickedInWithClampedUniformKnotsAndTakesThe
     EXPECT_EQ(view.Curves()[2].knotVector.data, knots);
     view.OnCommand(cmd::kEditClear);
     EXPECT_EQ(view.Curves().size(), 2u);
+
+    // The exports draw it; DXF gives it back with its own knots.
+    const TempDir dir;
+    for (const char* name : {"k.eps", "k.svg", "k.dxf"}) {
+        host.saveFiles.push_back(dir.File(name));
+        const std::string n = name;
+        view.OnCommand(n == "k.eps" ? cmd::kExportEps
+                                    : (n == "k.svg" ? cmd::kExportSvg : cmd::kExportDxf));
+        EXPECT_GT(std::filesystem::file_size(dir.File(name)), 100u) << name;
+    }
+    const ImportResult back = ImportFile(dir.File("k.dxf"));
+    ASSERT_TRUE(back.ok) << back.error;
+    ASSERT_EQ(back.curves.size(), 2u);
+    EXPECT_EQ(back.curves[0].knotVector.data, knots);
+    EXPECT_LE(Apart(First(), back.curves[0]), 1e-12);
 
     // Back to the curve as it was entered, step by step.
     while (view.GetHistory().CanUndo()) view.OnCommand(cmd::kEditUndo);
