@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/dialogs/tolerancedlg.h"
+#include "app/docks/basisplotwidget.h"
 #include "app/docks/boehmstepview.h"
 #include "app/docks/curvedatapanel.h"
 #include "app/docks/parameterdock.h"
@@ -117,6 +118,26 @@ TEST_F(KnotsFixture, DeleteOnAKnotRowAsksForTheToleranceAndRemovesTheKnot) {
     EXPECT_EQ(std::count(u.begin(), u.end(), 0.3), 0);
     EXPECT_EQ(u.size(), inserted.size() - 1);
     EXPECT_EQ(view.UndoName(), "Remove knot");
+}
+
+TEST_F(KnotsFixture, TheBasisDockDrawsTheFunctionsOverTheOwnKnotsWithTicks) {
+    CLomView& view = frame->View();
+    frame->OnCommand(cmd::kViewBasisFunctions);
+    BasisPlotWidget& basis = frame->Basis();
+    // Five points of order 4 over clamped uniform knots: one inner knot, 0.5.
+    EXPECT_EQ(basis.Plot().values.size(), 5u);
+    EXPECT_EQ(basis.Knots(), std::vector<double>({0.5}));
+    frame->OnCommand(cmd::kInsertKnot);
+    view.SetConstructionAt(0.2);
+    ASSERT_TRUE(view.OnKey(ViewKey::Enter));
+    view.OnKey(ViewKey::Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(basis.Plot().values.size(), 6u);
+    EXPECT_EQ(basis.Knots(), std::vector<double>({0.2, 0.5}));
+    // The drawing's highlighted point makes its function bold.
+    view.SetHighlightedPoint(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(basis.Highlighted(), 2);
 }
 
 TEST(ToleranceDialogTest, TakesDistancesFromZeroTo1000Only) {
