@@ -42,6 +42,7 @@ constexpr std::array kNewCurveItems{
     MenuItem{cmd::kNewBezier, "&Bezier\tCtrl+2"},
     MenuItem{cmd::kNewBSpline, "B-&spline\tCtrl+3"},
     MenuItem{cmd::kNewRoeschel, "&Roeschel\tCtrl+4"},
+    MenuItem{cmd::kNewNurbs, "&NURBS\tCtrl+5"},
 };
 
 constexpr std::array kModifyItems{
@@ -58,6 +59,12 @@ constexpr std::array kCurveItems{
     MenuItem{cmd::kSplitBezier, "&Split at Parameter..."},
     MenuItem{cmd::kRaiseDegree, "&Raise Degree"},
     MenuItem{cmd::kToBezierPieces, "&To Bezier Pieces"},
+    MenuItem{0, ""},
+    MenuItem{cmd::kToNurbs, "To &NURBS"},
+    MenuItem{cmd::kInsertKnot, "&Insert Knot"},
+    MenuItem{cmd::kRefineKnots, "Re&fine Knots"},
+    MenuItem{cmd::kRemoveKnot, "Re&move Knot..."},
+    MenuItem{cmd::kSimplifyKnots, "Simplif&y..."},
 };
 
 constexpr std::array kDrawingItems{
@@ -129,6 +136,7 @@ constexpr std::array kAccelerators{
     Accelerator{"Ctrl+2", cmd::kNewBezier},
     Accelerator{"Ctrl+3", cmd::kNewBSpline},
     Accelerator{"Ctrl+4", cmd::kNewRoeschel},
+    Accelerator{"Ctrl+5", cmd::kNewNurbs},
     Accelerator{"F2", cmd::kSettings},
     Accelerator{"F3", cmd::kDragPoint},
     Accelerator{"F4", cmd::kDragCurve},
@@ -221,6 +229,16 @@ constexpr std::array kPrompts{
     Prompt{cmd::kSplitBezier, "Split the selected Bezier curve in two at a parameter"},
     Prompt{cmd::kRaiseDegree, "Give the selected Bezier curve one control point more"},
     Prompt{cmd::kToBezierPieces, "Replace the selected curve by one Bezier curve per piece"},
+    Prompt{cmd::kNewNurbs,
+           "Give in the control points of a new NURBS curve by left clicking and finish up the "
+           "series by a right click"},
+    Prompt{cmd::kToNurbs, "Replace the selected curve by the same curve as one NURBS curve"},
+    Prompt{cmd::kInsertKnot, "Insert a knot into the selected NURBS curve; the curve stays"},
+    Prompt{cmd::kRefineKnots,
+           "Insert a knot in the middle of every span of the selected NURBS curve"},
+    Prompt{cmd::kRemoveKnot, "Remove a knot of the selected NURBS curve within a tolerance"},
+    Prompt{cmd::kSimplifyKnots,
+           "Remove every knot of the selected NURBS curve the tolerance allows"},
     Prompt{cmd::kCurvatureComb,
            "Show or hide the curvature comb of the selected curve, or of all curves"},
     Prompt{cmd::kCombSettings, "Choose whose combs are drawn, their teeth and their scale"},

@@ -109,6 +109,11 @@ class Host {
         const SettingsDialogValues& initial) = 0;
     virtual std::optional<double> RunWeightDialog(double initialWeight) = 0;
     virtual std::optional<double> RunParameterDialog(double initialParameter) = 0;
+    // The distance in cm a knot removal may move the curve; nullopt on Cancel.
+    virtual std::optional<double> RunToleranceDialog(double initialCm) {
+        (void)initialCm;
+        return std::nullopt;
+    }
     virtual std::optional<CombDialogValues> RunCombSettingsDialog(const CombDialogValues& initial) {
         (void)initial;
         return std::nullopt;

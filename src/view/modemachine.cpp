@@ -27,6 +27,8 @@ const char* NewCurveStepName(CurveKind kind) {
             return "New Bezier curve";
         case CurveKind::BSpline:
             return "New B-spline curve";
+        case CurveKind::Nurbs:
+            return "New NURBS curve";
         default:
             return "New Roeschel curve";
     }
@@ -49,6 +51,7 @@ double SplitParameterNear(const Curve& curve, Vector2 w) {
 int ModeMachine::ActiveCommand() const {
     if (core_.dragKind != NoDrag)
         return core_.dragKind == PointDrag ? cmd::kDragPoint : cmd::kDragCurve;
+    if (mode_ == static_cast<int>(CurveKind::Nurbs)) return cmd::kNewNurbs;
     if (mode_ > 0) return cmd::kNewInterpolation + mode_ - 1;
     if (mode_ < 0) return lastCommand_;
     return 0;
@@ -78,7 +81,7 @@ void ModeMachine::StartEntry(CurveKind kind) {
     continuationStep_ = 0;
     mode_ = static_cast<int>(kind);
     core_.AcquireSurface();
-    lastCommand_ = cmd::kNewInterpolation + mode_ - 1;
+    lastCommand_ = kind == CurveKind::Nurbs ? cmd::kNewNurbs : cmd::kNewInterpolation + mode_ - 1;
     core_.cursor = ViewCursor::Cross;
     if (hadOverlay) core_.OverlayChanged();
 }
@@ -147,6 +150,12 @@ void ModeMachine::LeftDown(Vector2 w) {
         case SplitAtClick:
             SplitClickAt(w);
             break;
+        case InsertKnotAt:
+            KnotClickAt(w);
+            break;
+        case RemoveKnotPick:
+            RemoveKnotClickAt(w);
+            break;
         default:
             break;
     }
@@ -161,6 +170,14 @@ bool ModeMachine::RightDown() {
         AskSplitParameter();
         return false;
     }
+    if (mode_ == InsertKnotAt) {
+        if (const std::optional<double> t = core_.host.RunParameterDialog(knotAt_)) {
+            knotAt_ = *t;
+            InsertKnotNow();
+        }
+        core_.StateChanged();
+        return false;
+    }
     if (mode_ == ContinueBezier) EndContinuation();
     return true;
 }
@@ -173,6 +190,10 @@ void ModeMachine::MoveTo(Vector2 w) {
     mouseWorld_ = w;
     if (mode_ == SplitAtClick) {
         SplitMoveTo(w);
+        return;
+    }
+    if (mode_ == InsertKnotAt) {
+        KnotMoveTo(w);
         return;
     }
     if (mode_ > 0 || (mode_ == ContinueBezier && continuationStep_ >= 2)) {
@@ -206,6 +227,10 @@ bool ModeMachine::Key(ViewKey key) {
             }
             if (mode_ == SplitAtClick) {
                 SplitSelectedAt(splitAt_);
+                return true;
+            }
+            if (mode_ == InsertKnotAt) {
+                InsertKnotNow();
                 return true;
             }
             return false;
@@ -625,7 +650,8 @@ void ModeMachine::DrawOverlay(Surface& s) {
 
     if (mode_ > 0) {
         if (liveCurve_) core_.DrawCurveIn(s, *liveCurve_, liveCurve_->color, false);
-        if ((InputKind() == CurveKind::Bezier || InputKind() == CurveKind::BSpline) &&
+        if ((InputKind() == CurveKind::Bezier || InputKind() == CurveKind::BSpline ||
+             InputKind() == CurveKind::Nurbs) &&
             lastInputIndex_ >= 1) {
             PointList2 edges(lastInputIndex_ + 1, RgbColor(Black), 0.035);
             for (int i = 0; i <= lastInputIndex_; ++i)
@@ -665,6 +691,7 @@ void ModeMachine::DrawOverlay(Surface& s) {
                                RgbColor(Yellow));
     }
     for (Vector2 m : highlight_.markers) core_.DrawMarkerAt(s, m, RgbColor(Red), RgbColor(Yellow));
+    DrawKnotOverlay(s);
 }
 
 }  // namespace lom

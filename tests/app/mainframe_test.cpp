@@ -71,11 +71,12 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "&Edit: &Undo\tCtrl+Z|&Redo\tCtrl+Shift+Z|-|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|"
         "&Delete Curve\tDel",
         "&New curve: [ ]&Interpolation\tCtrl+1|[ ]&Bezier\tCtrl+2|[ ]B-&spline\tCtrl+3|"
-        "[ ]&Roeschel\tCtrl+4",
+        "[ ]&Roeschel\tCtrl+4|[ ]&NURBS\tCtrl+5",
         "&Modify Curve: [ ]&Settings\tF2|[ ]Drag &point\tF3|[ ]&Drag curve\tF4|"
         "[ ]Change &weight\tF5|[ ]D&uplicate curve\tF7|[ ]&Continue Bezier curve\tF8|"
         "[ ]D&elete curve\tF9",
-        "&Curve: &Split at Parameter...|&Raise Degree|&To Bezier Pieces",
+        "&Curve: &Split at Parameter...|&Raise Degree|&To Bezier Pieces|-|To &NURBS|"
+        "[ ]&Insert Knot|Re&fine Knots|[ ]Re&move Knot...|Simplif&y...",
         "&Drawing: &Refresh|[x]&Control polygons|[ ]&Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]S&mooth lines|[x]C&urve Data|[ ]Curvature Com&b|"
         "Comb S&ettings...|[ ]Continuity Mar&ks|[ ]Curvature &Readout|"

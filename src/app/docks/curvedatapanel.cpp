@@ -331,7 +331,10 @@ QString CurveDataPanel::CombText() const {
 void CurveDataPanel::UpdateButtons() {
     const CurveTable& table = model_->Table();
     const bool onPoint = curve_ && IsPointRow(table, table_->currentIndex().row());
-    insertPoint_->setEnabled(onPoint && table.kind != CurveKind::Taylor);
+    const int current = table_->currentIndex().row();
+    const bool onKnot =
+        onPoint && table.rows[static_cast<std::size_t>(current)].role == RowRole::Knot;
+    insertPoint_->setEnabled(onPoint && !onKnot && table.kind != CurveKind::Taylor);
     insertDerivative_->setEnabled(onPoint && table.kind >= CurveKind::Taylor);
     deleteRow_->setEnabled(onPoint);
 }
@@ -377,6 +380,14 @@ bool CurveDataPanel::InsertDerivative() {
 
 bool CurveDataPanel::DeleteRow() {
     if (!curve_) return false;
+    const CurveTable& table = model_->Table();
+    const int row = table_->currentIndex().row();
+    if (knotRemover_ && IsPointRow(table, row) &&
+        table.rows[static_cast<std::size_t>(row)].role == RowRole::Knot) {
+        const int knot = table.rows[static_cast<std::size_t>(row)].point;
+        if (knot >= 0 && knot < curve_->knotVector.count) knotRemover_(curve_->knotVector.At(knot));
+        return true;
+    }
     return Apply(::lom::DeleteRow(*curve_, table_->currentIndex().row()));
 }
 
