@@ -307,6 +307,7 @@ TEST_F(FrameFixture, AcceleratorTableHasOnlyKeysWithACommand) {
                                   QKeySequence(Qt::CTRL | Qt::Key_2),
                                   QKeySequence(Qt::CTRL | Qt::Key_3),
                                   QKeySequence(Qt::CTRL | Qt::Key_4),
+                                  QKeySequence(Qt::CTRL | Qt::Key_5),
                                   QKeySequence(Qt::Key_F2),
                                   QKeySequence(Qt::Key_F3),
                                   QKeySequence(Qt::Key_F4),
