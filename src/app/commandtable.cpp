@@ -128,6 +128,7 @@ constexpr std::array kModeToolbar{
     cmd::kNewBezier,
     cmd::kNewBSpline,
     cmd::kNewRoeschel,
+    cmd::kNewNurbs,
     0,
     cmd::kSettings,
     cmd::kDragPoint,
