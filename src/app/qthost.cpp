@@ -138,7 +138,9 @@ void QtHost::PutCurvesOnClipboard(const std::vector<Curve>& curves) {
 }
 
 ClipboardCurves QtHost::CurvesFromClipboard() {
-    return CurvesFromJson(QGuiApplication::clipboard()->text().toStdString());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return CurvesFromJson({});
+    return CurvesFromMimeData(*data);
 }
 
 void QtHost::ShowMessage(const std::string& text) {

@@ -400,11 +400,10 @@ TableEdit EditCell(const Curve& curve, int row, int column, std::string_view tex
         if (column == 2) {
             if (!(std::fabs(v) <= kMaxTypedValue && std::fabs(v) >= kMinWeight))
                 return Refused(kWeightMessage);
-            const Vector2 u = p.FromHomogeneous();
-            p = {v, v * u.x, v * u.y};
+            p = WithWeight(p.FromHomogeneous(), v);
         } else {
             if (!InRange(v)) return Refused(kRangeMessage);
-            (column == 0 ? p.y : p.z) = p.x * v;
+            (column == 0 ? p.y : p.z) = ScaledExactly(v, p.x);
         }
         if (p == before) return {};
         return Made(r, row);

@@ -53,6 +53,8 @@ enum class PageFormat { Pdf, Png };
 struct ClipboardCurves {
     std::vector<Curve> curves;
     std::string error;  // empty when `curves` holds the paste
+    // What an imported picture held that did not become curves, as an import says it.
+    std::string skipped;
 };
 
 class Host {
@@ -123,7 +125,7 @@ class Host {
 
     // The clipboard: Copy and Cut put curves on it, Paste takes them from it.
     virtual void PutCurvesOnClipboard(const std::vector<Curve>& curves) { (void)curves; }
-    virtual ClipboardCurves CurvesFromClipboard() { return {{}, "There is no clipboard."}; }
+    virtual ClipboardCurves CurvesFromClipboard() { return {{}, "There is no clipboard.", {}}; }
 
     virtual std::int64_t Milliseconds() = 0;
 

@@ -7,6 +7,7 @@
 #include "analysis/conversion.h"
 #include "analysis/nearest.h"
 #include "view/commands.h"
+#include "view/curveshift.h"
 #include "view/groupedit.h"
 
 namespace lom {
@@ -62,9 +63,14 @@ void ModeMachine::ResetInput() {
     liveCurve_.reset();
 }
 
-void ModeMachine::Apply(DrawingEdit edit, Repaint repaint) {
-    if (Result<> done = core_.Apply(std::move(edit), repaint); !done)
-        core_.host.ShowMessage(done.error);
+bool ModeMachine::Apply(DrawingEdit edit, Repaint repaint) {
+    Result<> done = core_.Apply(std::move(edit), repaint);
+    if (!done) core_.host.ShowMessage(done.error);
+    return static_cast<bool>(done);
+}
+
+void ModeMachine::ApplyAndSelect(DrawingEdit edit, int index, Repaint repaint) {
+    if (Apply(std::move(edit), repaint)) core_.Select(index);
 }
 
 // ---- Starting and ending a mode ----------------------------------------------------------
@@ -282,7 +288,7 @@ void ModeMachine::FinishInput() {
     core_.ReleaseSurface();
     if (made) {
         const int end = static_cast<int>(core_.Curves().size());
-        Apply(DrawingEdit(NewCurveStepName(kind)).Insert(end, std::move(*made)));
+        ApplyAndSelect(DrawingEdit(NewCurveStepName(kind)).Insert(end, std::move(*made)), end);
     }
     core_.OverlayChanged();
 }
@@ -401,8 +407,12 @@ void ModeMachine::DuplicateCurveAt(Vector2 w) {
         } else {
             copy = Curve(picked.controlPoints, picked.Settings());
         }
+        // Aside like a paste, so that the copy can be seen and picked.
+        std::vector<Curve> placed;
+        placed.push_back(MovedCurve(copy, kPasteOffset));
+        PlacePasted(placed, core_.Curves());
         const int end = static_cast<int>(core_.Curves().size());
-        Apply(DrawingEdit("Duplicate curve").Insert(end, std::move(copy)));
+        ApplyAndSelect(DrawingEdit("Duplicate curve").Insert(end, std::move(placed.front())), end);
     }
     core_.ReleaseSurface();
     core_.OverlayChanged();
@@ -521,7 +531,7 @@ void ModeMachine::EndDrag() {
                        !(live->controlPoints.points == original->controlPoints.points &&
                          live->groupPoints.points == original->groupPoints.points);
     if (moved && current >= 0 && current < static_cast<int>(core_.Curves().size()))
-        Apply(DrawingEdit(name).Replace(current, std::move(*live)), Repaint::Now);
+        ApplyAndSelect(DrawingEdit(name).Replace(current, std::move(*live)), current, Repaint::Now);
     else
         core_.host.Refresh();  // the picture shows the curve again
     core_.OverlayChanged();

@@ -94,8 +94,11 @@ class ModeMachine {
     void FinishInput();
     void ReportMiss(bool points);
     void UpdateCursorAt(Vector2 w);
-    // Applies an edit of a mode's pick; a refusal is shown in a message.
-    void Apply(DrawingEdit edit, Repaint repaint = Repaint::Later);
+    // Applies an edit of a mode's pick; a refusal is shown in a message. False when refused.
+    bool Apply(DrawingEdit edit, Repaint repaint = Repaint::Later);
+    // Applies an edit that makes or moves the curve at `index` and selects it, so that the
+    // data panel shows what was just made.
+    void ApplyAndSelect(DrawingEdit edit, int index, Repaint repaint = Repaint::Later);
 
     void PickSettingsAt(Vector2 w);
     void StartPointDragAt(Vector2 w);

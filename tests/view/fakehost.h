@@ -90,6 +90,7 @@ class FakeHost : public Host {
     void SelectionChanged() override { ++selectionChanges; }
     void ModeChanged() override { ++modeChanges; }
     void FitDrawing() override { ++fits; }
+    void ShowWorldPoint(Vector2 world) override { shownPoints.push_back(world); }
 
     // The overlay as the view would draw it now.
     RecordingSurface Overlay() const {
@@ -165,9 +166,11 @@ class FakeHost : public Host {
     // A clipboard of curves; `clipboardError` stands for text that is no drawing.
     void PutCurvesOnClipboard(const std::vector<Curve>& curves) override { clipboard = curves; }
     ClipboardCurves CurvesFromClipboard() override {
-        if (!clipboardError.empty()) return {{}, clipboardError};
-        return {clipboard, clipboard.empty() ? "The clipboard holds no curves." : ""};
+        if (!clipboardError.empty()) return {{}, clipboardError, {}};
+        return {clipboard, clipboard.empty() ? "The clipboard holds no curves." : "",
+                clipboardSkipped};
     }
+    std::string clipboardSkipped;
 
     std::int64_t Milliseconds() override { return now; }
 
@@ -196,6 +199,7 @@ class FakeHost : public Host {
     // The overlay when the last question or dialog came up.
     RecordingSurface overlayAtDialog{kDotsPerMm};
 
+    std::vector<Vector2> shownPoints;
     std::deque<bool> okCancel;
     std::deque<bool> yesNo;
     std::deque<SaveChoice> saveChanges;
@@ -266,10 +270,16 @@ class ViewFixture : public ::testing::Test {
     void Release(double x, double y) { view.OnLeftButtonUp(DeviceX(x), DeviceY(y)); }
 
     // Enters a curve of the given kind (1 to 4, 8) through the menu, the clicks and a right click.
-    void Enter(CurveKind kind, const std::vector<Vector2>& points) {
+    // The new curve comes selected; Enter leaves nothing selected, as most tests want to see
+    // the picture and overlay without the selection's highlight.
+    void EnterSelected(CurveKind kind, const std::vector<Vector2>& points) {
         view.OnCommand(kind == CurveKind::Nurbs ? 32908 : 32780 + static_cast<int>(kind) - 1);
         for (Vector2 p : points) Click(p.x, p.y);
         RightClick();
+    }
+    void Enter(CurveKind kind, const std::vector<Vector2>& points) {
+        EnterSelected(kind, points);
+        view.Select(-1);
     }
 
     FakeHost host;
