@@ -76,7 +76,7 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "[ ]Change &weight\tF5|[ ]D&uplicate curve\tF7|[ ]&Continue Bezier curve\tF8|"
         "[ ]D&elete curve\tF9",
         "&Curve: &Split at Parameter...|&Raise Degree|&To Bezier Pieces|-|To &NURBS|"
-        "[ ]&Insert Knot|Re&fine Knots|[ ]Re&move Knot...|Simplif&y...",
+        "[ ]Insert &Knot|Re&fine Knots|[ ]Remo&ve Knot...|Simp&lify...",
         "&Drawing: &Refresh|[x]&Control polygons|[ ]&Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]S&mooth lines|[x]C&urve Data|[ ]Curvature Com&b|"
         "Comb S&ettings...|[ ]Continuity Mar&ks|[ ]Curvature &Readout|"
