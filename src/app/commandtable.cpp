@@ -61,16 +61,16 @@ constexpr std::array kCurveItems{
     MenuItem{cmd::kToBezierPieces, "&To Bezier Pieces"},
     MenuItem{0, ""},
     MenuItem{cmd::kToNurbs, "To &NURBS"},
-    MenuItem{cmd::kInsertKnot, "&Insert Knot"},
+    MenuItem{cmd::kInsertKnot, "Insert &Knot"},
     MenuItem{cmd::kRefineKnots, "Re&fine Knots"},
-    MenuItem{cmd::kRemoveKnot, "Re&move Knot..."},
-    MenuItem{cmd::kSimplifyKnots, "Simplif&y..."},
+    MenuItem{cmd::kRemoveKnot, "Remo&ve Knot..."},
+    MenuItem{cmd::kSimplifyKnots, "Simp&lify..."},
     MenuItem{0, ""},
     MenuItem{cmd::kMeasure, "Me&asure"},
     MenuItem{cmd::kIntersections, "Int&ersections"},
-    MenuItem{cmd::kTrim, "Trim &Piece"},
+    MenuItem{cmd::kTrim, "Tr&im"},
     MenuItem{cmd::kDivide, "&Divide..."},
-    MenuItem{cmd::kSplitAtMarks, "Split at the mar&ks"},
+    MenuItem{cmd::kSplitAtMarks, "Split at the &marks"},
     MenuItem{cmd::kOffset, "&Offset..."},
 };
 
@@ -158,17 +158,10 @@ constexpr std::array kToolbar{
 };
 
 constexpr std::array kModeToolbar{
-    cmd::kNewInterpolation,
-    cmd::kNewBezier,
-    cmd::kNewBSpline,
-    cmd::kNewRoeschel,
-    0,
-    cmd::kSettings,
-    cmd::kDragPoint,
-    cmd::kDragCurve,
-    cmd::kChangeWeight,
-    cmd::kDuplicateCurve,
-    cmd::kContinueBezier,
+    cmd::kNewInterpolation, cmd::kNewBezier,      cmd::kNewBSpline,
+    cmd::kNewRoeschel,      cmd::kNewNurbs,       0,
+    cmd::kSettings,         cmd::kDragPoint,      cmd::kDragCurve,
+    cmd::kChangeWeight,     cmd::kDuplicateCurve, cmd::kContinueBezier,
     cmd::kDeleteCurve,
 };
 

@@ -187,7 +187,11 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     OnViewStateChanged();
     new CurveStepKeys(*this, *view_);
     // Delete names what it acts on: the panel's row while the panel has the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCheckMarks(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this || qobject_cast<QMenuBar*>(now)) return;
+        rowFocus_ = HasFocusIn(panel_);
+        UpdateCheckMarks();
+    });
     canvas_->setFocus();
 }
 
@@ -365,7 +369,7 @@ void LOmCMainFrame::UpdateCheckMarks() {
         }
     }
     if (QAction* a = Action(cmd::kEditClear)) {
-        const bool row = HasFocusIn(panel_);
+        const bool row = rowFocus_;
         a->setText(row ? QStringLiteral("&Delete Row\tDel") : QStringLiteral("&Delete Curve\tDel"));
         if (row) a->setEnabled(panel_->ShownIndex() >= 0);
     }
@@ -497,7 +501,7 @@ bool LOmCMainFrame::OnCommand(int command) {
     // What is printed is the drawing in its own colours: a running drag ends first.
     if (command == cmd::kPrint || command == cmd::kPrintDirect || command == cmd::kPrintPreview)
         view_->FinishDrag();
-    if (command == cmd::kEditClear && HasFocusIn(panel_))
+    if (command == cmd::kEditClear && rowFocus_)
         panel_->DeleteRow();
     else if (view_->OnCommand(command))
         RememberAnalysisSettings(command);

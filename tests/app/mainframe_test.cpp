@@ -76,8 +76,8 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
         "[ ]Change &weight\tF5|[ ]D&uplicate curve\tF7|[ ]&Continue Bezier curve\tF8|"
         "[ ]D&elete curve\tF9",
         "&Curve: &Split at Parameter...|&Raise Degree|&To Bezier Pieces|-|To &NURBS|"
-        "[ ]&Insert Knot|Re&fine Knots|[ ]Re&move Knot...|Simplif&y...|-|[ ]Me&asure|"
-        "Int&ersections|[ ]Trim &Piece|&Divide...|Split at the mar&ks|&Offset...",
+        "[ ]Insert &Knot|Re&fine Knots|[ ]Remo&ve Knot...|Simp&lify...|-|[ ]Me&asure|"
+        "Int&ersections|[ ]Tr&im|&Divide...|Split at the &marks|&Offset...",
         "&Drawing: &Refresh|[x]&Control polygons|[ ]&Grid",
         "&View: [x]&Toolbar|[x]&Status Bar|[x]S&mooth lines|[x]C&urve Data|[ ]Curvature Com&b|"
         "Comb S&ettings...|[ ]Continuity Mar&ks|[ ]Curvature &Readout|"
@@ -308,6 +308,7 @@ TEST_F(FrameFixture, AcceleratorTableHasOnlyKeysWithACommand) {
                                   QKeySequence(Qt::CTRL | Qt::Key_2),
                                   QKeySequence(Qt::CTRL | Qt::Key_3),
                                   QKeySequence(Qt::CTRL | Qt::Key_4),
+                                  QKeySequence(Qt::CTRL | Qt::Key_5),
                                   QKeySequence(Qt::Key_F2),
                                   QKeySequence(Qt::Key_F3),
                                   QKeySequence(Qt::Key_F4),

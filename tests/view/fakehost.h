@@ -277,8 +277,7 @@ class ViewFixture : public ::testing::Test {
     void Move(double x, double y) { view.OnMouseMove(DeviceX(x), DeviceY(y)); }
     void Release(double x, double y) { view.OnLeftButtonUp(DeviceX(x), DeviceY(y)); }
 
-    // Enters a curve of the given kind (1 to 4, 8) through the menu, the clicks and a right
-    // click.
+    // Enters a curve of the given kind (1 to 4, 8) through the menu, the clicks and a right click.
     // The new curve comes selected; Enter leaves nothing selected, as most tests want to see
     // the picture and overlay without the selection's highlight.
     void EnterSelected(CurveKind kind, const std::vector<Vector2>& points) {
