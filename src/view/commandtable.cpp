@@ -145,7 +145,12 @@ constexpr std::array kCommands{
     ViewCommand{cmd::kSimplifyKnots, KnotsOfSelected<cmd::kSimplifyKnots>, false, nullptr,
                 HasSelection},
     // Curve: lengths and meetings of curves (view/geometrymode).
-    ViewCommand{cmd::kMeasure, Picking<cmd::kMeasure, Mode::MeasureLength>, true},
+    ViewCommand{cmd::kMeasure,
+                [](ViewParts& v) {
+                    v.modes.geometry.ResetMeasure();
+                    v.modes.StartPicking(cmd::kMeasure, Mode::MeasureLength);
+                },
+                true},
     ViewCommand{cmd::kIntersections, [](ViewParts& v) { v.modes.geometry.FindIntersections(); },
                 false, nullptr, nullptr, true},
     ViewCommand{cmd::kTrim, Picking<cmd::kTrim, Mode::TrimPiece>, true},

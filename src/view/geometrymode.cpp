@@ -244,7 +244,7 @@ const std::vector<Intersection>* GeometryTools::Points() const {
     return &found_->points;
 }
 
-void GeometryTools::Fill(DisplayList& list, double markerSize) const {
+void GeometryTools::Fill(DisplayList& list, double markerSize, bool measuring) const {
     if (const Division* division = Marks()) {
         const Curve& c = core_.Curves()[static_cast<std::size_t>(divided_->curve)];
         const double half = markerSize;
@@ -261,7 +261,7 @@ void GeometryTools::Fill(DisplayList& list, double markerSize) const {
             list.AddShape(
                 Marker(p.point, Circle, 1, kIntersectionColor, kIntersectionColor, markerSize));
     }
-    if (measureFrom_ && measureFrom_->revision == core_.drawing.Revision()) {
+    if (measuring && measureFrom_ && measureFrom_->revision == core_.drawing.Revision()) {
         list.AddShape(
             Marker(measureFrom_->point, Square, 1, kMeasureColor, kMeasureColor, markerSize));
         if (measureTo_)

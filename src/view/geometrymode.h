@@ -47,9 +47,9 @@ class GeometryTools {
     // The intersection points, while the drawing is as they were found for.
     const std::vector<Intersection>* Points() const;
     const Division* Marks() const;
-    // What is drawn over the drawing: the divide ticks, the measured points, the intersection
-    // points.
-    void Fill(DisplayList& list, double markerSize) const;
+    // What is drawn over the drawing: the divide ticks, the intersection points, and the
+    // measured points while Measure runs.
+    void Fill(DisplayList& list, double markerSize, bool measuring) const;
 
   private:
     ViewCore& core_;

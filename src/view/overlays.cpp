@@ -320,7 +320,7 @@ void Overlays::FillPage(DisplayList& list, double markerSize) const {
     FillReadout(list, markerSize);
     // Pages and files are true size.
     if (showContinuity) AddContinuityMarks(list, Marks());
-    modes_.geometry.Fill(list, markerSize);
+    modes_.geometry.Fill(list, markerSize, modes_.CurrentMode() == ModeMachine::MeasureLength);
 }
 
 void Overlays::DrawAnalysis(Surface& s) {
@@ -342,7 +342,7 @@ void Overlays::DrawAnalysis(Surface& s) {
     // The labels keep their screen size, as markers do.
     if (showContinuity)
         AddContinuityMarks(shown, Marks(), kContinuityLabelSize * core_.ScreenScale());
-    modes_.geometry.Fill(shown, markerSize);
+    modes_.geometry.Fill(shown, markerSize, modes_.CurrentMode() == ModeMachine::MeasureLength);
     if (!shown.Empty()) viewport.RenderDisplayList(s, shown);
 }
 

@@ -81,6 +81,20 @@ TEST_F(GeometryModeTest, MeasureRefusesClicksOffTheCurveAndChangesNothing) {
     EXPECT_EQ(view.Mode(), ModeMachine::Idle);
 }
 
+TEST_F(GeometryModeTest, TheMeasuredPointsShowWhileMeasureRunsOnly) {
+    const RgbColor measured(0, 150, 0);
+    Enter(Bezier, {{0, 0}, {2, 0}});
+    view.OnCommand(cmd::kMeasure);
+    Click(0.5, 0);
+    EXPECT_GT(FillsOf(host.Overlay(), measured), 0u);
+    // Another mode takes over: the point goes, and Measure starts afresh.
+    view.OnCommand(cmd::kTrim);
+    EXPECT_EQ(FillsOf(host.Overlay(), measured), 0u);
+    view.OnCommand(cmd::kMeasure);
+    EXPECT_EQ(FillsOf(host.Overlay(), measured), 0u);
+    EXPECT_FALSE(view.OnKey(ViewKey::Enter));
+}
+
 TEST_F(GeometryModeTest, IntersectionsAreMarkedOnScreenAndPageUntilTheDrawingChanges) {
     EnterCross();
     Enter(Bezier, {{3, 0}, {3, 2}});  // meets neither
