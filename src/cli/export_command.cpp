@@ -172,7 +172,7 @@ bool RunExport(CommandContext& context) {
     AddDrawing(list, curves, CurveSamples::Streamed);
     // Every overlay within one bound, the drawing's sample limit.
     OverlayBudget budget;
-    if (comb) AddCombs(list, curves, CombSettings{}, budget);
+    if (comb) AddCombScaleLabel(list, AddCombs(list, curves, CombSettings{}, budget));
     for (const PointList3& old : replaced) AddDashedPolygon(list, old, RgbColor(150, 150, 150));
     for (const CurveOption& option : curveOptions) {
         const Curve& curve = curves[option.index];

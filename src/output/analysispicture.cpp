@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -15,6 +16,7 @@
 #include "analysis/forms.h"
 #include "geometry/marker.h"
 #include "output/analysisplots.h"
+#include "output/sheet.h"
 
 namespace lom {
 
@@ -25,6 +27,7 @@ constexpr double kLine = 0.02;
 constexpr double kEmphasis = 0.05;
 constexpr int kCircleSegments = 180;
 constexpr int kInterpolantSamples = 64;
+constexpr double kSheetMargin = 0.3;
 
 void AddLine(DisplayList& list, std::vector<Vector2> points, RgbColor color, double width) {
     PointList2 line(0, color, width);
@@ -139,9 +142,48 @@ void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings
     DrawComb(list, curve, CurvatureComb(curve, fitted));
 }
 
-void AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
-              OverlayBudget& budget) {
-    if (curves.empty()) return;
+double CombScaleFor(std::span<const Curve* const> curves, const CombSettings& settings) {
+    if (settings.scale) return *settings.scale;
+    const int count = std::clamp(settings.teeth, 2, kMaxCombTeeth);
+    double largest = 0.0;
+    for (const Curve* curve : curves) {
+        const CurveDifferential differential(*curve);
+        for (int i = 0; i < count; ++i) {
+            const CurveGeometry g = differential.At(ParameterOf(*curve, i, count));
+            if (g.curvature) largest = std::max(largest, std::fabs(*g.curvature));
+        }
+    }
+    return largest > 0.0 ? kCombFitLength / largest : 0.0;
+}
+
+std::string CombScaleText(double scale) {
+    if (!(scale > 0.0) || !std::isfinite(scale)) return {};
+    char per[32];
+    std::snprintf(per, sizeof per, "%.3g", 1.0 / scale);
+    return std::string("comb: 1 cm per ") + per + " 1/cm";
+}
+
+void AddCombScaleLabel(DisplayList& list, double scale, double size) {
+    const std::string text = CombScaleText(scale);
+    if (text.empty()) return;
+    // Labels are centred on their point: half the text's width in from the margin.
+    const double halfWidth = 0.3 * size * static_cast<double>(text.size());
+    const Vector2 at{-kOriginLogicalX * kCmPerLogical + kSheetMargin + halfWidth,
+                     kOriginLogicalY * kCmPerLogical - kSheetMargin - 0.5 * size};
+    list.AddLabel({at, text, RgbColor(80, 80, 80), size});
+}
+
+double AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
+                OverlayBudget& budget) {
+    std::vector<const Curve*> each;
+    each.reserve(curves.size());
+    for (const Curve& c : curves) each.push_back(&c);
+    return AddCombs(list, each, settings, budget);
+}
+
+double AddCombs(DisplayList& list, std::span<const Curve* const> curves,
+                const CombSettings& settings, OverlayBudget& budget) {
+    if (curves.empty()) return 0.0;
     const std::uint64_t share = budget.points / kPointsPerTooth / curves.size();
     CombSettings each = settings;
     each.teeth = std::clamp(settings.teeth, 2, kMaxCombTeeth);
@@ -149,7 +191,10 @@ void AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettin
         budget.limited = true;
         each.teeth = static_cast<int>(std::max<std::uint64_t>(share, 2));
     }
-    for (const Curve& c : curves) AddComb(list, c, each, budget);
+    // Fitted over the teeth actually drawn, so that the longest of them is the fit length.
+    each.scale = CombScaleFor(curves, each);
+    for (const Curve* c : curves) AddComb(list, *c, each, budget);
+    return *each.scale;
 }
 
 // ---- Osculating circle -----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "analysis/continuity.h"
@@ -78,10 +79,25 @@ Comb CurvatureComb(const Curve& curve, const CombSettings& settings = {});
 void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings = {});
 void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings,
              OverlayBudget& budget);
-// The combs of all the curves, each with an equal share of what `budget` has free, at most
-// settings.teeth.
-void AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
-              OverlayBudget& budget);
+// The one scale of all the combs shown together: settings.scale when set, else fitted so
+// that the longest tooth of all of them (at settings.teeth parameters each) is
+// kCombFitLength; equal curvature then gives equal teeth across a join. 0 when every curve
+// is straight.
+double CombScaleFor(std::span<const Curve* const> curves, const CombSettings& settings);
+
+// The scale as the data panel and the sheet's corner say it: "comb: 1 cm per 0.25 1/cm"
+// (empty for 0).
+std::string CombScaleText(double scale);
+
+// CombScaleText(scale) `size` high, in the top left corner of the sheet (true size).
+void AddCombScaleLabel(DisplayList& list, double scale, double size = 0.3);
+
+// The combs of all the curves at one scale (CombScaleFor), each with an equal share of what
+// `budget` has free, at most settings.teeth; returns the scale used.
+double AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
+                OverlayBudget& budget);
+double AddCombs(DisplayList& list, std::span<const Curve* const> curves,
+                const CombSettings& settings, OverlayBudget& budget);
 
 // ---- Osculating circle -----------------------------------------------------------------
 

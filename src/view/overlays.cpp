@@ -250,12 +250,17 @@ const PointList3* Overlays::ReplacedPolygon() const {
 // ---- Pictures ----------------------------------------------------------------------------
 
 void Overlays::AddCombs(DisplayList& list) const {
+    std::vector<const Curve*> shown;
     if (const Curve* chosen = core_.SelectedCurve(); chosen && !combForAll) {
-        AddComb(list, *chosen, combSettings);
-        return;
+        shown.push_back(chosen);
+    } else {
+        shown.reserve(core_.Curves().size());
+        for (std::size_t i = 0; i < core_.Curves().size(); ++i)
+            shown.push_back(&core_.ShownCurve(static_cast<int>(i)));
     }
-    for (std::size_t i = 0; i < core_.Curves().size(); ++i)
-        AddComb(list, core_.ShownCurve(static_cast<int>(i)), combSettings);
+    // One scale for all shown combs, so that teeth compare across joins.
+    OverlayBudget budget;
+    combScale_ = lom::AddCombs(list, shown, combSettings, budget);
 }
 
 const std::vector<ContinuityMark>& Overlays::Marks() const {
@@ -312,7 +317,10 @@ void Overlays::FillConstructPage(DisplayList& list, double markerSize) const {
 }
 
 void Overlays::FillPage(DisplayList& list, double markerSize) const {
-    if (showComb) AddCombs(list);
+    if (showComb) {
+        AddCombs(list);
+        AddCombScaleLabel(list, combScale_);
+    }
     FillConstruction(list, markerSize);
     FillConstructPage(list, markerSize);
     FillReadout(list, markerSize);

@@ -62,6 +62,9 @@ class Overlays {
     const PointList3* ReplacedPolygon() const;
 
     void AddCombs(DisplayList& list) const;
+    // The scale of the combs last drawn (cm per 1/cm; 0 before any or for straight curves),
+    // for the data panel: CombScaleText says it.
+    double CombScale() const { return combScale_; }
     // The page's part (true size); the overlay's (screen size): the analysis under the
     // selection, the constructions over it.
     void FillPage(DisplayList& list, double markerSize) const;
@@ -110,6 +113,7 @@ class Overlays {
     mutable std::vector<Curve> dragShown_;
     mutable std::uint64_t dragShownRevision_ = 0;
     Memo<ShownKey, DisplayList> comparison_;
+    mutable double combScale_ = 0.0;
 };
 
 }  // namespace lom

@@ -13,6 +13,7 @@
 #include "analysis/differential.h"
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
+#include "output/sheet.h"
 #include "support/displaylistitems.h"
 #include "support/tempdir.h"
 
@@ -177,6 +178,77 @@ TEST(CombTest, DisplayListHasOneLinePerToothAndTheTipLineBreaksAtACusp) {
         EXPECT_EQ(teeth, c.toothLines);
         EXPECT_EQ(runs, c.tipRuns);
     }
+}
+
+// The teeth of a display list whose base lies at `at`, by their length.
+std::vector<double> TeethAt(const DisplayList& list, Vector2 at) {
+    std::vector<double> out;
+    for (const PolylineItem& item : Polylines(list)) {
+        const auto p = item.Points();
+        if (item.width == 0.0 && p.size() == 2 && (p[0] - at).Length() < 1e-9)
+            out.push_back((p[1] - p[0]).Length());
+    }
+    return out;
+}
+
+// A cubic and its C2 (so G2) continuation, the second much more curved than the first:
+// fitted one by one their teeth at the join would differ; at one scale they are equal.
+TEST(CombTest, CombsShownTogetherShareOneScaleSoTeethMatchAcrossAG2Join) {
+    const Vector2 b0{0, 0}, b1{3, 1}, b2{6, 1}, b3{8, 0};
+    const Vector2 c1 = 2.0 * b3 - b2, c2 = b1 + 4.0 * (b3 - b2);
+    const std::vector<Curve> curves = {
+        BezierOf({{b0.x, b0.y}, {b1.x, b1.y}, {b2.x, b2.y}, {b3.x, b3.y}}),
+        BezierOf({{b3.x, b3.y}, {c1.x, c1.y}, {c2.x, c2.y}, {9, -3}})};
+    const double k0 = *GeometryAt(curves[0], curves[0].tEnd).curvature;
+    const double k1 = *GeometryAt(curves[1], curves[1].tStart).curvature;
+    ASSERT_NEAR(k0, k1, 1e-9 * std::fabs(k0));
+    OverlayBudget budget;
+    DisplayList list;
+    const double scale = AddCombs(list, curves, {50, std::nullopt}, budget);
+    const std::vector<double> atJoin = TeethAt(list, b3);
+    ASSERT_EQ(atJoin.size(), 2u);
+    EXPECT_GT(atJoin[0], 0.0);
+    EXPECT_NEAR(atJoin[0], atJoin[1], 1e-9);
+    // Each fitted on its own they differ by much more than the tolerance.
+    DisplayList own0, own1;
+    AddComb(own0, curves[0], {50, std::nullopt});
+    AddComb(own1, curves[1], {50, std::nullopt});
+    EXPECT_GT(std::fabs(TeethAt(own0, b3).at(0) - TeethAt(own1, b3).at(0)), 0.1);
+    // The longest tooth of all is the fit length, and the scale says so.
+    double longest = 0.0;
+    for (const PolylineItem& item : Polylines(list)) {
+        const auto p = item.Points();
+        if (item.width == 0.0 && p.size() == 2) longest = std::max(longest, (p[1] - p[0]).Length());
+    }
+    EXPECT_NEAR(longest, kCombFitLength, 1e-9);
+    const std::vector<const Curve*> both = {&curves[0], &curves[1]};
+    EXPECT_DOUBLE_EQ(CombScaleFor(both, {50, std::nullopt}), scale);
+    // An explicit scale wins.
+    EXPECT_EQ(CombScaleFor(both, {50, 0.75}), 0.75);
+    OverlayBudget again;
+    DisplayList fixed;
+    EXPECT_EQ(AddCombs(fixed, curves, {50, 0.75}, again), 0.75);
+    EXPECT_NEAR(TeethAt(fixed, b3).at(0), 0.75 * std::fabs(k0), 1e-9);
+}
+
+TEST(CombTest, ScaleTextAndCornerLabel) {
+    EXPECT_EQ(CombScaleText(4.0), "comb: 1 cm per 0.25 1/cm");
+    EXPECT_EQ(CombScaleText(0.0), "");
+    DisplayList none;
+    AddCombScaleLabel(none, 0.0);
+    EXPECT_TRUE(none.Empty());
+    DisplayList list;
+    AddCombScaleLabel(list, 4.0);
+    ASSERT_EQ(list.LabelCount(), 1u);
+    list.ForEachLabel([](const LabelItem& label) {
+        EXPECT_EQ(label.text, "comb: 1 cm per 0.25 1/cm");
+        // Top left, inside the sheet.
+        EXPECT_LT(label.at.x, 0.0);
+        EXPECT_GT(label.at.y, 0.0);
+        EXPECT_LT(label.at.y, kOriginLogicalY * kCmPerLogical);
+        EXPECT_GT(label.at.x - 0.3 * label.size * label.text.size(),
+                  -kOriginLogicalX * kCmPerLogical);
+    });
 }
 
 TEST(CombTest, StraightCurveGetsTeethOfLengthZero) {
