@@ -74,6 +74,12 @@ void Overlays::SetReadoutHeld(bool held) {
     core_.OverlayChanged();
 }
 
+void Overlays::SetConstructionLevels(std::optional<int> levels) {
+    if (levels == constructionLevels) return;
+    constructionLevels = levels;
+    core_.OverlayChanged();
+}
+
 void Overlays::SetConstructionAt(std::optional<double> t) {
     // The slider moves the split mode's parameter too.
     if (t) modes_.SetSplitParameter(*t);
@@ -292,7 +298,15 @@ void Overlays::FillReadout(DisplayList& list, double markerSize) const {
 void Overlays::FillConstruction(DisplayList& list, double markerSize) const {
     const Curve* chosen = core_.SelectedCurve();
     if (!chosen) return;
-    if (const std::optional<double> at = ShownParameter()) AddConstruction(list, *chosen, *at);
+    if (const std::optional<double> at = ShownParameter()) {
+        // Labels and markers scale with the caller's markers: screen size on screen.
+        ConstructionStyle style;
+        style.levels = constructionLevels;
+        style.labelSize = kConstructionLabelSize * markerSize / Marker::kSize;
+        style.markerSize = kConstructionMarkerSize * markerSize / Marker::kSize;
+        OverlayBudget budget;
+        AddConstruction(list, *chosen, *at, budget, style);
+    }
     if (markedAt) {
         const Vector2 at = chosen->PointAt(*markedAt);
         list.AddShape(Marker(at, Circle, 1, RgbColor(Red), RgbColor(Yellow), markerSize));
@@ -317,11 +331,12 @@ void Overlays::FillConstructPage(DisplayList& list, double markerSize) const {
 }
 
 void Overlays::FillPage(DisplayList& list, double markerSize) const {
+    // Added first is drawn on top: the construction above the comb.
+    FillConstruction(list, markerSize);
     if (showComb) {
         AddCombs(list);
         AddCombScaleLabel(list, combScale_);
     }
-    FillConstruction(list, markerSize);
     FillConstructPage(list, markerSize);
     FillReadout(list, markerSize);
     // Pages and files are true size.

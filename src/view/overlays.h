@@ -41,6 +41,8 @@ class Overlays {
     void SetShowReadout(bool show);
     void SetReadoutHeld(bool held);
     void SetConstructionAt(std::optional<double> t);
+    // Levels 0..levels of the construction only (empty: all).
+    void SetConstructionLevels(std::optional<int> levels);
     void SetMarkedParameter(std::optional<double> t);
     void SetHighlightedPoint(int index);
     void SetShowBasis(bool show);
@@ -79,6 +81,7 @@ class Overlays {
     bool showBasis = false;
     bool compareParametrizations = false;
     std::optional<double> constructionAt;
+    std::optional<int> constructionLevels;
     std::optional<double> markedAt;
 
   private:
