@@ -83,6 +83,7 @@ void Overlays::SetConstructionLevels(std::optional<int> levels) {
 void Overlays::SetConstructionAt(std::optional<double> t) {
     // The slider moves the split mode's parameter too.
     if (t) modes_.SetSplitParameter(*t);
+    if (t) modes_.SetKnotParameter(*t);
     if (t == constructionAt) return;
     constructionAt = t;
     core_.OverlayChanged();
@@ -237,6 +238,7 @@ int Overlays::SelectedPointNear(Vector2 w) const {
 
 std::optional<double> Overlays::ShownParameter() const {
     if (modes_.InSplitMode()) return modes_.SplitParameter();
+    if (modes_.InInsertKnotMode()) return modes_.KnotParameter();
     return constructionAt;
 }
 
