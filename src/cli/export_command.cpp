@@ -172,13 +172,16 @@ bool RunExport(CommandContext& context) {
     AddDrawing(list, curves, CurveSamples::Streamed);
     // Every overlay within one bound, the drawing's sample limit.
     OverlayBudget budget;
-    if (comb) AddCombs(list, curves, CombSettings{}, budget);
+    // Added first is drawn on top: the constructions above the combs.
+    for (const CurveOption& option : curveOptions) {
+        if (option.name == "--construction")
+            AddConstruction(list, curves[option.index], *option.t, budget);
+    }
+    if (comb) AddCombScaleLabel(list, AddCombs(list, curves, CombSettings{}, budget));
     for (const PointList3& old : replaced) AddDashedPolygon(list, old, RgbColor(150, 150, 150));
     for (const CurveOption& option : curveOptions) {
         const Curve& curve = curves[option.index];
-        if (option.name == "--construction") {
-            AddConstruction(list, curve, *option.t, budget);
-        } else if (option.name == "--compare") {
+        if (option.name == "--compare") {
             if (!AddParametrizations(list, curve)) {
                 context.error =
                     "--compare applies to interpolation and Roeschel curves only, "

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <numbers>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -15,6 +17,8 @@
 #include "analysis/forms.h"
 #include "geometry/marker.h"
 #include "output/analysisplots.h"
+#include "output/palette.h"
+#include "output/sheet.h"
 
 namespace lom {
 
@@ -22,9 +26,9 @@ namespace {
 
 constexpr double kThin = 0.0;  // the thinnest pen
 constexpr double kLine = 0.02;
-constexpr double kEmphasis = 0.05;
 constexpr int kCircleSegments = 180;
 constexpr int kInterpolantSamples = 64;
+constexpr double kSheetMargin = 0.3;
 
 void AddLine(DisplayList& list, std::vector<Vector2> points, RgbColor color, double width) {
     PointList2 line(0, color, width);
@@ -139,9 +143,48 @@ void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings
     DrawComb(list, curve, CurvatureComb(curve, fitted));
 }
 
-void AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
-              OverlayBudget& budget) {
-    if (curves.empty()) return;
+double CombScaleFor(std::span<const Curve* const> curves, const CombSettings& settings) {
+    if (settings.scale) return *settings.scale;
+    const int count = std::clamp(settings.teeth, 2, kMaxCombTeeth);
+    double largest = 0.0;
+    for (const Curve* curve : curves) {
+        const CurveDifferential differential(*curve);
+        for (int i = 0; i < count; ++i) {
+            const CurveGeometry g = differential.At(ParameterOf(*curve, i, count));
+            if (g.curvature) largest = std::max(largest, std::fabs(*g.curvature));
+        }
+    }
+    return largest > 0.0 ? kCombFitLength / largest : 0.0;
+}
+
+std::string CombScaleText(double scale) {
+    if (!(scale > 0.0) || !std::isfinite(scale)) return {};
+    char per[32];
+    std::snprintf(per, sizeof per, "%.3g", 1.0 / scale);
+    return std::string("comb: 1 cm per ") + per + " 1/cm";
+}
+
+void AddCombScaleLabel(DisplayList& list, double scale, double size) {
+    const std::string text = CombScaleText(scale);
+    if (text.empty()) return;
+    // Labels are centred on their point: half the text's width in from the margin.
+    const double halfWidth = 0.3 * size * static_cast<double>(text.size());
+    const Vector2 at{-kOriginLogicalX * kCmPerLogical + kSheetMargin + halfWidth,
+                     kOriginLogicalY * kCmPerLogical - kSheetMargin - 0.5 * size};
+    list.AddLabel({at, text, RgbColor(80, 80, 80), size});
+}
+
+double AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
+                OverlayBudget& budget) {
+    std::vector<const Curve*> each;
+    each.reserve(curves.size());
+    for (const Curve& c : curves) each.push_back(&c);
+    return AddCombs(list, each, settings, budget);
+}
+
+double AddCombs(DisplayList& list, std::span<const Curve* const> curves,
+                const CombSettings& settings, OverlayBudget& budget) {
+    if (curves.empty()) return 0.0;
     const std::uint64_t share = budget.points / kPointsPerTooth / curves.size();
     CombSettings each = settings;
     each.teeth = std::clamp(settings.teeth, 2, kMaxCombTeeth);
@@ -149,7 +192,10 @@ void AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettin
         budget.limited = true;
         each.teeth = static_cast<int>(std::max<std::uint64_t>(share, 2));
     }
-    for (const Curve& c : curves) AddComb(list, c, each, budget);
+    // Fitted over the teeth actually drawn, so that the longest of them is the fit length.
+    each.scale = CombScaleFor(curves, each);
+    for (const Curve* c : curves) AddComb(list, *c, each, budget);
+    return *each.scale;
 }
 
 // ---- Osculating circle -----------------------------------------------------------------
@@ -299,12 +345,45 @@ void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& ma
 
 // ---- Construction ----------------------------------------------------------------------
 
-RgbColor LevelColor(RgbColor color, int level, int levels) {
-    const double f = levels > 1 ? static_cast<double>(level) / (levels - 1) : 0.0;
-    return Lighter(color, 0.3 + 0.45 * f);
+RgbColor LevelColor(int level) {
+    return DistinctColor(level);
+}
+
+std::string LevelPointName(const Curve& curve, const Construction& c, int level, int index) {
+    if (level < 0 || level >= static_cast<int>(c.levels.size())) return {};
+    const auto source = [&](int i) {
+        return i >= 0 && i < static_cast<int>(c.levelSources.size())
+                   ? c.levelSources[static_cast<std::size_t>(i)]
+                   : i;
+    };
+    const auto deBoor = [&] {
+        // d_i^r runs from the first point of the span's k, moved on by the level.
+        return "d" + std::to_string(source(0) + level + index) + "^" + std::to_string(level);
+    };
+    switch (curve.kind) {
+        case CurveKind::Bezier:
+            return "b" + std::to_string(index) + "^" + std::to_string(level);
+        case CurveKind::Interpolation:
+            if (level == 0) return "P" + std::to_string(source(index));
+            return "P" + std::to_string(source(index)) + ".." +
+                   std::to_string(source(index + level));
+        case CurveKind::BSpline:
+        case CurveKind::Nurbs:
+            return deBoor();
+        case CurveKind::Roeschel:
+        case CurveKind::HermiteRoeschel:
+            if (level == 0) return "W" + std::to_string(source(index));
+            return deBoor();
+        default:
+            return {};
+    }
 }
 
 namespace {
+
+// Heavier than a control polygon (kLine and thinner), the span's part heavier still.
+constexpr double kLevelWidth = 0.06;
+constexpr double kSpanWidth = 0.09;
 
 std::vector<Vector2> Positions(const std::vector<ConstructionPoint>& level) {
     std::vector<Vector2> out;
@@ -344,17 +423,30 @@ bool Drawable(const Curve& curve, const ConstructionPoint& p) {
     return !rational || !AtInfinity(p.weight);
 }
 
-void AddLevels(DisplayList& list, const Curve& curve, const Construction& c) {
+// A point's label up and to the right of its marker, clear of it.
+void AddPointLabel(DisplayList& list, Vector2 at, std::string text, RgbColor color,
+                   const ConstructionStyle& style) {
+    if (text.empty()) return;
+    const double halfWidth = 0.3 * style.labelSize * static_cast<double>(text.size());
+    const Vector2 offset{0.5 * style.markerSize + halfWidth,
+                         0.5 * style.markerSize + 0.5 * style.labelSize};
+    list.AddLabel({at + offset, std::move(text), color, style.labelSize});
+}
+
+void AddLevels(DisplayList& list, const Curve& curve, const Construction& c,
+               const ConstructionStyle& style) {
     const int levels = static_cast<int>(c.levels.size());
-    for (int l = 0; l < levels; ++l) {
+    const int shown = style.levels ? std::clamp(*style.levels + 1, 0, levels) : levels;
+    for (int l = 0; l < shown; ++l) {
         const std::vector<ConstructionPoint>& level = c.levels[static_cast<std::size_t>(l)];
-        const RgbColor shade = LevelColor(curve.color, l, levels);
-        const bool emphasised = l == 0 && curve.kind == CurveKind::BSpline;
+        const RgbColor color = LevelColor(l);
+        const bool span =
+            l == 0 && (curve.kind == CurveKind::BSpline || curve.kind == CurveKind::Nurbs);
         // The level's line, broken at points at infinity.
         std::vector<ConstructionPoint> run;
         const auto endRun = [&] {
             if (run.size() >= 2)
-                AddLine(list, Positions(run), shade, emphasised ? kEmphasis : kLine);
+                AddLine(list, Positions(run), color, span ? kSpanWidth : kLevelWidth);
             run.clear();
         };
         for (const ConstructionPoint& p : level) {
@@ -365,10 +457,14 @@ void AddLevels(DisplayList& list, const Curve& curve, const Construction& c) {
             }
         }
         endRun();
-        // The last level is the curve point, marked on its own below.
-        if (l + 1 == levels) continue;
-        for (const ConstructionPoint& p : level) {
-            if (Drawable(curve, p)) AddDot(list, p.point, Circle, shade, shade);
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            const ConstructionPoint& p = level[i];
+            if (!Drawable(curve, p)) continue;
+            // The last level is the curve point, marked on its own.
+            if (l + 1 < levels)
+                list.AddShape(Marker(p.point, Circle, 1, color, color, style.markerSize));
+            AddPointLabel(list, p.point, LevelPointName(curve, c, l, static_cast<int>(i)), color,
+                          style);
         }
     }
 }
@@ -395,19 +491,32 @@ std::uint64_t ConstructionPoints(const Curve& curve) {
 }
 
 void AddPieces(DisplayList& list, const Curve& curve, const Construction& c) {
-    const RgbColor faint = Lighter(curve.color, 0.8);
-    const RgbColor sums = Lighter(curve.color, 0.45);
+    // Dark enough to see on white whatever the curve's colour (a grey curve's lighter
+    // shades are near white).
     for (const LocalPiece& piece : c.pieces) {
         if (curve.kind == CurveKind::Roeschel || curve.kind == CurveKind::HermiteRoeschel) {
             std::vector<Vector2> line = Interpolant(curve, piece);
-            if (line.size() >= 2) AddLine(list, std::move(line), faint, kLine);
+            if (line.size() >= 2)
+                AddLine(list, std::move(line), DistinctColor(3 + piece.index), kLine);
         } else if (!piece.values.empty()) {
             // Kinds 5 and 6: the Taylor sums of degree 0, 1, ... lead to the piece's
             // value.
-            if (piece.values.size() >= 2) AddLine(list, piece.values, sums, kLine);
-            for (const Vector2& v : piece.values) AddDot(list, v, Triangle, sums, sums);
+            const RgbColor sums = DistinctColor(0);
+            if (piece.values.size() >= 2) AddLine(list, piece.values, sums, kLevelWidth);
+            for (const Vector2& v : piece.values)
+                list.AddShape(Marker(v, Triangle, 1, sums, sums, kConstructionMarkerSize));
         }
     }
+}
+
+void AddPointAndTangent(DisplayList& list, const Curve& curve, double t, Vector2 point,
+                        double markerSize) {
+    const CurveGeometry g = GeometryAt(curve, t);
+    if (g.tangent) {
+        const Vector2 d = kTangentHalfLength * *g.tangent;
+        AddLine(list, {point - d, point + d}, Lighter(curve.color, 0.2), kLevelWidth);
+    }
+    list.AddShape(Marker(point, Square, 1, curve.color, curve.color, markerSize));
 }
 
 }  // namespace
@@ -417,17 +526,11 @@ void AddConstruction(DisplayList& list, const Curve& curve, double t) {
     AddConstruction(list, curve, t, budget);
 }
 
-void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget) {
+void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget,
+                     const ConstructionStyle& style) {
     if (!budget.Take(3)) return;
     if (!budget.Take(ConstructionPoints(curve))) {
-        // Only the point and its tangent.
-        const CurveGeometry g = GeometryAt(curve, t);
-        const Vector2 point = curve.PointAt(t);
-        if (g.tangent) {
-            const Vector2 d = kTangentHalfLength * *g.tangent;
-            AddLine(list, {point - d, point + d}, Lighter(curve.color, 0.2), kLine);
-        }
-        AddDot(list, point, Square, curve.color, curve.color);
+        AddPointAndTangent(list, curve, t, curve.PointAt(t), style.markerSize);
         return;
     }
     const Construction c = ConstructionAt(curve, t);
@@ -437,17 +540,12 @@ void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBud
             AddLine(list, std::move(polygon), Lighter(curve.color, 0.8), kThin);
     }
     AddPieces(list, curve, c);
-    AddLevels(list, curve, c);
+    AddLevels(list, curve, c, style);
     // C(t) itself at infinity: neither it nor its tangent has a place.
     if (!c.levels.empty() && !c.levels.back().empty() && !Drawable(curve, c.levels.back()[0])) {
         return;
     }
-    const CurveGeometry g = GeometryAt(curve, t);
-    if (g.tangent) {
-        const Vector2 d = kTangentHalfLength * *g.tangent;
-        AddLine(list, {c.point - d, c.point + d}, Lighter(curve.color, 0.2), kLine);
-    }
-    AddDot(list, c.point, Square, curve.color, curve.color);
+    AddPointAndTangent(list, curve, t, c.point, style.markerSize);
 }
 
 // ---- Parametrizations ------------------------------------------------------------------
@@ -489,9 +587,10 @@ void AddAnalysis(DisplayList& list, const Curve& curve, const AnalysisOverlay& o
 void AddAnalysis(DisplayList& list, const Curve& curve, const AnalysisOverlay& overlay,
                  OverlayBudget& budget) {
     if (overlay.parametrizations) AddParametrizations(list, curve);
+    // Added first is drawn on top: the construction above the comb.
+    if (overlay.constructionAt) AddConstruction(list, curve, *overlay.constructionAt, budget);
     if (overlay.comb) AddComb(list, curve, *overlay.comb, budget);
     if (overlay.osculatingAt) AddOsculatingCircle(list, curve, *overlay.osculatingAt, budget);
-    if (overlay.constructionAt) AddConstruction(list, curve, *overlay.constructionAt, budget);
 }
 
 }  // namespace lom

@@ -1,14 +1,17 @@
 // What is computed about one curve, drawn at true size (world cm) into a display list:
 // the curvature comb, the osculating circle, the construction of a curve point, and the
-// three parametrizations of an interpolating curve. Everything is drawn in lighter shades
-// of the curve's colour, so that the curve itself stays the darkest line.
+// three parametrizations of an interpolating curve. Combs and circles are drawn in lighter
+// shades of the curve's colour, so that the curve itself stays the darkest line; a
+// construction, meant to be projected, in the colours of a fixed palette.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "analysis/construction.h"
 #include "analysis/continuity.h"
 #include "analysis/nearest.h"
 #include "curves/curve.h"
@@ -78,10 +81,25 @@ Comb CurvatureComb(const Curve& curve, const CombSettings& settings = {});
 void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings = {});
 void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings,
              OverlayBudget& budget);
-// The combs of all the curves, each with an equal share of what `budget` has free, at most
-// settings.teeth.
-void AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
-              OverlayBudget& budget);
+// The one scale of all the combs shown together: settings.scale when set, else fitted so
+// that the longest tooth of all of them (at settings.teeth parameters each) is
+// kCombFitLength; equal curvature then gives equal teeth across a join. 0 when every curve
+// is straight.
+double CombScaleFor(std::span<const Curve* const> curves, const CombSettings& settings);
+
+// The scale as the data panel and the sheet's corner say it: "comb: 1 cm per 0.25 1/cm"
+// (empty for 0).
+std::string CombScaleText(double scale);
+
+// CombScaleText(scale) `size` high, in the top left corner of the sheet (true size).
+void AddCombScaleLabel(DisplayList& list, double scale, double size = 0.3);
+
+// The combs of all the curves at one scale (CombScaleFor), each with an equal share of what
+// `budget` has free, at most settings.teeth; returns the scale used.
+double AddCombs(DisplayList& list, std::span<const Curve> curves, const CombSettings& settings,
+                OverlayBudget& budget);
+double AddCombs(DisplayList& list, std::span<const Curve* const> curves,
+                const CombSettings& settings, OverlayBudget& budget);
 
 // ---- Osculating circle -----------------------------------------------------------------
 
@@ -131,18 +149,40 @@ void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& ma
 // Half the length of the tangent drawn through C(t), in cm.
 inline constexpr double kTangentHalfLength = 1.5;
 
-// The scheme's levels at t, each in its own shade (from the points taking part down to the
-// curve point), a B-spline's whole control polygon faint with the span's part emphasised,
-// the local interpolants of kinds 4 and 7 faint over their windows, the Taylor sums of
-// kinds 5 and 6, and C(t) with its tangent. Points at infinity (AtInfinity of their weight)
-// are left out and break the lines through them. A construction whose levels would take
-// more points than `budget` has free (the triangle of a long curve) is drawn as C(t) and its
-// tangent only.
-void AddConstruction(DisplayList& list, const Curve& curve, double t);
-void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget);
+// At true size: the level points' labels (cm high) and markers, large enough to read from
+// the back of a room.
+inline constexpr double kConstructionLabelSize = 0.3;
+inline constexpr double kConstructionMarkerSize = 1.6 * Marker::kSize;
 
-// The shade of level `level` of `levels` (0 the darkest).
-RgbColor LevelColor(RgbColor color, int level, int levels);
+struct ConstructionStyle {
+    // Draws levels 0..levels only (empty: all); C(t) and its tangent are always drawn.
+    std::optional<int> levels;
+    // In world units: on screen a screen size times the world-per-screen scale, so that the
+    // labels and markers keep their size at any zoom.
+    double labelSize = kConstructionLabelSize;
+    double markerSize = kConstructionMarkerSize;
+};
+
+// The scheme's levels at t, each in its own colour of the palette (output/palette.h) with
+// lines and markers heavier than a control polygon and each point labelled
+// (LevelPointName), a B-spline's whole control polygon faint with the span's part
+// emphasised, the local interpolants of kinds 4 and 7 over their windows (each in a colour
+// of the palette), the Taylor sums of kinds 5 and 6, and C(t) with its tangent. Points at
+// infinity (AtInfinity of their weight) are left out and break the lines through them. A
+// construction whose levels would take more points than `budget` has free (the triangle of
+// a long curve) is drawn as C(t) and its tangent only.
+void AddConstruction(DisplayList& list, const Curve& curve, double t);
+void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget,
+                     const ConstructionStyle& style = {});
+
+// The colour of level `level` (0 the points taking part): the palette's colour `level`.
+RgbColor LevelColor(int level);
+
+// The plain ASCII name of point `index` of level `level` of `c`: "b1^2" (de Casteljau),
+// "d3^1" (de Boor, kinds 3 and 8, and the blending of the windows of kinds 4 and 7 above
+// level 0), "P0..2" (Neville; "P0" at level 0), "W2" (a window of kinds 4 and 7 at level 0);
+// empty for the kinds without levels.
+std::string LevelPointName(const Curve& curve, const Construction& c, int level, int index);
 
 // ---- Parametrizations ------------------------------------------------------------------
 

@@ -74,6 +74,12 @@ void Overlays::SetReadoutHeld(bool held) {
     core_.OverlayChanged();
 }
 
+void Overlays::SetConstructionLevels(std::optional<int> levels) {
+    if (levels == constructionLevels) return;
+    constructionLevels = levels;
+    core_.OverlayChanged();
+}
+
 void Overlays::SetConstructionAt(std::optional<double> t) {
     // The slider moves the split mode's parameter too.
     if (t) modes_.SetSplitParameter(*t);
@@ -252,12 +258,17 @@ const PointList3* Overlays::ReplacedPolygon() const {
 // ---- Pictures ----------------------------------------------------------------------------
 
 void Overlays::AddCombs(DisplayList& list) const {
+    std::vector<const Curve*> shown;
     if (const Curve* chosen = core_.SelectedCurve(); chosen && !combForAll) {
-        AddComb(list, *chosen, combSettings);
-        return;
+        shown.push_back(chosen);
+    } else {
+        shown.reserve(core_.Curves().size());
+        for (std::size_t i = 0; i < core_.Curves().size(); ++i)
+            shown.push_back(&core_.ShownCurve(static_cast<int>(i)));
     }
-    for (std::size_t i = 0; i < core_.Curves().size(); ++i)
-        AddComb(list, core_.ShownCurve(static_cast<int>(i)), combSettings);
+    // One scale for all shown combs, so that teeth compare across joins.
+    OverlayBudget budget;
+    combScale_ = lom::AddCombs(list, shown, combSettings, budget);
 }
 
 const std::vector<ContinuityMark>& Overlays::Marks() const {
@@ -289,7 +300,15 @@ void Overlays::FillReadout(DisplayList& list, double markerSize) const {
 void Overlays::FillConstruction(DisplayList& list, double markerSize) const {
     const Curve* chosen = core_.SelectedCurve();
     if (!chosen) return;
-    if (const std::optional<double> at = ShownParameter()) AddConstruction(list, *chosen, *at);
+    if (const std::optional<double> at = ShownParameter()) {
+        // Labels and markers scale with the caller's markers: screen size on screen.
+        ConstructionStyle style;
+        style.levels = constructionLevels;
+        style.labelSize = kConstructionLabelSize * markerSize / Marker::kSize;
+        style.markerSize = kConstructionMarkerSize * markerSize / Marker::kSize;
+        OverlayBudget budget;
+        AddConstruction(list, *chosen, *at, budget, style);
+    }
     if (markedAt) {
         const Vector2 at = chosen->PointAt(*markedAt);
         list.AddShape(Marker(at, Circle, 1, RgbColor(Red), RgbColor(Yellow), markerSize));
@@ -314,8 +333,12 @@ void Overlays::FillConstructPage(DisplayList& list, double markerSize) const {
 }
 
 void Overlays::FillPage(DisplayList& list, double markerSize) const {
-    if (showComb) AddCombs(list);
+    // Added first is drawn on top: the construction above the comb.
     FillConstruction(list, markerSize);
+    if (showComb) {
+        AddCombs(list);
+        AddCombScaleLabel(list, combScale_);
+    }
     FillConstructPage(list, markerSize);
     FillReadout(list, markerSize);
     // Pages and files are true size.

@@ -41,6 +41,8 @@ class Overlays {
     void SetShowReadout(bool show);
     void SetReadoutHeld(bool held);
     void SetConstructionAt(std::optional<double> t);
+    // Levels 0..levels of the construction only (empty: all).
+    void SetConstructionLevels(std::optional<int> levels);
     void SetMarkedParameter(std::optional<double> t);
     void SetHighlightedPoint(int index);
     void SetShowBasis(bool show);
@@ -62,6 +64,9 @@ class Overlays {
     const PointList3* ReplacedPolygon() const;
 
     void AddCombs(DisplayList& list) const;
+    // The scale of the combs last drawn (cm per 1/cm; 0 before any or for straight curves),
+    // for the data panel: CombScaleText says it.
+    double CombScale() const { return combScale_; }
     // The page's part (true size); the overlay's (screen size): the analysis under the
     // selection, the constructions over it.
     void FillPage(DisplayList& list, double markerSize) const;
@@ -76,6 +81,7 @@ class Overlays {
     bool showBasis = false;
     bool compareParametrizations = false;
     std::optional<double> constructionAt;
+    std::optional<int> constructionLevels;
     std::optional<double> markedAt;
 
   private:
@@ -110,6 +116,7 @@ class Overlays {
     mutable std::vector<Curve> dragShown_;
     mutable std::uint64_t dragShownRevision_ = 0;
     Memo<ShownKey, DisplayList> comparison_;
+    mutable double combScale_ = 0.0;
 };
 
 }  // namespace lom

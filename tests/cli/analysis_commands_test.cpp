@@ -511,8 +511,13 @@ TEST_F(AnalysisCommands, ExportWithCombsDrawsTheLibrarysCombs) {
     AddDrawing(list, curves);
     // lomtool writes the curves that have pieces of degree 3 or less as path segments.
     EXPECT_EQ(Read(File("plain.svg")), SvgDocument(list, SvgWindow(), curves));
-    for (const Curve& c : curves) AddComb(list, c);
+    // One scale for all the combs, said in the sheet's corner.
+    OverlayBudget budget;
+    const double scale = AddCombs(list, curves, CombSettings{}, budget);
+    AddCombScaleLabel(list, scale);
     EXPECT_EQ(Read(File("comb.svg")), SvgDocument(list, SvgWindow(), curves));
+    EXPECT_NE(Read(File("comb.svg")).find(">" + CombScaleText(scale) + "</text>"),
+              std::string::npos);
     EXPECT_NE(Read(File("comb.svg")), Read(File("plain.svg")));
 }
 

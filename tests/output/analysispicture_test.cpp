@@ -13,6 +13,8 @@
 #include "analysis/differential.h"
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
+#include "output/palette.h"
+#include "output/sheet.h"
 #include "support/displaylistitems.h"
 #include "support/tempdir.h"
 
@@ -179,6 +181,77 @@ TEST(CombTest, DisplayListHasOneLinePerToothAndTheTipLineBreaksAtACusp) {
     }
 }
 
+// The teeth of a display list whose base lies at `at`, by their length.
+std::vector<double> TeethAt(const DisplayList& list, Vector2 at) {
+    std::vector<double> out;
+    for (const PolylineItem& item : Polylines(list)) {
+        const auto p = item.Points();
+        if (item.width == 0.0 && p.size() == 2 && (p[0] - at).Length() < 1e-9)
+            out.push_back((p[1] - p[0]).Length());
+    }
+    return out;
+}
+
+// A cubic and its C2 (so G2) continuation, the second much more curved than the first:
+// fitted one by one their teeth at the join would differ; at one scale they are equal.
+TEST(CombTest, CombsShownTogetherShareOneScaleSoTeethMatchAcrossAG2Join) {
+    const Vector2 b0{0, 0}, b1{3, 1}, b2{6, 1}, b3{8, 0};
+    const Vector2 c1 = 2.0 * b3 - b2, c2 = b1 + 4.0 * (b3 - b2);
+    const std::vector<Curve> curves = {
+        BezierOf({{b0.x, b0.y}, {b1.x, b1.y}, {b2.x, b2.y}, {b3.x, b3.y}}),
+        BezierOf({{b3.x, b3.y}, {c1.x, c1.y}, {c2.x, c2.y}, {9, -3}})};
+    const double k0 = *GeometryAt(curves[0], curves[0].tEnd).curvature;
+    const double k1 = *GeometryAt(curves[1], curves[1].tStart).curvature;
+    ASSERT_NEAR(k0, k1, 1e-9 * std::fabs(k0));
+    OverlayBudget budget;
+    DisplayList list;
+    const double scale = AddCombs(list, curves, {50, std::nullopt}, budget);
+    const std::vector<double> atJoin = TeethAt(list, b3);
+    ASSERT_EQ(atJoin.size(), 2u);
+    EXPECT_GT(atJoin[0], 0.0);
+    EXPECT_NEAR(atJoin[0], atJoin[1], 1e-9);
+    // Each fitted on its own they differ by much more than the tolerance.
+    DisplayList own0, own1;
+    AddComb(own0, curves[0], {50, std::nullopt});
+    AddComb(own1, curves[1], {50, std::nullopt});
+    EXPECT_GT(std::fabs(TeethAt(own0, b3).at(0) - TeethAt(own1, b3).at(0)), 0.1);
+    // The longest tooth of all is the fit length, and the scale says so.
+    double longest = 0.0;
+    for (const PolylineItem& item : Polylines(list)) {
+        const auto p = item.Points();
+        if (item.width == 0.0 && p.size() == 2) longest = std::max(longest, (p[1] - p[0]).Length());
+    }
+    EXPECT_NEAR(longest, kCombFitLength, 1e-9);
+    const std::vector<const Curve*> both = {&curves[0], &curves[1]};
+    EXPECT_DOUBLE_EQ(CombScaleFor(both, {50, std::nullopt}), scale);
+    // An explicit scale wins.
+    EXPECT_EQ(CombScaleFor(both, {50, 0.75}), 0.75);
+    OverlayBudget again;
+    DisplayList fixed;
+    EXPECT_EQ(AddCombs(fixed, curves, {50, 0.75}, again), 0.75);
+    EXPECT_NEAR(TeethAt(fixed, b3).at(0), 0.75 * std::fabs(k0), 1e-9);
+}
+
+TEST(CombTest, ScaleTextAndCornerLabel) {
+    EXPECT_EQ(CombScaleText(4.0), "comb: 1 cm per 0.25 1/cm");
+    EXPECT_EQ(CombScaleText(0.0), "");
+    DisplayList none;
+    AddCombScaleLabel(none, 0.0);
+    EXPECT_TRUE(none.Empty());
+    DisplayList list;
+    AddCombScaleLabel(list, 4.0);
+    ASSERT_EQ(list.LabelCount(), 1u);
+    list.ForEachLabel([](const LabelItem& label) {
+        EXPECT_EQ(label.text, "comb: 1 cm per 0.25 1/cm");
+        // Top left, inside the sheet.
+        EXPECT_LT(label.at.x, 0.0);
+        EXPECT_GT(label.at.y, 0.0);
+        EXPECT_LT(label.at.y, kOriginLogicalY * kCmPerLogical);
+        EXPECT_GT(label.at.x - 0.3 * label.size * label.text.size(),
+                  -kOriginLogicalX * kCmPerLogical);
+    });
+}
+
 TEST(CombTest, StraightCurveGetsTeethOfLengthZero) {
     const Comb comb = CurvatureComb(BezierOf({{0, 0}, {1, 1}, {3, 3}}), {5, std::nullopt});
     EXPECT_EQ(comb.scale, 0.0);
@@ -242,14 +315,16 @@ TEST(ConstructionPictureTest, BezierLevelsEndInTheCurvePointWithItsTangent) {
     const Construction c = ConstructionAt(curve, t);
     for (int l = 0; l < 3; ++l) {
         const PolylineItem& level = lines[static_cast<std::size_t>(3 - l)];
-        EXPECT_EQ(level.color, LevelColor(curve.color, l, 4));
+        EXPECT_EQ(level.color, LevelColor(l));
         ASSERT_EQ(level.Points().size(), static_cast<std::size_t>(4 - l));
         for (std::size_t i = 0; i < level.Points().size(); ++i) {
             EXPECT_TRUE(
                 Close(level.Points()[i], c.levels[static_cast<std::size_t>(l)][i].point, 0));
         }
     }
-    EXPECT_NE(LevelColor(curve.color, 0, 4), LevelColor(curve.color, 2, 4));
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b) EXPECT_NE(LevelColor(a), LevelColor(b));
+    }
     // Newest first: the tangent and the curve point were added last.
     const CurveGeometry g = GeometryAt(curve, t);
     const PolylineItem& tangent = lines[0];
@@ -273,7 +348,9 @@ TEST(ConstructionPictureTest, BSplineEmphasisesTheSpansPartOfThePolygon) {
     const PolylineItem& polygon = lines.back();
     EXPECT_EQ(polygon.Points().size(), static_cast<std::size_t>(curve.ExtendedPoints().count));
     const PolylineItem& span = lines[lines.size() - 2];
-    EXPECT_EQ(span.width, 0.05);
+    // Heavier than the levels above it, and they than a control polygon.
+    EXPECT_GT(span.width, lines[lines.size() - 3].width);
+    EXPECT_GT(lines[lines.size() - 3].width, curve.controlPoints.lineWidth);
     ASSERT_EQ(span.Points().size(), static_cast<std::size_t>(curve.order));
     const Construction c = ConstructionAt(curve, t);
     ASSERT_TRUE(c.span);
@@ -298,10 +375,100 @@ TEST(ConstructionPictureTest, RoeschelInterpolantsRunThroughTheirWindowsPoints) 
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
         const LocalPiece& piece = c.pieces[i];
         const PolylineItem& line = lines[lines.size() - 1 - i];
-        EXPECT_EQ(line.color, Lighter(curve.color, 0.8));
         EXPECT_TRUE(Close(line.Points().front(), piece.data.front().point, 1e-9));
         EXPECT_TRUE(Close(line.Points().back(), piece.data.back().point, 1e-9));
     }
+}
+
+// The labels of a display list, in the order they were added.
+std::vector<LabelItem> LabelsAdded(const DisplayList& list) {
+    std::vector<LabelItem> out;
+    list.ForEachLabel([&](const LabelItem& l) { out.insert(out.begin(), l); });
+    return out;
+}
+
+// Every level point carries its scheme's name in its level's colour, at the size asked.
+TEST(ConstructionPictureTest, LevelPointsAreLabelledInTheirLevelsColour) {
+    struct Case {
+        const char* name;
+        Curve curve;
+        std::vector<std::string> first;  // the labels of levels 0 and 1, in order
+    };
+    const Curve wiggly = Wiggly();  // cubic B-spline (order 4)
+    const double tw = 0.5 * (wiggly.tStart + wiggly.tEnd);
+    const Construction cw = ConstructionAt(wiggly, tw);
+    ASSERT_TRUE(cw.span);
+    const int d0 = *cw.span - 3;
+    const auto d = [](int i, int r) { return "d" + std::to_string(i) + "^" + std::to_string(r); };
+    Case cases[] = {
+        {"de Casteljau",
+         BezierOf({{0, 0}, {1, 3}, {4, 3}, {5, 0}}),
+         {"b0^0", "b1^0", "b2^0", "b3^0", "b0^1", "b1^1", "b2^1"}},
+        {"Neville",
+         Controlled(Homogeneous({{0, 0}, {1, 2}, {3, 1}}), CurveKind::Interpolation),
+         {"P0", "P1", "P2", "P0..1", "P1..2"}},
+        {"de Boor",
+         wiggly,
+         {d(d0, 0), d(d0 + 1, 0), d(d0 + 2, 0), d(d0 + 3, 0), d(d0 + 1, 1), d(d0 + 2, 1),
+          d(d0 + 3, 1)}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double t =
+            c.curve.kind == CurveKind::BSpline ? tw : 0.4 * c.curve.tStart + 0.6 * c.curve.tEnd;
+        const Construction con = ConstructionAt(c.curve, t);
+        ConstructionStyle style;
+        style.labelSize = 0.7;
+        DisplayList list;
+        OverlayBudget budget;
+        AddConstruction(list, c.curve, t, budget, style);
+        const std::vector<LabelItem> labels = LabelsAdded(list);
+        std::size_t points = 0;
+        for (const auto& level : con.levels) points += level.size();
+        ASSERT_EQ(labels.size(), points);
+        for (std::size_t i = 0; i < c.first.size(); ++i) {
+            EXPECT_EQ(labels[i].text, c.first[i]);
+            EXPECT_EQ(labels[i].size, 0.7);
+            EXPECT_EQ(labels[i].color, LevelColor(i < con.levels[0].size() ? 0 : 1));
+        }
+    }
+}
+
+// A levels limit draws levels 0..r only, and C(t) with its tangent still.
+TEST(ConstructionPictureTest, LevelsLimitDrawsTheFirstLevelsOnly) {
+    const Curve curve = BezierOf({{0, 0}, {1, 3}, {4, 3}, {5, 0}});
+    for (const int r : {0, 1, 3}) {
+        SCOPED_TRACE(r);
+        ConstructionStyle style;
+        style.levels = r;
+        DisplayList list;
+        OverlayBudget budget;
+        AddConstruction(list, curve, 0.3, budget, style);
+        // Levels of 4, 3, 2 (and the curve point 1) points.
+        const std::size_t dots[] = {4, 7, 9, 9};
+        const std::size_t lines[] = {1, 2, 3, 3};
+        EXPECT_EQ(list.ShapeCount(), dots[r] + 1);
+        EXPECT_EQ(list.PolylineCount(), lines[r] + 1);
+        EXPECT_EQ(list.LabelCount(), std::min<std::size_t>(dots[r] + (r == 3 ? 1 : 0), 10));
+        EXPECT_EQ(Shapes(list).front().kind, Square);
+    }
+}
+
+// Whatever the curve's colour, the construction is dark enough to see on white: a grey
+// Roeschel curve's window curves too.
+TEST(ConstructionPictureTest, AGreyCurvesConstructionStaysVisibleOnWhite) {
+    Curve curve = Controlled(Homogeneous({{0, 0}, {1, 2}, {2, 2}, {4, 1}, {5, -1}, {7, 0}, {8, 2}}),
+                             CurveKind::Roeschel, 3);
+    curve.color = RgbColor(Grey);
+    DisplayList list;
+    AddConstruction(list, curve, 0.5 * (curve.tStart + curve.tEnd));
+    ASSERT_GT(list.PolylineCount(), 3u);
+    // Relative luminance below 0.6 keeps a contrast of at least 1.6 against white.
+    const auto luminance = [](RgbColor c) {
+        return (0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue) / 255.0;
+    };
+    for (const PolylineItem& line : Polylines(list)) EXPECT_LT(luminance(line.color), 0.6);
+    for (const RgbColor c : kDistinctColors) EXPECT_LT(luminance(c), 0.65);
 }
 
 TEST(ConstructionPictureTest, EveryKindDrawsItsPointAtTheCurve) {
@@ -368,6 +535,9 @@ TEST(AnalysisOverlayTest, EmptyOverlayLeavesTheEpsAsItWas) {
     AnalysisOverlay comb;
     comb.comb = CombSettings{};
     EXPECT_FALSE(eps(comb) == plain);
+    AnalysisOverlay construction;
+    construction.constructionAt = 0.5;
+    EXPECT_FALSE(eps(construction) == plain);
 }
 
 TEST(NearestPointTest, FindsTheNearestPointAsADenseSearchDoes) {

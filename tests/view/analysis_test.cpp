@@ -54,8 +54,10 @@ class AnalysisTest : public ViewFixture {
 // The polylines of `curves`' combs, in the order the view adds them.
 std::vector<PolylineItem> CombsOf(const std::vector<const Curve*>& curves,
                                   const CombSettings& settings = {}) {
+    // The combs shown together share one scale.
     DisplayList list;
-    for (const Curve* c : curves) AddComb(list, *c, settings);
+    OverlayBudget budget;
+    AddCombs(list, curves, settings, budget);
     return Polylines(list);
 }
 
@@ -78,7 +80,7 @@ TEST_F(AnalysisTest, CombOfTheSelectedCurveOrOfEveryCurve) {
     ExpectSameLines(Analysis(), CombsOf({&first, &second}));
     view.Select(1);
     ExpectSameLines(Analysis(), CombsOf({&second}));
-    // Fitted: the longest tooth of the selected curve is 2 cm.
+    // Fitted: the longest tooth of the selected curve alone is 2 cm.
     double longest = 0;
     for (const CombTooth& tooth : CurvatureComb(second).teeth)
         longest = std::max(longest, (tooth.tip - tooth.base).Length());

@@ -169,7 +169,12 @@ TEST_F(KnotModeTest, InsertKnotFollowsTheSliderKeepsTheCurveAndRaisesTheMultipli
     // The overlay shows it: the new polygon in blue with a label per ratio.
     const RecordingSurface overlay = Overlay();
     EXPECT_GT(PensOf(overlay, RgbColor(0, 0, 255)), 0u);
-    EXPECT_EQ(CallsWhere(overlay, [](const SurfaceCall& c) { return c.kind == SurfaceCall::Label; })
+    // (The construction at the slider labels its de Boor points "d3^1" and so on.)
+    EXPECT_EQ(CallsWhere(overlay,
+                         [](const SurfaceCall& c) {
+                             return c.kind == SurfaceCall::Label &&
+                                    c.text.find('^') == std::string::npos;
+                         })
                   .size(),
               3u);
 

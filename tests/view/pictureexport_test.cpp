@@ -134,6 +134,7 @@ TEST_F(PictureExportTest, TheAnalysisIsInTheFileExactlyWhenShown) {
         // The selected curve's comb: one tooth line per tooth.
         EXPECT_EQ(Count(shown, "stroke=\"" + teeth), static_cast<std::size_t>(kDefaultCombTeeth));
         EXPECT_NE(shown.find(">G0</text>"), std::string::npos);
+        EXPECT_NE(shown.find(">comb: 1 cm per "), std::string::npos);
 
         view.SetShowComb(false);
         view.SetShowContinuity(false);
