@@ -16,8 +16,8 @@ corpus=build-fuzz/corpus
 seeds=build-fuzz/seeds
 mkdir -p "$corpus" "$seeds" "$corpus-svg" "$seeds-svg" "$corpus-dxf" "$seeds-dxf"
 cp examples/*.lom "$seeds"/
-cp examples/*.svg "$seeds-svg"/
-cp examples/*.dxf "$seeds-dxf"/
+cp examples/*.svg fuzz/seeds/svg/* "$seeds-svg"/
+cp examples/*.dxf fuzz/seeds/dxf/* "$seeds-dxf"/
 
 # Qt and the font libraries keep caches for the life of the process.
 cat >build-fuzz/lsan.supp <<'SUPP'

@@ -8,8 +8,8 @@ packages=(
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsisl-dev nlohmann-json3-dev libgsl-dev libeigen3-dev
-    libsvgpp-dev libboost-dev libxml2-dev libdxflib-dev
+    libsisl-dev nlohmann-json3-dev libgsl-dev libeigen3-dev libgif-dev
+    libxml2-dev zlib1g-dev libdxflib-dev
     ghostscript librsvg2-bin poppler-utils
     clang libclang-rt-14-dev clang-format
     pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib

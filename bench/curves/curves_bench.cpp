@@ -131,8 +131,35 @@ void BM_BSplineCubic10Plain1M(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kManyParameters);
 }
 
+// A rational cubic NURBS curve of 50 points over clamped knots with random gaps (a fixed
+// seed), the same curve for the peer.
+const Curve& Nurbs50() {
+    static const Curve c = [] {
+        std::vector<double> u(4, 0.0);
+        unsigned state = 12345;
+        double at = 0.0;
+        for (int i = 0; i < 46; ++i) {
+            state = state * 1103515245u + 12345u;
+            at += 0.05 + (state >> 8) % 1000 / 250.0;
+            u.push_back(at);
+        }
+        u.insert(u.end(), 4, at + 1.0);
+        DoubleArray knots(static_cast<int>(u.size()));
+        knots.data = u;
+        return Curve(Points(50), knots,
+                     CurveSettings{CurveKind::Nurbs, kSamples, Uniform, 4, BeginToEnd, true,
+                                   RgbColor(Black), 0.05});
+    }();
+    return c;
+}
+
+void BM_NurbsCubic50(benchmark::State& state) {
+    Sample(state, Nurbs50());
+}
+
 BENCHMARK(BM_BSplineCubic10);
 BENCHMARK(BM_BSplineCubic10Plain1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsCubic50);
 BENCHMARK(BM_Bezier3);
 BENCHMARK(BM_Bezier20);
 BENCHMARK(BM_Interpolation10);
@@ -158,6 +185,24 @@ void BM_BSplineCubic10_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
 BENCHMARK(BM_BSplineCubic10_Peer);
+
+void BM_NurbsCubic50_Peer(benchmark::State& state) {
+    const Curve& c = Nurbs50();
+    test::SislCurvePtr peer = test::MakeSislCurve(c.controlPoints.points, c.knotVector.data, 4);
+    const std::vector<double> ts = Parameters(c);
+    int left = 0;
+    double derive[2];
+    int status = 0;
+    for (auto _ : state) {
+        for (double t : ts) {
+            s1221(peer.get(), 0, t, &left, derive, &status);
+            benchmark::DoNotOptimize(derive);
+        }
+    }
+    if (status < 0) state.SkipWithError("peer evaluation failed");
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_NurbsCubic50_Peer);
 #endif
 
 // ---- Floors: plain loops over the curve's pieces as polynomials ----
@@ -554,6 +599,18 @@ void CheckAgreement() {
         other = std::max(other, std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)) / scale);
     }
     std::printf("largest relative difference to the peer library: %.3g\n", other);
+    const Curve& n = Nurbs50();
+    test::SislCurvePtr nurbsPeer =
+        test::MakeSislCurve(n.controlPoints.points, n.knotVector.data, 4);
+    double nurbs = 0;
+    for (double t : Parameters(n)) {
+        Vector2 b;
+        test::SislPointAt(nurbsPeer.get(), t, left, b);
+        const Vector2 a = n.PointAt(t);
+        const double scale = std::max({1.0, std::fabs(b.x), std::fabs(b.y)});
+        nurbs = std::max(nurbs, std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)) / scale);
+    }
+    std::printf("NURBS curve of 50 points, largest relative difference to the peer: %.3g\n", nurbs);
 #endif
 }
 
@@ -605,6 +662,7 @@ int main(int argc, char** argv) {
     lom::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_BSplineCubic10", "BM_BSplineCubic10_Peer");
+    reporter.PrintRatio("BM_NurbsCubic50", "BM_NurbsCubic50_Peer");
     reporter.PrintRatio("BM_BSplineCubic10", "BM_BSplineCubic10_Floor");
     reporter.PrintRatio("BM_Interpolation30", "BM_Interpolation30_Gsl");
     reporter.PrintRatio("BM_Roeschel4", "BM_Roeschel4_Floor");

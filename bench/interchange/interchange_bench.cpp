@@ -1,6 +1,6 @@
 // SVG import time against file size, where it once grew with the square of the input:
-//  - EntityPath/N: one path of N references to a 400-byte entity (expanded where they stand,
-//    up to 4 MiB of attribute text);
+//  - EntityPath/N: one path of N references to a 400-byte entity of moves (expanded where they
+//    stand, up to 4 MiB of attribute text);
 //  - EntityRefused/N: N references to a 20 kB entity, beyond the bound: refused;
 //  - Attributes/N: N elements of 256 attributes each (the most an element may have);
 //  - AttributesRefused/N: one element of N attributes, beyond the bound: refused by the scan
@@ -22,11 +22,12 @@ namespace {
 const char* kRoot = "<svg xmlns='http://www.w3.org/2000/svg' width='10cm' height='10cm'>";
 
 std::string EntityPath(int n, std::size_t entityBytes) {
-    std::string entity = " L 1 0 L 0 0";
-    while (entity.size() < entityBytes) entity += " L 1 0 L 0 0";
+    // Moves only: the time is the reading of the value, not the curves it makes.
+    std::string entity = " M 1 0 M 0 0";
+    while (entity.size() < entityBytes) entity += " M 1 0 M 0 0";
     std::string out = "<!DOCTYPE svg [<!ENTITY e '" + entity + "'>]>" + kRoot + "<path d='M0 0";
     for (int i = 0; i < n; ++i) out += "&e;";
-    return out + "'/></svg>";
+    return out + " L 1 1'/></svg>";
 }
 
 std::string Attributes(int elements, int each) {

@@ -137,7 +137,13 @@ JoinSearch SearchJoins(const std::vector<Curve>& curves, std::optional<int> only
         return *geometry[i];
     };
     JoinSearch out;
-    std::vector<Join> unlisted;
+    // Pairs left out, packed: lower curve, higher curve, and the two ends in the low bits.
+    const auto pack = [](const Join& j) {
+        return (static_cast<std::uint64_t>(j.first) << 33) |
+               (static_cast<std::uint64_t>(j.second) << 2) |
+               (j.firstEnd == CurveEnd::End ? 2u : 0u) | (j.secondEnd == CurveEnd::End ? 1u : 0u);
+    };
+    std::vector<std::uint64_t> unlisted;
     for (std::size_t a = 0; a < ends.size(); ++a) {
         const End& x = ends[a];
         if (only && x.curve != *only) continue;
@@ -146,12 +152,24 @@ JoinSearch SearchJoins(const std::vector<Curve>& curves, std::optional<int> only
         for (const CellKey& key : Neighbourhood(x.at)) {
             const auto cell = grid.find(key);
             if (cell == grid.end()) continue;
-            for (const std::size_t b : cell->second) {
+            const std::vector<std::size_t>& inCell = cell->second;
+            for (std::size_t k = 0; k < inCell.size(); ++k) {
+                const std::size_t b = inCell[k];
                 const End& y = ends[b];
                 if (y.curve == x.curve) continue;
                 if (compared == kMaxComparedPerEnd) {
-                    ++out.uncompared;
-                    continue;
+                    // The rest of the cell, less the ends of x's own curve among them (a
+                    // cell lists its ends in order, so a search finds them).
+                    std::uint64_t rest = inCell.size() - k;
+                    for (std::size_t own = a > 0 ? a - 1 : 0; own <= a + 1; ++own) {
+                        if (own < ends.size() && ends[own].curve == x.curve &&
+                            std::binary_search(inCell.begin() + static_cast<std::ptrdiff_t>(k),
+                                               inCell.end(), own)) {
+                            --rest;
+                        }
+                    }
+                    out.uncompared += rest;
+                    break;
                 }
                 ++compared;
                 // Each pair the lower curve first.
@@ -166,7 +184,7 @@ JoinSearch SearchJoins(const std::vector<Curve>& curves, std::optional<int> only
                     ++listed;
                     out.joins.push_back(join);
                 } else {
-                    unlisted.push_back(join);
+                    unlisted.push_back(pack(join));
                 }
             }
         }
@@ -176,10 +194,14 @@ JoinSearch SearchJoins(const std::vector<Curve>& curves, std::optional<int> only
     std::sort(out.joins.begin(), out.joins.end(), before);
     out.joins.erase(std::unique(out.joins.begin(), out.joins.end(), same), out.joins.end());
     // A pair left out from one end may be listed from the other.
-    std::sort(unlisted.begin(), unlisted.end(), before);
-    unlisted.erase(std::unique(unlisted.begin(), unlisted.end(), same), unlisted.end());
-    for (const Join& j : unlisted) {
-        if (!std::binary_search(out.joins.begin(), out.joins.end(), j, before)) ++out.unlisted;
+    std::vector<std::uint64_t> listedKeys;
+    listedKeys.reserve(out.joins.size());
+    for (const Join& j : out.joins) listedKeys.push_back(pack(j));
+    std::sort(listedKeys.begin(), listedKeys.end());
+    std::sort(unlisted.begin(), unlisted.end());
+    unlisted.erase(std::unique(unlisted.begin(), unlisted.end()), unlisted.end());
+    for (const std::uint64_t key : unlisted) {
+        if (!std::binary_search(listedKeys.begin(), listedKeys.end(), key)) ++out.unlisted;
     }
     return out;
 }

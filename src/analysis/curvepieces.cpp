@@ -2,6 +2,7 @@
 #include "analysis/curvepieces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -42,7 +43,17 @@ forms::Jet<Vector3> BernsteinJet(const std::vector<Vector3>& points, double s) {
     const std::size_t n = points.size();
     if (n == 0) return {};
     // Stopped two levels short, the three points left give the point and both derivatives.
-    std::vector<Vector3> q = points;
+    // (On the stack for the degrees of most pieces.)
+    constexpr std::size_t kInline = 16;
+    std::array<Vector3, kInline> small;
+    std::vector<Vector3> large;
+    Vector3* q = small.data();
+    if (n > kInline) {
+        large = points;
+        q = large.data();
+    } else {
+        std::copy(points.begin(), points.end(), q);
+    }
     const std::size_t degree = n - 1;
     const auto level = [&](std::size_t m) {
         for (std::size_t i = 0; i + 1 < m; ++i) q[i] = (1.0 - s) * q[i] + s * q[i + 1];
@@ -115,7 +126,17 @@ PlaneJet PreparedCurve::JetAt(double t) const {
     // searches place a knot).
     const auto above = std::upper_bound(pieces_.begin() + 1, pieces_.end(), t,
                                         [](double x, const RationalPiece& q) { return x < q.a; });
-    const RationalPiece& p = *(above - 1);
+    return PieceJet(*(above - 1), t);
+}
+
+PlaneJet PreparedCurve::JetBelow(double t) const {
+    if (newton_ || pieces_.empty()) return JetAt(t);
+    const auto from = std::lower_bound(pieces_.begin() + 1, pieces_.end(), t,
+                                       [](const RationalPiece& q, double x) { return q.a < x; });
+    return PieceJet(*(from - 1), t);
+}
+
+PlaneJet PreparedCurve::PieceJet(const RationalPiece& p, double t) const {
     const double h = p.b - p.a;
     if (!(h > 0.0)) return ProjectJet({p.points.front(), {}, {}});
     forms::Jet<Vector3> j = BernsteinJet(p.points, (t - p.a) / h);

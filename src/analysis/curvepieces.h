@@ -42,6 +42,8 @@ class PreparedCurve {
     explicit PreparedCurve(const Curve& curve);
 
     PlaneJet JetAt(double t) const;
+    // At a break, the piece that ends there instead of the one that starts there.
+    PlaneJet JetBelow(double t) const;
     Vector2 PointAt(double t) const { return JetAt(t).point; }
     // |C'(t)|, 0 where it is not finite.
     double Speed(double t) const;
@@ -54,6 +56,8 @@ class PreparedCurve {
     double tEnd() const { return t1_; }
 
   private:
+    PlaneJet PieceJet(const RationalPiece& p, double t) const;
+
     bool newton_ = false;
     forms::Newton<Vector3> polynomial_;
     std::vector<RationalPiece> pieces_;

@@ -137,7 +137,7 @@ CurveGeometry CurveDifferential::At(double t) const {
     return g;
 }
 
-double CurveDifferential::ArcLength(double t0, double t1) const {
+double CurveDifferential::ArcLength(double t0, double t1, int maxEvaluations) const {
     const Curve& curve = *curve_;
     if (!std::isfinite(t0) || !std::isfinite(t1)) return 0.0;
     const double lo = std::min(t0, t1);
@@ -172,8 +172,12 @@ double CurveDifferential::ArcLength(double t0, double t1) const {
     // The difference of the two rules overstates the Kronrod error of a smooth piece by
     // orders of magnitude; the bound asked of it is that much stricter than 1e-9. Each
     // split evaluates 30 points.
-    constexpr int kMaxSplits = kMaxArcLengthEvaluations / 30;
-    for (int split = 0; split < kMaxSplits && error > 1e-11 * total; ++split) {
+    // Curves whose every evaluation is costly (de Boor's scheme at a high order) get fewer,
+    // so that the whole measure stays within about kArcLengthWork steps.
+    const double affordable = kArcLengthWork / std::max(form_.Cost(), 1.0);
+    const int maxSplits =
+        static_cast<int>(std::min(static_cast<double>(maxEvaluations), affordable) / 30);
+    for (int split = 0; split < maxSplits && error > 1e-11 * total; ++split) {
         const Piece worst = pieces.top();
         const double mid = 0.5 * (worst.a + worst.b);
         if (!(mid > worst.a && mid < worst.b)) break;

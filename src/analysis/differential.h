@@ -52,12 +52,14 @@ CurveGeometry GeometryAt(const Curve& curve, double t);
 // Length of the curve between parameters t0 and t1 (either order; never negative):
 // adaptive Gauss-Kronrod quadrature of the speed, split at the knots, to a relative error
 // far below 1e-9, in at most kMaxArcLengthEvaluations evaluations beyond 15 per polynomial
-// piece. Infinite (std::numeric_limits<double>::infinity()) when the curve passes through
-// infinity between them: the weight of a rational kind is 0 at one of the points the
+// piece, and fewer where each evaluation is costly (kArcLengthWork arithmetic steps in all;
+// the error may then be larger). Infinite (std::numeric_limits<double>::infinity()) when the curve
+// passes through infinity between them: the weight of a rational kind is 0 at one of the points the
 // quadrature evaluates or takes both signs there.
 double ArcLength(const Curve& curve, double t0, double t1);
 
 inline constexpr int kMaxArcLengthEvaluations = 120000;
+inline constexpr double kArcLengthWork = 3e8;
 
 // GeometryAt and ArcLength of one curve, its forms built once, so that each point costs
 // time linear in the curve's data. The curve must outlive it and stay unchanged.
@@ -65,7 +67,9 @@ class CurveDifferential {
   public:
     explicit CurveDifferential(const Curve& curve) : curve_(&curve), form_(curve) {}
     CurveGeometry At(double t) const;
-    double ArcLength(double t0, double t1) const;
+    // At most maxEvaluations evaluations beyond 15 a piece: the parts of a longer arc
+    // measured one after another share its bound.
+    double ArcLength(double t0, double t1, int maxEvaluations = kMaxArcLengthEvaluations) const;
 
   private:
     const Curve* curve_;

@@ -374,13 +374,16 @@ void BernsteinValues(int n, double s, std::vector<double>& out) {
     const double ratio = s / (1.0 - s);
     constexpr double kNegligible = 1e-300;
     out[static_cast<std::size_t>(mode)] = 1.0;
+    // The factors do not depend on the values, so their divisions run ahead of the products.
     for (int i = mode; i < n; ++i) {
-        const double v = out[static_cast<std::size_t>(i)] * (n - i) / (i + 1) * ratio;
+        const double factor = static_cast<double>(n - i) / (i + 1) * ratio;
+        const double v = out[static_cast<std::size_t>(i)] * factor;
         if (!(v > kNegligible)) break;
         out[static_cast<std::size_t>(i + 1)] = v;
     }
     for (int i = mode; i > 0; --i) {
-        const double v = out[static_cast<std::size_t>(i)] * i / (n - i + 1) / ratio;
+        const double factor = static_cast<double>(i) / (n - i + 1) / ratio;
+        const double v = out[static_cast<std::size_t>(i)] * factor;
         if (!(v > kNegligible)) break;
         out[static_cast<std::size_t>(i - 1)] = v;
     }
@@ -444,6 +447,22 @@ Jet<Vector3> BarycentricJet(const std::vector<double>& x, const std::vector<doub
 }  // namespace
 
 JetForm::JetForm(const Curve& c) : curve_(&c) {
+    // The schemes' costs, for the paths below that keep them.
+    const double n = static_cast<double>(
+        std::max({c.controlPoints.count, c.groupPoints.count, c.ExtendedPoints().count, 1}));
+    const double order = static_cast<double>(std::max(KindOrder(c), WindowOrder(c) + 1));
+    switch (c.kind) {
+        case CurveKind::BSpline:
+            cost_ = order * order;
+            break;
+        case CurveKind::Roeschel:
+        case CurveKind::HermiteRoeschel:
+            cost_ = order * order * order;
+            break;
+        default:
+            cost_ = n * n;
+            break;
+    }
     switch (c.kind) {
         case CurveKind::Interpolation: {
             const NodeSet set = InterpolationNodes(c);
@@ -454,6 +473,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
             weights_ = std::move(lambda);
             for (const int i : set.indices) values_.push_back(c.controlPoints.At(i));
             path_ = Path::Barycentric;
+            cost_ = static_cast<double>(nodes_.size());
             return;
         }
         case CurveKind::Bezier: {
@@ -465,6 +485,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
                 second_.push_back(first_[i + 1] - first_[i]);
             }
             path_ = Path::Bernstein;
+            cost_ = static_cast<double>(values_.size());
             return;
         }
         case CurveKind::Hermite: {
@@ -482,15 +503,18 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
                 weights_ = std::move(lambda);
                 for (const Vector2& v : c.groupPoints.points) values_.push_back(v.ToHomogeneous());
                 path_ = Path::Barycentric;
+                cost_ = static_cast<double>(nodes_.size());
                 return;
             }
             newton_ = GroupPolynomial(c);
             path_ = Path::Newton;
+            cost_ = static_cast<double>(newton_.c.size());
             return;
         }
         case CurveKind::Taylor:
             newton_ = GroupPolynomial(c);
             path_ = Path::Newton;
+            cost_ = static_cast<double>(newton_.c.size());
             return;
         case CurveKind::Roeschel: {
             if (!RoeschelBlends(c)) return;
@@ -501,6 +525,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
                 windows_.push_back(Lagrange(RoeschelWindow(c, w), c.ExtendedPoints()));
             }
             path_ = Path::RoeschelWindows;
+            cost_ = 2.0 * k * k;
             return;
         }
         case CurveKind::HermiteRoeschel: {
@@ -511,6 +536,7 @@ JetForm::JetForm(const Curve& c) : curve_(&c) {
                 windows_.push_back(WindowPolynomial(c, static_cast<int>(w)));
             }
             path_ = Path::HermiteWindows;
+            cost_ = 2.0 * k * k;
             return;
         }
         default:
@@ -527,18 +553,26 @@ Jet<Vector3> JetForm::At(double t) const {
             // Outside [0, 1] the Bernstein polynomials change sign: the scheme's own way.
             if (!(t >= 0.0 && t <= 1.0)) break;
             const int n = static_cast<int>(values_.size()) - 1;
+            // Degree n - 2 once, then raised a degree at a time: B^(m+1)_i = (1 - t) B^m_i +
+            // t B^m_(i-1).
             std::vector<double> basis;
+            const auto raise = [t](std::vector<double>& b) {
+                b.push_back(0.0);
+                for (std::size_t i = b.size() - 1; i > 0; --i)
+                    b[i] = (1.0 - t) * b[i] + t * b[i - 1];
+                b[0] = (1.0 - t) * b[0];
+            };
             Jet<Vector3> r;
-            BernsteinValues(n, t, basis);
-            r.v = Sum(basis, values_);
-            if (n >= 1) {
-                BernsteinValues(n - 1, t, basis);
-                r.d1 = static_cast<double>(n) * Sum(basis, first_);
-            }
+            BernsteinValues(std::max(n - 2, 0), t, basis);
             if (n >= 2) {
-                BernsteinValues(n - 2, t, basis);
                 r.d2 = static_cast<double>(n) * (n - 1) * Sum(basis, second_);
+                raise(basis);
             }
+            if (n >= 1) {
+                r.d1 = static_cast<double>(n) * Sum(basis, first_);
+                raise(basis);
+            }
+            r.v = Sum(basis, values_);
             return r;
         }
         case Path::Newton:

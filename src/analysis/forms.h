@@ -271,6 +271,9 @@ class JetForm {
   public:
     explicit JetForm(const Curve& c);
     Jet<Vector3> At(double t) const;
+    // About how many arithmetic steps one At takes: the data's size for the linear forms,
+    // the square of the order for de Boor's scheme, and so on.
+    double Cost() const { return cost_; }
 
   private:
     enum class Path { Scheme, Barycentric, Bernstein, Newton, RoeschelWindows, HermiteWindows };
@@ -285,6 +288,7 @@ class JetForm {
     std::vector<Vector3> second_;
     Newton<Vector3> newton_;
     std::vector<Newton<Vector3>> windows_;
+    double cost_ = 1.0;
 };
 
 // The n + 1 Bernstein polynomials of degree n at s in [0, 1], in O(n): from the largest by

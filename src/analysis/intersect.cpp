@@ -4,16 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "analysis/differential.h"
+#include "analysis/knots.h"
 
 namespace lom {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 PlaneJet At(const RationalPiece& piece, double s) {
     return ProjectJet(BernsteinJet(piece.points, s));
@@ -21,50 +19,169 @@ PlaneJet At(const RationalPiece& piece, double s) {
 
 // ---- Segments of a piece ------------------------------------------------------------
 
+// The control points of a segment: inline up to eight (cubics, and the pieces of most
+// curves), on the heap beyond, so that the subdivision of cubics allocates nothing.
+template <typename T>
+class Points {
+  public:
+    explicit Points(std::size_t n = 0) : n_(n) {
+        if (n > kInline) heap_.resize(n);
+    }
+    void Resize(std::size_t n) {
+        n_ = n;
+        if (n > kInline) heap_.resize(n);
+    }
+    std::size_t size() const { return n_; }
+    T* begin() { return n_ > kInline ? heap_.data() : storage_.points.data(); }
+    const T* begin() const { return n_ > kInline ? heap_.data() : storage_.points.data(); }
+    T* end() { return begin() + n_; }
+    const T* end() const { return begin() + n_; }
+    T& operator[](std::size_t i) { return begin()[i]; }
+    const T& operator[](std::size_t i) const { return begin()[i]; }
+    const T& front() const { return begin()[0]; }
+    const T& back() const { return begin()[n_ - 1]; }
+
+  private:
+    static constexpr std::size_t kInline = 8;
+    // Left unset until written: a segment is made for every halving.
+    union Storage {
+        Storage() {}
+        std::array<T, kInline> points;
+    };
+    std::size_t n_;
+    Storage storage_;
+    std::vector<T> heap_;
+};
+
+// The directions of the control polygon's legs, from the most clockwise to the most
+// anticlockwise as seen from the first leg: the directions of the curve's tangents lie
+// between them (a rational curve's derivative is a positive sum of differences of its
+// control points). Valid when they span less than a half turn.
+struct Cone {
+    Vector2 lo, hi;  // unit vectors
+    bool valid = false;
+};
+
+// Whether v turns less far anticlockwise from u than w does (angles in (-pi, pi]).
+bool TurnsLess(Vector2 u, Vector2 v, Vector2 w) {
+    const double sv = Cross(u, v), sw = Cross(u, w);
+    const bool upperV = sv > 0.0 || (sv == 0.0 && Dot(u, v) < 0.0);
+    const bool upperW = sw > 0.0 || (sw == 0.0 && Dot(u, w) < 0.0);
+    const bool zeroV = sv == 0.0 && Dot(u, v) > 0.0, zeroW = sw == 0.0 && Dot(u, w) > 0.0;
+    // Order: the lower half, the direction of u, the upper half.
+    const int hv = upperV ? 2 : zeroV ? 1 : 0, hw = upperW ? 2 : zeroW ? 1 : 0;
+    if (hv != hw) return hv < hw;
+    return Cross(v, w) > 0.0;
+}
+
+Cone ConeOf(const Vector2* p, std::size_t n) {
+    Cone cone;
+    bool first = true;
+    Vector2 u, lo, hi;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Vector2 d = p[i + 1] - p[i];
+        if (d.x == 0.0 && d.y == 0.0) continue;
+        if (first) {
+            u = lo = hi = d;
+            first = false;
+            continue;
+        }
+        if (TurnsLess(u, d, lo)) lo = d;
+        if (TurnsLess(u, hi, d)) hi = d;
+    }
+    if (first) return {{1.0, 0.0}, {1.0, 0.0}, true};
+    cone.lo = (1.0 / lo.Length()) * lo;
+    cone.hi = (1.0 / hi.Length()) * hi;
+    const double c = Cross(cone.lo, cone.hi);
+    cone.valid = c > 1e-12 || (c >= 0.0 && Dot(cone.lo, cone.hi) > 0.0);
+    return cone;
+}
+
+// v lies in the cone (which spans less than a half turn), to within a rounding margin.
+bool Contains(const Cone& c, Vector2 v) {
+    constexpr double m = 1e-12;
+    return Cross(c.lo, v) >= -m && Cross(v, c.hi) >= -m && Dot(v, c.lo + c.hi) > 0.0;
+}
+
+bool ConesMeet(const Cone& a, const Cone& b) {
+    return Contains(a, b.lo) || Contains(a, b.hi) || Contains(b, a.lo) || Contains(b, a.hi);
+}
+
+// No direction of one cone is parallel to one of the other.
+bool ConesDisjoint(const Cone& a, const Cone& b) {
+    if (!a.valid || !b.valid) return false;
+    const Cone opposite{-1.0 * a.lo, -1.0 * a.hi, true};
+    return !ConesMeet(a, b) && !ConesMeet(opposite, b);
+}
+
+// a's fat line: the chord's unit normal and the band of the control points' distances.
+struct FatLine {
+    Vector2 origin, normal;
+    double lo = 0.0, hi = 0.0;
+    bool valid = false;
+};
+
 struct Segment {
-    std::vector<Vector3> h;
-    std::vector<Vector2> p;
+    Points<Vector3> h;
+    Points<Vector2> p;
     double s0 = 0.0;
     double s1 = 1.0;
     Vector2 lo, hi;
+    Cone cone;
+    FatLine fat;
 };
 
-Segment MakeSegment(std::vector<Vector3> h, double s0, double s1) {
-    Segment g;
-    g.h = std::move(h);
+FatLine FatLineOf(const Points<Vector2>& p) {
+    FatLine f;
+    const Vector2 chord = p.back() - p.front();
+    const double length = chord.Length();
+    if (!(length > 0.0)) return f;
+    f.origin = p.front();
+    f.normal = Vector2(-chord.y / length, chord.x / length);
+    for (const Vector2 q : p) {
+        const double d = Dot(q - f.origin, f.normal);
+        f.lo = std::min(f.lo, d);
+        f.hi = std::max(f.hi, d);
+    }
+    f.valid = true;
+    return f;
+}
+
+// The projected points, box and cone of a segment whose homogeneous points are set.
+void Finish(Segment& g, double s0, double s1) {
     g.s0 = s0;
     g.s1 = s1;
-    g.p.resize(g.h.size());
-    for (std::size_t i = 0; i < g.h.size(); ++i) {
-        g.p[i] = {g.h[i].y / g.h[i].x, g.h[i].z / g.h[i].x};
-    }
+    const Points<Vector3>& h = g.h;
+    g.p.Resize(h.size());
+    for (std::size_t i = 0; i < h.size(); ++i) g.p[i] = {h[i].y / h[i].x, h[i].z / h[i].x};
     g.lo = g.hi = g.p.front();
     for (const Vector2 q : g.p) {
         g.lo = {std::min(g.lo.x, q.x), std::min(g.lo.y, q.y)};
         g.hi = {std::max(g.hi.x, q.x), std::max(g.hi.y, q.y)};
     }
-    return g;
+    g.cone = ConeOf(g.p.begin(), g.p.size());
+    g.fat = FatLineOf(g.p);
 }
 
-// de Casteljau at the middle.
-void Halve(const std::vector<Vector3>& h, std::vector<Vector3>& left, std::vector<Vector3>& right) {
-    std::vector<Vector3> q = h;
-    const std::size_t n = q.size();
-    left.resize(n);
-    right.resize(n);
+// de Casteljau at the middle, into lists of h's size.
+template <typename List>
+void Halve(const List& h, List& left, List& right) {
+    const std::size_t n = h.size();
+    // The levels run in `left` (a copy of h) from its end, which each level shortens.
+    std::copy(h.begin(), h.end(), left.begin());
     for (std::size_t l = 0; l < n; ++l) {
-        left[l] = q[0];
-        right[n - 1 - l] = q[n - 1 - l];
-        for (std::size_t i = 0; i + 1 < n - l; ++i) q[i] = 0.5 * (q[i] + q[i + 1]);
+        right[n - 1 - l] = left[n - 1];
+        for (std::size_t i = n - 1; i > l; --i) left[i] = 0.5 * (left[i - 1] + left[i]);
     }
 }
 
 void Split(const Segment& g, Segment& left, Segment& right) {
-    std::vector<Vector3> l, r;
-    Halve(g.h, l, r);
+    left.h.Resize(g.h.size());
+    right.h.Resize(g.h.size());
+    Halve(g.h, left.h, right.h);
     const double mid = 0.5 * (g.s0 + g.s1);
-    left = MakeSegment(std::move(l), g.s0, mid);
-    right = MakeSegment(std::move(r), mid, g.s1);
+    Finish(left, g.s0, mid);
+    Finish(right, mid, g.s1);
 }
 
 double Diagonal(const Segment& g) {
@@ -78,66 +195,15 @@ bool BoxesMeet(const Segment& a, const Segment& b, double eps) {
 
 // The control points of b all lie on one side of a's fat line, outside it.
 bool FatLineApart(const Segment& a, const Segment& b, double eps) {
-    const Vector2 chord = a.p.back() - a.p.front();
-    const double length = chord.Length();
-    if (!(length > 0.0)) return false;
-    const Vector2 n(-chord.y / length, chord.x / length);
-    double lo = 0.0, hi = 0.0;
-    for (const Vector2 q : a.p) {
-        const double d = Dot(q - a.p.front(), n);
-        lo = std::min(lo, d);
-        hi = std::max(hi, d);
-    }
+    const FatLine& f = a.fat;
+    if (!f.valid) return false;
     bool above = true, below = true;
     for (const Vector2 q : b.p) {
-        const double d = Dot(q - a.p.front(), n);
-        above = above && d > hi + eps;
-        below = below && d < lo - eps;
+        const double d = Dot(q - f.origin, f.normal);
+        above = above && d > f.hi + eps;
+        below = below && d < f.lo - eps;
     }
     return above || below;
-}
-
-// The directions of the control polygon's legs as angles about an axis: the directions of
-// the curve's tangents lie between them (a rational curve's derivative is a positive sum of
-// differences of its control points). Valid when they span less than a half turn.
-struct Cone {
-    double lo = 0.0;
-    double hi = 0.0;
-    bool valid = false;
-};
-
-Cone ConeOf(const std::vector<Vector2>& p) {
-    Vector2 axis = p.back() - p.front();
-    if (!(axis.Length() > 0.0)) {
-        for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-            const Vector2 d = p[i + 1] - p[i];
-            if (d.Length() > axis.Length()) axis = d;
-        }
-    }
-    const double base = std::atan2(axis.y, axis.x);
-    const double c = std::cos(base), s = std::sin(base);
-    Cone cone{0.0, 0.0, true};
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-        const Vector2 d = p[i + 1] - p[i];
-        if (d.x == 0.0 && d.y == 0.0) continue;
-        const double angle = std::atan2(c * d.y - s * d.x, c * d.x + s * d.y);
-        cone.lo = std::min(cone.lo, angle);
-        cone.hi = std::max(cone.hi, angle);
-    }
-    cone.lo += base;
-    cone.hi += base;
-    cone.valid = cone.hi - cone.lo < kPi - 1e-9;
-    return cone;
-}
-
-// No direction of one cone is parallel to one of the other.
-bool ConesDisjoint(const Cone& a, const Cone& b) {
-    if (!a.valid || !b.valid) return false;
-    const double wa = a.hi - a.lo, wb = b.hi - b.lo;
-    if (wa + wb >= kPi) return false;
-    double d = 0.5 * (b.lo + b.hi) - 0.5 * (a.lo + a.hi);
-    d = std::remainder(d, kPi);
-    return std::fabs(d) > 0.5 * (wa + wb) + 1e-12;
 }
 
 // ---- Newton refinement ----------------------------------------------------------------
@@ -200,23 +266,33 @@ double Foot(const RationalPiece& P, Vector2 q, double s) {
     return s;
 }
 
-// Whether q lies within tol of P: the nearest of 33 points, then its foot.
-bool OnPiece(const RationalPiece& P, Vector2 lo, Vector2 hi, Vector2 q, double tol, double& s) {
-    if (q.x < lo.x - tol || q.x > hi.x + tol || q.y < lo.y - tol || q.y > hi.y + tol) return false;
-    double best = 0.0, bestDistance = INFINITY;
-    for (int i = 0; i <= 32; ++i) {
-        const double u = i / 32.0;
-        const double d = (At(P, u).point - q).Length();
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = u;
-        }
+// Whether q lies within tol of P (on segment g of it): the segments whose box and fat line
+// are near q are halved down to a small one, whose foot point decides.
+bool NearPiece(const RationalPiece& P, const Segment& g, Vector2 q, double tol, double& s,
+               int depth = 0) {
+    if (q.x < g.lo.x - tol || q.x > g.hi.x + tol || q.y < g.lo.y - tol || q.y > g.hi.y + tol) {
+        return false;
     }
-    s = Foot(P, q, best);
-    return (At(P, s).point - q).Length() <= tol;
+    const FatLine& f = g.fat;
+    if (f.valid) {
+        const double d = Dot(q - f.origin, f.normal);
+        if (d > f.hi + tol || d < f.lo - tol) return false;
+    }
+    if (Diagonal(g) < 1e-3 * (1.0 + q.Length()) || depth >= 60) {
+        s = Foot(P, q, 0.5 * (g.s0 + g.s1));
+        return (At(P, s).point - q).Length() <= tol;
+    }
+    Segment l, r;
+    Split(g, l, r);
+    return NearPiece(P, l, q, tol, s, depth + 1) || NearPiece(P, r, q, tol, s, depth + 1);
 }
 
 // ---- One pair of pieces -----------------------------------------------------------------
+
+// Pairs a search may look at: one without overlaps needs a few hundred; one along a shared
+// stretch a thousand per level.
+constexpr long kQuickBudget = 20000;
+constexpr long kFullBudget = 400000;
 
 struct Candidate {
     double s = 0.0;  // on piece A
@@ -231,7 +307,7 @@ struct PairSearch {
     double tol;                               // distance of a contact
     std::vector<std::array<double, 4>> skip;  // overlaps: [s0, s1] x [t0, t1]
     std::vector<Candidate> found;
-    long budget = 400000;
+    long budget = kFullBudget;
 
     void Keep(double s, double t, const Segment& a, const Segment& b, double margin) {
         const double ma = margin * (a.s1 - a.s0) + 1e-12, mb = margin * (b.s1 - b.s0) + 1e-12;
@@ -274,7 +350,7 @@ struct PairSearch {
         if (FatLineApart(a, b, eps) || FatLineApart(b, a, eps)) return;
         const double da = Diagonal(a), db = Diagonal(b);
         const bool small = std::max(da, db) < tiny || depth >= 200;
-        if (ConesDisjoint(ConeOf(a.p), ConeOf(b.p))) {
+        if (ConesDisjoint(a.cone, b.cone)) {
             // At most one crossing: Newton from where the chords cross.
             const Vector2 ca = a.p.back() - a.p.front(), cb = b.p.back() - b.p.front();
             const double c = Cross(ca, cb);
@@ -311,7 +387,7 @@ struct PairSearch {
     // self-intersection.
     void FindSelf(const Segment& g, int depth) {
         if (--budget < 0) return;
-        if (ConeOf(g.p).valid || Diagonal(g) < tiny || depth >= 200) return;
+        if (g.cone.valid || Diagonal(g) < tiny || depth >= 200) return;
         Segment l, r;
         Split(g, l, r);
         FindSelf(l, depth + 1);
@@ -326,10 +402,10 @@ std::vector<std::array<double, 4>> PieceOverlaps(const RationalPiece& A, const R
     std::vector<Candidate> ends;
     double x = 0.0;
     for (const double s : {0.0, 1.0}) {
-        if (OnPiece(B, b.lo, b.hi, At(A, s).point, tol, x)) ends.push_back({s, x});
+        if (NearPiece(B, b, At(A, s).point, tol, x)) ends.push_back({s, x});
     }
     for (const double t : {0.0, 1.0}) {
-        if (OnPiece(A, a.lo, a.hi, At(B, t).point, tol, x)) ends.push_back({x, t});
+        if (NearPiece(A, a, At(B, t).point, tol, x)) ends.push_back({x, t});
     }
     std::vector<std::array<double, 4>> out;
     if (ends.size() < 2) return out;
@@ -340,7 +416,7 @@ std::vector<std::array<double, 4>> PieceOverlaps(const RationalPiece& A, const R
         if (!(q.s - p.s > 1e-9) || !(std::fabs(q.t - p.t) > 1e-9)) continue;
         bool on = true;
         for (const double f : {0.25, 0.5, 0.75}) {
-            on = on && OnPiece(B, b.lo, b.hi, At(A, p.s + f * (q.s - p.s)).point, tol, x);
+            on = on && NearPiece(B, b, At(A, p.s + f * (q.s - p.s)).point, tol, x);
         }
         if (on) out.push_back({p.s, q.s, p.t, q.t});
     }
@@ -448,18 +524,22 @@ std::vector<Found> Distinct(std::vector<Found> all, double rangeA, double rangeB
 }
 
 Segment WholeSegment(const RationalPiece& p) {
-    return MakeSegment(p.points, 0.0, 1.0);
+    Segment g;
+    g.h.Resize(p.points.size());
+    std::copy(p.points.begin(), p.points.end(), g.h.begin());
+    Finish(g, 0.0, 1.0);
+    return g;
 }
 
 void Collect(PairSearch& search, std::size_t i, std::size_t j, std::vector<Found>& out) {
-    const auto sineAt = [&](double s, double t) {
-        const PlaneJet a = At(search.A, s), b = At(search.B, t);
-        const double la = a.first.Length(), lb = b.first.Length();
-        return la > 0.0 && lb > 0.0 ? std::fabs(Cross(a.first, b.first)) / (la * lb) : 0.0;
-    };
     for (Candidate c : search.found) {
+        PlaneJet a = At(search.A, c.s), b = At(search.B, c.t);
+        const auto sine = [&] {
+            const double la = a.first.Length(), lb = b.first.Length();
+            return la > 0.0 && lb > 0.0 ? std::fabs(Cross(a.first, b.first)) / (la * lb) : 0.0;
+        };
         bool touching = false;
-        if (sineAt(c.s, c.t) <= 1e-6) {
+        if (sine() <= 1e-6) {
             touching = RefineContact(search.A, search.B, c.s, c.t, 1e-4 * search.tol);
             // A touch of two curves of different curvature is a regular root of the
             // contact conditions.
@@ -469,11 +549,13 @@ void Collect(PairSearch& search, std::size_t i, std::size_t j, std::vector<Found
                 c.s = std::clamp(s, 0.0, 1.0);
                 c.t = std::clamp(t, 0.0, 1.0);
             }
+            a = At(search.A, c.s);
+            b = At(search.B, c.t);
         }
-        const double gap = (At(search.A, c.s).point - At(search.B, c.t).point).Length();
+        const double gap = (a.point - b.point).Length();
         if (gap > search.tol) continue;
-        out.push_back({i, j, c.s, c.t, Global(search.A, c.s), Global(search.B, c.t), gap,
-                       sineAt(c.s, c.t), touching});
+        out.push_back(
+            {i, j, c.s, c.t, Global(search.A, c.s), Global(search.B, c.t), gap, sine(), touching});
     }
 }
 
@@ -554,7 +636,7 @@ Result<IntersectionCurve> PrepareIntersection(const Curve& curve) {
             continue;
         }
         if (depth[i] >= 12) continue;
-        std::vector<Vector3> l, r;
+        std::vector<Vector3> l(p.points.size()), r(p.points.size());
         Halve(p.points, l, r);
         const double mid = 0.5 * (p.a + p.b);
         work.push_back({p.a, mid, std::move(l)});
@@ -589,12 +671,21 @@ Intersections IntersectPair(const IntersectionCurve& a, const IntersectionCurve&
             const Segment sb = WholeSegment(b.pieces[j]);
             if (!BoxesMeet(sa, sb, tol.tol)) continue;
             PairSearch search{a.pieces[i], b.pieces[j], tol.eps, tol.tiny, tol.tol, {}, {}};
-            search.skip = PieceOverlaps(a.pieces[i], b.pieces[j], sa, sb, tol.tol);
-            for (const auto& r : search.skip) {
-                overlaps.push_back({ia, ib, Global(a.pieces[i], r[0]), Global(a.pieces[i], r[1]),
-                                    Global(b.pieces[j], r[2]), Global(b.pieces[j], r[3])});
-            }
+            // Pieces that overlap keep every pair along the shared stretch: the search runs
+            // out of pairs, and runs again without the overlaps.
+            search.budget = kQuickBudget;
             search.Find(sa, sb, 0);
+            if (search.budget < 0) {
+                search.found.clear();
+                search.budget = kFullBudget;
+                search.skip = PieceOverlaps(a.pieces[i], b.pieces[j], sa, sb, tol.tol);
+                for (const auto& r : search.skip) {
+                    overlaps.push_back({ia, ib, Global(a.pieces[i], r[0]),
+                                        Global(a.pieces[i], r[1]), Global(b.pieces[j], r[2]),
+                                        Global(b.pieces[j], r[3])});
+                }
+                search.Find(sa, sb, 0);
+            }
             Collect(search, i, j, found);
         }
     }
@@ -648,9 +739,9 @@ Intersections IntersectSelf(const IntersectionCurve& c, int index) {
                 // where they join.
                 const Segment& first = j == i + 1 ? si : sj;
                 const Segment& second = j == i + 1 ? sj : si;
-                std::vector<Vector2> both = first.p;
+                std::vector<Vector2> both(first.p.begin(), first.p.end());
                 both.insert(both.end(), second.p.begin(), second.p.end());
-                if (ConeOf(both).valid) continue;
+                if (ConeOf(both.data(), both.size()).valid) continue;
             }
             PairSearch search{c.pieces[i], c.pieces[j], tol.eps, tol.tiny, tol.tol, {}, {}};
             search.Find(si, sj, 0);
@@ -746,15 +837,15 @@ std::vector<double> CutParameters(const Intersections& found, int index) {
     return cuts;
 }
 
-Result<std::vector<Stretch>> SplitAtIntersections(const std::vector<Curve>& curves, int index) {
+Result<std::vector<Curve>> SplitAtIntersections(const std::vector<Curve>& curves, int index) {
     Result<Intersections> found = IntersectDrawing(curves, index, std::nullopt);
-    if (!found) return Result<std::vector<Stretch>>::Failure(found.error);
-    return SplitAtParameters(curves[static_cast<std::size_t>(index)],
-                             CutParameters(found.value, index));
+    if (!found) return Result<std::vector<Curve>>::Failure(found.error);
+    return CutAtParameters(curves[static_cast<std::size_t>(index)],
+                           CutParameters(found.value, index));
 }
 
-Result<std::vector<Stretch>> Trim(const std::vector<Curve>& curves, int index, double t) {
-    using R = Result<std::vector<Stretch>>;
+Result<std::vector<Curve>> Trim(const std::vector<Curve>& curves, int index, double t) {
+    using R = Result<std::vector<Curve>>;
     Result<Intersections> found = IntersectDrawing(curves, index, std::nullopt);
     if (!found) return R::Failure(found.error);
     const Curve& curve = curves[static_cast<std::size_t>(index)];
@@ -764,27 +855,57 @@ Result<std::vector<Stretch>> Trim(const std::vector<Curve>& curves, int index, d
     std::vector<double> cuts = CutParameters(found.value, index);
     std::erase_if(cuts, [&](double c) { return !(c > curve.tStart && c < curve.tEnd); });
     if (cuts.empty()) return R::Failure("the curve meets no other curve where it could be cut");
-    Result<std::vector<Stretch>> stretches = SplitAtParameters(curve, cuts);
-    if (!stretches) return stretches;
-    std::vector<Stretch>& s = stretches.value;
+    Result<std::vector<Curve>> pieces = CutAtParameters(curve, cuts);
+    if (!pieces) return pieces;
+    std::vector<Curve>& s = pieces.value;
     std::size_t hit = 0;
-    while (hit + 1 < s.size() && t > s[hit].tEnd) ++hit;
+    while (hit < cuts.size() && t > cuts[hit]) ++hit;
     const bool closed = PrepareIntersection(curve).value.closed;
+    std::vector<Curve> out;
     if (closed && s.size() >= 2) {
         // The first and the last stretch are one across the start.
-        Stretch across = std::move(s.back());
-        for (BezierPiece& p : s.front().pieces) across.pieces.push_back(std::move(p));
-        across.tEnd = s.front().tEnd;
-        const bool removed = hit == 0 || hit + 1 == s.size();
-        std::vector<Stretch> out;
-        if (!removed) out.push_back(std::move(across));
+        const bool across = hit == 0 || hit + 1 == s.size();
+        if (!across) {
+            // Its parts' outer ends may be unclamped: it is joined from the exact Bezier
+            // pieces of both, each a NURBS curve over its own parameters.
+            Result<std::vector<Stretch>> stretches = SplitAtParameters(curve, cuts);
+            if (!stretches) return R::Failure(stretches.error);
+            std::vector<BezierPiece> parts = std::move(stretches.value.back().pieces);
+            for (BezierPiece& p : stretches.value.front().pieces) parts.push_back(std::move(p));
+            Curve joined;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const Curve& b = parts[i].curve;
+                const int order = b.controlPoints.count;
+                DoubleArray knots(2 * order);
+                for (int j = 0; j < order; ++j) {
+                    knots.data[static_cast<std::size_t>(j)] = parts[i].tStart;
+                    knots.data[static_cast<std::size_t>(order + j)] = parts[i].tEnd;
+                }
+                CurveSettings settings = curve.Settings();
+                settings.kind = CurveKind::Nurbs;
+                settings.order = order;
+                settings.shape = CurveShape::Ordinary;
+                const Curve piece(b.controlPoints, knots, settings);
+                if (i == 0) {
+                    joined.Assign(piece);
+                    continue;
+                }
+                Result<Curve> next = JoinNurbs(joined, piece);
+                if (!next) return R::Failure(next.error);
+                joined.Assign(next.value);
+            }
+            Result<KnotRemoval> simpler = SimplifyKnots(joined, 1e-12);
+            out.emplace_back().Assign(simpler ? simpler.value.curve : joined);
+        }
         for (std::size_t i = 1; i + 1 < s.size(); ++i) {
-            if (i != hit) out.push_back(std::move(s[i]));
+            if (i != hit) out.emplace_back().Assign(s[i]);
         }
         return R::Success(std::move(out));
     }
-    s.erase(s.begin() + static_cast<std::ptrdiff_t>(hit));
-    return stretches;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i != hit) out.emplace_back().Assign(s[i]);
+    }
+    return R::Success(std::move(out));
 }
 
 }  // namespace lom

@@ -73,13 +73,14 @@ Result<Intersections> IntersectDrawing(const std::vector<Curve>& curves, std::op
 // included), sorted, each once.
 std::vector<double> CutParameters(const Intersections& found, int index);
 
-// Curve `index` cut at every point where it meets the other curves or itself.
-Result<std::vector<Stretch>> SplitAtIntersections(const std::vector<Curve>& curves, int index);
+// Curve `index` cut at every point where it meets the other curves or itself: one NURBS
+// curve per stretch (CutAtParameters).
+Result<std::vector<Curve>> SplitAtIntersections(const std::vector<Curve>& curves, int index);
 
 // Curve `index` without its stretch that holds parameter t, between the cuts of
-// SplitAtIntersections (or a cut and an end). What remains, in order; on a closed curve the
-// stretch across its start is one (its pieces run from the last cut over the end to the
-// first cut).
-Result<std::vector<Stretch>> Trim(const std::vector<Curve>& curves, int index, double t);
+// SplitAtIntersections (or a cut and an end): what remains, in order, one NURBS curve per
+// stretch; on a closed curve the stretch across its start is one curve (from the last cut
+// over the end to the first cut).
+Result<std::vector<Curve>> Trim(const std::vector<Curve>& curves, int index, double t);
 
 }  // namespace lom

@@ -8,6 +8,7 @@
 
 #include "analysis/conversion.h"
 #include "analysis/forms.h"
+#include "text/number.h"
 #include "text/result.h"
 
 namespace lom {
@@ -30,22 +31,25 @@ Spline SplineOf(const Curve& c) {
 }
 
 std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.12g", v);
-    return text;
+    return SignificantText(v, 12);
 }
 
-Result<Curve> CheckNurbs(const Curve& c) {
-    if (c.kind != CurveKind::Nurbs) return Result<Curve>::Failure("the curve is not a NURBS curve");
+Result<> CheckNurbs(const Curve& c) {
+    if (c.kind != CurveKind::Nurbs) return Result<>::Failure("the curve is not a NURBS curve");
     if (!NurbsKnotError(c.knotVector.data, c.order, c.lastIndex).empty() ||
         c.controlPoints.count != c.lastIndex + 1) {
-        return Result<Curve>::Failure("the curve has no valid knot vector");
+        return Result<>::Failure("the curve has no valid knot vector");
     }
-    return Result<Curve>::Success();
+    return Result<>::Success();
 }
 
-// The curve of `s` in the style of `style`: its samples, pen and polygon.
-Result<Curve> MakeCurve(const Spline& s, const Curve& style) {
+// How far MakeCurve checks what it is given: everything, or only the order (a knot
+// insertion into a valid curve keeps its knots valid and its points finite).
+enum class Checks { All, Order };
+
+// The curve of `s` in the style of `style`: its samples, pen and polygon. The lists are
+// taken over.
+Result<Curve> MakeCurve(Spline&& s, const Curve& style, Checks checks = Checks::All) {
     if (s.k < kMinNurbsOrder || s.k > kMaxNurbsOrder) {
         return Result<Curve>::Failure("the curve would need order " + std::to_string(s.k) +
                                       "; NURBS curves have orders 2 to 30");
@@ -53,25 +57,34 @@ Result<Curve> MakeCurve(const Spline& s, const Curve& style) {
     if (s.points.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2)) {
         return Result<Curve>::Failure("the curve would need more points than a drawing can hold");
     }
-    for (const Vector3& p : s.points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-            return Result<Curve>::Failure("the control points would be too large for a drawing");
+    if (checks == Checks::All) {
+        for (const Vector3& p : s.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                return Result<Curve>::Failure(
+                    "the control points would be too large for a drawing");
+            }
         }
+        const std::string problem = NurbsKnotError(s.knots, s.k, s.Last());
+        if (!problem.empty()) return Result<Curve>::Failure("the knots would not fit: " + problem);
     }
-    const std::string problem = NurbsKnotError(s.knots, s.k, s.Last());
-    if (!problem.empty()) return Result<Curve>::Failure("the knots would not fit: " + problem);
-    PointList3 list(static_cast<int>(s.points.size()), style.controlPoints.color,
-                    style.controlPoints.lineWidth);
-    list.points = s.points;
-    DoubleArray u(static_cast<int>(s.knots.size()));
-    u.data = s.knots;
+    PointList3 list;
+    list.color = style.controlPoints.color;
+    list.count = static_cast<int>(s.points.size());
+    list.points = std::move(s.points);
+    DoubleArray u;
+    u.count = static_cast<int>(s.knots.size());
+    u.data = std::move(s.knots);
     CurveSettings settings = style.Settings();
-    settings.kind = CurveKind::Nurbs;
     settings.order = s.k;
-    Curve out(list, u, settings);
-    out.controlPoints.color = style.controlPoints.color;
-    out.controlPoints.lineWidth = style.controlPoints.lineWidth;
-    return Result<Curve>::Success(std::move(out));
+    Result<Curve> out = Result<Curve>::Success();
+    out.value.ComputeNurbs(std::move(list), std::move(u), settings);
+    out.value.controlPoints.lineWidth = style.controlPoints.lineWidth;
+    return out;
+}
+
+Result<Curve> MakeCurve(const Spline& s, const Curve& style) {
+    Spline copy = s;
+    return MakeCurve(std::move(copy), style);
 }
 
 int Multiplicity(const std::vector<double>& u, double t) {
@@ -79,16 +92,19 @@ int Multiplicity(const std::vector<double>& u, double t) {
     return static_cast<int>(hi - lo);
 }
 
-// Boehm's step on s: t inserted once. The caller checks the range and the multiplicity.
-void InsertOnce(Spline& s, double t, KnotInsertion* step) {
-    const int p = s.k - 1;
-    const std::vector<double>& u = s.knots;
+// Boehm's step: t inserted once into (points, knots) of order k, written to `out`. The
+// caller checks the range and the multiplicity.
+void InsertInto(const std::vector<Vector3>& points, const std::vector<double>& u, int k, double t,
+                Spline& out, KnotInsertion* step) {
+    const int p = k - 1;
     const int r = static_cast<int>(std::upper_bound(u.begin(), u.end(), t) - u.begin()) - 1;
     const int m = Multiplicity(u, t);
-    const int n = s.Last();
-    std::vector<Vector3> q(static_cast<std::size_t>(n + 2));
-    for (int i = 0; i <= r - p; ++i)
-        q[static_cast<std::size_t>(i)] = s.points[static_cast<std::size_t>(i)];
+    const int n = static_cast<int>(points.size()) - 1;
+    out.k = k;
+    out.points.resize(static_cast<std::size_t>(n + 2));
+    Vector3* q = out.points.data();
+    const Vector3* d = points.data();
+    std::copy(d, d + (r - p + 1), q);
     if (step != nullptr) {
         step->span = r;
         step->multiplicity = m;
@@ -97,15 +113,21 @@ void InsertOnce(Spline& s, double t, KnotInsertion* step) {
     for (int i = r - p + 1; i <= r - m; ++i) {
         const double a = (t - u[static_cast<std::size_t>(i)]) /
                          (u[static_cast<std::size_t>(i + p)] - u[static_cast<std::size_t>(i)]);
-        q[static_cast<std::size_t>(i)] = a * s.points[static_cast<std::size_t>(i)] +
-                                         (1.0 - a) * s.points[static_cast<std::size_t>(i - 1)];
+        q[i] = a * d[i] + (1.0 - a) * d[i - 1];
         if (step != nullptr) step->ratios.push_back(a);
     }
-    for (int i = std::max(r - m + 1, 0); i <= n + 1; ++i) {
-        q[static_cast<std::size_t>(i)] = s.points[static_cast<std::size_t>(i - 1)];
-    }
-    s.points = std::move(q);
-    s.knots.insert(s.knots.begin() + (r + 1), t);
+    const int from = std::max(r - m + 1, 0);
+    std::copy(d + (from - 1), d + (n + 1), q + from);
+    out.knots.resize(u.size() + 1);
+    std::copy(u.begin(), u.begin() + (r + 1), out.knots.begin());
+    out.knots[static_cast<std::size_t>(r + 1)] = t;
+    std::copy(u.begin() + (r + 1), u.end(), out.knots.begin() + (r + 2));
+}
+
+void InsertOnce(Spline& s, double t, KnotInsertion* step) {
+    Spline out;
+    InsertInto(s.points, s.knots, s.k, t, out, step);
+    s = std::move(out);
 }
 
 // The homogeneous point of s at t by de Boor, on the span that PointAt of kind 8 takes.
@@ -260,12 +282,25 @@ int RemoveWithin(Spline& s, const Curve& reference, double t, double tolerance, 
 }
 
 Result<Spline> Checked(const Curve& c) {
-    const Result<Curve> check = CheckNurbs(c);
+    const Result<> check = CheckNurbs(c);
     if (!check) return Result<Spline>::Failure(check.error);
     return Result<Spline>::Success(SplineOf(c));
 }
 
-std::string InsertProblem(const Spline& s, double t) {
+}  // namespace
+
+namespace {
+
+// The curve's points and knots as they are, without copying them.
+struct Source {
+    const std::vector<Vector3>& points;
+    const std::vector<double>& knots;
+    int k;
+    double Start() const { return knots[static_cast<std::size_t>(k - 1)]; }
+    double End() const { return knots[points.size()]; }
+};
+
+std::string InsertProblem(const Source& s, double t) {
     if (!std::isfinite(t) || t < s.Start() || t > s.End()) {
         return "the parameter " + Number(t) + " is outside the curve's range " + Number(s.Start()) +
                " to " + Number(s.End());
@@ -280,41 +315,46 @@ std::string InsertProblem(const Spline& s, double t) {
 }  // namespace
 
 Result<KnotInsertion> InsertKnot(const Curve& curve, double t) {
-    const Result<Spline> s = Checked(curve);
-    if (!s) return Result<KnotInsertion>::Failure(s.error);
-    if (std::string problem = InsertProblem(s.value, t); !problem.empty()) {
+    if (const Result<> check = CheckNurbs(curve); !check) {
+        return Result<KnotInsertion>::Failure(check.error);
+    }
+    const Source s{curve.controlPoints.points, curve.knotVector.data, curve.order};
+    if (std::string problem = InsertProblem(s, t); !problem.empty()) {
         return Result<KnotInsertion>::Failure(problem);
     }
     KnotInsertion step;
     step.t = t;
-    step.oldPoints = s.value.points;
-    step.oldKnots = s.value.knots;
-    Spline next = s.value;
-    InsertOnce(next, t, &step);
+    step.oldPoints = s.points;
+    step.oldKnots = s.knots;
+    Spline next;
+    InsertInto(s.points, s.knots, s.k, t, next, &step);
     step.newPoints = next.points;
     step.newKnots = next.knots;
-    Result<Curve> made = MakeCurve(next, curve);
+    Result<Curve> made = MakeCurve(std::move(next), curve, Checks::Order);
     if (!made) return Result<KnotInsertion>::Failure(made.error);
     step.curve = std::move(made.value);
     return Result<KnotInsertion>::Success(std::move(step));
 }
 
 Result<Curve> InsertKnotTimes(const Curve& curve, double t, int times) {
-    const Result<Spline> s = Checked(curve);
-    if (!s) return Result<Curve>::Failure(s.error);
+    if (const Result<> check = CheckNurbs(curve); !check) {
+        return Result<Curve>::Failure(check.error);
+    }
     if (times < 1) return Result<Curve>::Failure("a knot is inserted at least once");
-    Spline next = s.value;
-    const int room = next.k - Multiplicity(next.knots, t);
-    if (std::string problem = InsertProblem(next, t); !problem.empty()) {
+    const Source s{curve.controlPoints.points, curve.knotVector.data, curve.order};
+    if (std::string problem = InsertProblem(s, t); !problem.empty()) {
         return Result<Curve>::Failure(problem);
     }
+    const int room = s.k - Multiplicity(s.knots, t);
     if (times > room) {
         return Result<Curve>::Failure("the knot " + Number(t) + " can be inserted at most " +
                                       std::to_string(room) + " more times (order " +
-                                      std::to_string(next.k) + ")");
+                                      std::to_string(s.k) + ")");
     }
-    for (int i = 0; i < times; ++i) InsertOnce(next, t, nullptr);
-    return MakeCurve(next, curve);
+    Spline next;
+    InsertInto(s.points, s.knots, s.k, t, next, nullptr);
+    for (int i = 1; i < times; ++i) InsertOnce(next, t, nullptr);
+    return MakeCurve(std::move(next), curve, Checks::Order);
 }
 
 Result<Curve> RefineKnots(const Curve& curve) {

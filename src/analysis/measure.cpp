@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/differential.h"
+#include "analysis/knots.h"
 
 namespace lom {
 
@@ -294,6 +295,67 @@ Result<std::vector<Stretch>> SplitAtParameters(const Curve& curve, std::vector<d
     }
     if (out.back().pieces.empty() && out.size() > 1) out.pop_back();
     return R::Success(std::move(out));
+}
+
+Result<std::vector<Curve>> CutAtParameters(const Curve& curve, std::vector<double> cuts) {
+    using R = Result<std::vector<Curve>>;
+    Curve rest;
+    if (curve.kind == CurveKind::Nurbs) {
+        rest.Assign(curve);
+    } else {
+        Result<Curve> whole = ToNurbs(curve);
+        if (!whole) return R::Failure(whole.error);
+        rest.Assign(whole.value);
+    }
+    std::erase_if(cuts, [&](double t) { return !(t > rest.tStart && t < rest.tEnd); });
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<Curve> out;
+    for (const double c : cuts) {
+        Result<std::vector<Curve>> parts = SplitNurbs(rest, c);
+        if (!parts) return R::Failure(parts.error);
+        out.emplace_back().Assign(parts.value[0]);
+        rest.Assign(parts.value[1]);
+    }
+    out.emplace_back().Assign(rest);
+    return R::Success(std::move(out));
+}
+
+Result<Curve> JoinNurbs(const Curve& first, const Curve& second) {
+    using R = Result<Curve>;
+    if (first.kind != CurveKind::Nurbs || second.kind != CurveKind::Nurbs ||
+        first.order != second.order) {
+        return R::Failure("only NURBS curves of one order can be joined");
+    }
+    const int k = first.order;
+    const std::vector<Vector3>& a = first.controlPoints.points;
+    const std::vector<Vector3>& b = second.controlPoints.points;
+    const std::vector<double>& ua = first.Knots().data;
+    const std::vector<double>& ub = second.Knots().data;
+    if (a.empty() || b.empty() || ua.size() != a.size() + static_cast<std::size_t>(k) ||
+        ub.size() != b.size() + static_cast<std::size_t>(k)) {
+        return R::Failure("the curves' knots do not fit their points");
+    }
+    if ((a.back().FromHomogeneous() - b.front().FromHomogeneous()).Length() >
+        1e-9 * (1.0 + a.back().FromHomogeneous().Length())) {
+        return R::Failure("the first curve does not end where the second starts");
+    }
+    // The shared point keeps the first curve's weight: the second is scaled as a whole,
+    // which leaves its points where they are.
+    const double scale = a.back().x / b.front().x;
+    PointList3 points(static_cast<int>(a.size() + b.size() - 1), first.controlPoints.color,
+                      first.controlPoints.lineWidth);
+    std::copy(a.begin(), a.end(), points.points.begin());
+    for (std::size_t i = 1; i < b.size(); ++i) points.points[a.size() + i - 1] = scale * b[i];
+    const double shift = first.tEnd - second.tStart;
+    DoubleArray knots(static_cast<int>(points.points.size()) + k);
+    std::copy(ua.begin(), ua.end() - 1, knots.data.begin());
+    for (std::size_t i = static_cast<std::size_t>(k); i < ub.size(); ++i) {
+        knots.data[ua.size() - 1 + i - static_cast<std::size_t>(k)] = ub[i] + shift;
+    }
+    CurveSettings settings = first.Settings();
+    settings.sampleCount = std::max(first.sampleCount, second.sampleCount);
+    return R::Success(Curve(points, knots, settings));
 }
 
 }  // namespace lom

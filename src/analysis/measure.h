@@ -86,4 +86,13 @@ struct Stretch {
 };
 Result<std::vector<Stretch>> SplitAtParameters(const Curve& curve, std::vector<double> cuts);
 
+// The same stretches each as one NURBS curve (kind 8), exactly: the curve as one NURBS curve
+// (knots.h ToNurbs) split at every cut (SplitNurbs).
+Result<std::vector<Curve>> CutAtParameters(const Curve& curve, std::vector<double> cuts);
+
+// Two NURBS curves of one order where the first ends where the second starts, as one (the
+// second's parameters moved on to follow the first's, a knot of multiplicity order - 1
+// where they meet).
+Result<Curve> JoinNurbs(const Curve& first, const Curve& second);
+
 }  // namespace lom

@@ -235,35 +235,6 @@ std::string_view CommandPrompt(int command) {
     return {};
 }
 
-bool IsCheckableCommand(int command) {
-    return command == cmd::kControlPolygons || command == cmd::kGrid ||
-           command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
-           command == cmd::kSmoothLines || command == cmd::kViewCurveData ||
-           command == cmd::kCurvatureComb || command == cmd::kContinuityMarks ||
-           command == cmd::kCurvatureReadout || command == cmd::kViewCurvaturePlot ||
-           command == cmd::kViewConstruction || command == cmd::kViewBasisFunctions ||
-           command == cmd::kCompareParametrizations || IsModeCommand(command);
-}
-
-bool IsModeCommand(int command) {
-    switch (command) {
-        case cmd::kNewInterpolation:
-        case cmd::kNewBezier:
-        case cmd::kNewBSpline:
-        case cmd::kNewRoeschel:
-        case cmd::kSettings:
-        case cmd::kDragPoint:
-        case cmd::kDragCurve:
-        case cmd::kChangeWeight:
-        case cmd::kDuplicateCurve:
-        case cmd::kContinueBezier:
-        case cmd::kDeleteCurve:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::span<const int> ModeToolbarCommands() {
     return kModeToolbar;
 }

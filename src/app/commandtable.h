@@ -33,11 +33,8 @@ std::span<const int> ToolbarCommands();
 // the tooltip of its toolbar button.
 std::string_view CommandPrompt(int command);
 
-// Checkable menu items: "Control polygons", "Grid", "&Toolbar", "&Status Bar", "Smooth
-// lines", "Curve Data", "Curvature Comb", "Continuity Marks", "Curvature Readout", "Curvature
-// Plot", "Construction", and the commands that run a mode (checked while it runs).
-bool IsCheckableCommand(int command);
-bool IsModeCommand(int command);
+// Which items are checkable and enabled is in the command tables: the view's
+// (view/commandtable.h) and the frame's own.
 // The buttons of the second toolbar, one per mode; 0 is a separator.
 std::span<const int> ModeToolbarCommands();
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/basisplotwidget.h"
@@ -29,6 +30,7 @@
 #include "app/qthost.h"
 #include "output/drawingpicture.h"
 #include "view/commands.h"
+#include "view/commandtable.h"
 #include "view/lomview.h"
 
 namespace lom {
@@ -163,7 +165,9 @@ QAction* LOmCMainFrame::MakeAction(int command, const QString& text) {
     auto* action = new QAction(text, this);
     action->setObjectName(QStringLiteral("command%1").arg(command));
     action->setData(command);
-    action->setCheckable(IsCheckableCommand(command));
+    const ViewCommand* viewRow = FindViewCommand(command);
+    const FrameCommand* frameRow = FindFrameCommand(command);
+    action->setCheckable((viewRow && viewRow->Checkable()) || (frameRow && frameRow->checked));
     SetPrompt(*action, CommandPrompt(command));
     const QIcon icon = ToolbarIcon(command);
     if (!icon.isNull()) action->setIcon(icon);
@@ -289,38 +293,26 @@ void LOmCMainFrame::UpdateIndicators() {
 }
 
 void LOmCMainFrame::UpdateCheckMarks() {
-    for (const auto& [command, action] : actions_)
-        if (command == cmd::kControlPolygons || command == cmd::kGrid ||
-            command == cmd::kCurvatureComb || command == cmd::kCompareParametrizations ||
-            command == cmd::kContinuityMarks || command == cmd::kCurvatureReadout ||
-            IsModeCommand(command))
-            action->setChecked(view_->IsCommandChecked(command));
-    if (QAction* a = Action(cmd::kSmoothLines)) a->setChecked(canvas_->Antialiasing());
+    for (const auto& [command, action] : actions_) {
+        if (const ViewCommand* row = FindViewCommand(command)) {
+            if (row->Checkable()) action->setChecked(view_->IsCommandChecked(command));
+            if (row->enabled) action->setEnabled(view_->IsCommandEnabled(command));
+        } else if (const FrameCommand* own = FindFrameCommand(command); own && own->checked) {
+            action->setChecked(own->checked(*this));
+        }
+    }
     if (QAction* a = Action(cmd::kEditUndo)) {
         const std::string name = view_->UndoName();
-        a->setEnabled(view_->IsCommandEnabled(cmd::kEditUndo));
         a->setText((name.empty() ? QStringLiteral("Undo")
                                  : QStringLiteral("Undo ") + QString::fromStdString(name)) +
                    QStringLiteral("\tCtrl+Z"));
     }
     if (QAction* a = Action(cmd::kEditRedo)) {
         const std::string name = view_->RedoName();
-        a->setEnabled(view_->IsCommandEnabled(cmd::kEditRedo));
         a->setText((name.empty() ? QStringLiteral("Redo")
                                  : QStringLiteral("Redo ") + QString::fromStdString(name)) +
                    QStringLiteral("\tCtrl+Shift+Z"));
     }
-    if (QAction* a = Action(cmd::kViewToolbar)) a->setChecked(!toolBar_ || !toolBar_->isHidden());
-    if (QAction* a = Action(cmd::kViewStatusBar)) a->setChecked(!statusBar()->isHidden());
-    if (QAction* a = Action(cmd::kViewCurveData)) a->setChecked(!panel_ || !panel_->isHidden());
-    if (QAction* a = Action(cmd::kViewCurvaturePlot))
-        a->setChecked(plotDock_ && !plotDock_->isHidden());
-    if (QAction* a = Action(cmd::kViewConstruction))
-        a->setChecked(parameterDock_ && !parameterDock_->isHidden());
-    if (QAction* a = Action(cmd::kViewBasisFunctions))
-        a->setChecked(basisDock_ && !basisDock_->isHidden());
-    for (int command : {cmd::kEditCut, cmd::kEditCopy, cmd::kEditClear})
-        if (QAction* a = Action(command)) a->setEnabled(view_->IsCommandEnabled(command));
 }
 
 void LOmCMainFrame::OnViewStateChanged() {
@@ -388,75 +380,61 @@ void LOmCMainFrame::Print(bool askFirst) {
     if (!PrintDrawing(printer, *view_)) ReportPrinterFailure(this);
 }
 
+const LOmCMainFrame::FrameCommand* LOmCMainFrame::FindFrameCommand(int number) {
+    using F = LOmCMainFrame;
+    static constexpr std::array kCommands{
+        // Printing is the shell's: it owns the printer and calls the view's hooks.
+        FrameCommand{cmd::kPrint, [](F& f) { f.Print(/*askFirst=*/true); }, nullptr},
+        FrameCommand{cmd::kPrintDirect, [](F& f) { f.Print(/*askFirst=*/false); }, nullptr},
+        FrameCommand{cmd::kPrintPreview,
+                     [](F& f) {
+                         if (RunPrintPreview(f.app_.Printer(), *f.view_, &f))
+                             f.Print(/*askFirst=*/true);
+                     },
+                     nullptr},
+        FrameCommand{cmd::kAppExit, [](F& f) { f.close(); }, nullptr},
+        FrameCommand{cmd::kViewToolbar,
+                     [](F& f) { f.toolBar_->setHidden(!f.toolBar_->isHidden()); },
+                     [](const F& f) { return !f.toolBar_ || !f.toolBar_->isHidden(); }},
+        FrameCommand{cmd::kViewStatusBar,
+                     [](F& f) { f.statusBar()->setHidden(!f.statusBar()->isHidden()); },
+                     [](const F& f) { return !f.statusBar()->isHidden(); }},
+        FrameCommand{cmd::kSmoothLines, [](F& f) { f.ToggleSmoothLines(); },
+                     [](const F& f) { return f.canvas_->Antialiasing(); }},
+        FrameCommand{cmd::kZoomIn, [](F& f) { f.area_->ZoomIn(); }, nullptr},
+        FrameCommand{cmd::kZoomOut, [](F& f) { f.area_->ZoomOut(); }, nullptr},
+        FrameCommand{cmd::kActualSize, [](F& f) { f.area_->ActualSize(); }, nullptr},
+        FrameCommand{cmd::kFitSheet, [](F& f) { f.area_->FitSheet(); }, nullptr},
+        FrameCommand{cmd::kFitDrawing, [](F& f) { f.area_->Fit(f.DrawingBounds(false)); }, nullptr},
+        FrameCommand{cmd::kCalibrateScreen, [](F& f) { f.Calibrate(); }, nullptr},
+        FrameCommand{cmd::kViewCurveData, [](F& f) { f.panel_->setVisible(f.panel_->isHidden()); },
+                     [](const F& f) { return !f.panel_ || !f.panel_->isHidden(); }},
+        FrameCommand{cmd::kViewCurvaturePlot,
+                     [](F& f) { f.plotDock_->setVisible(f.plotDock_->isHidden()); },
+                     [](const F& f) { return f.plotDock_ && !f.plotDock_->isHidden(); }},
+        FrameCommand{cmd::kViewConstruction,
+                     [](F& f) { f.parameterDock_->setVisible(f.parameterDock_->isHidden()); },
+                     [](const F& f) { return f.parameterDock_ && !f.parameterDock_->isHidden(); }},
+        FrameCommand{cmd::kViewBasisFunctions,
+                     [](F& f) { f.basisDock_->setVisible(f.basisDock_->isHidden()); },
+                     [](const F& f) { return f.basisDock_ && !f.basisDock_->isHidden(); }},
+    };
+    for (const FrameCommand& c : kCommands)
+        if (c.number == number) return &c;
+    return nullptr;
+}
+
 bool LOmCMainFrame::OnCommand(int command) {
     bool handled = true;
     // What is printed is the drawing in its own colours: a running drag ends first.
     if (command == cmd::kPrint || command == cmd::kPrintDirect || command == cmd::kPrintPreview)
         view_->FinishDrag();
-    switch (command) {
-        // Printing is the shell's: it owns the printer and calls the view's hooks.
-        case cmd::kPrint:
-            Print(/*askFirst=*/true);
-            break;
-        case cmd::kPrintDirect:
-            Print(/*askFirst=*/false);
-            break;
-        case cmd::kPrintPreview:
-            if (RunPrintPreview(app_.Printer(), *view_, this)) Print(/*askFirst=*/true);
-            break;
-        default:
-            if (view_->OnCommand(command)) {
-                RememberAnalysisSettings(command);
-                break;
-            }
-            switch (command) {
-                case cmd::kAppExit:
-                    close();
-                    break;
-                case cmd::kViewToolbar:
-                    toolBar_->setHidden(!toolBar_->isHidden());
-                    break;
-                case cmd::kViewStatusBar:
-                    statusBar()->setHidden(!statusBar()->isHidden());
-                    break;
-                case cmd::kSmoothLines:
-                    ToggleSmoothLines();
-                    break;
-                case cmd::kZoomIn:
-                    area_->ZoomIn();
-                    break;
-                case cmd::kZoomOut:
-                    area_->ZoomOut();
-                    break;
-                case cmd::kActualSize:
-                    area_->ActualSize();
-                    break;
-                case cmd::kFitSheet:
-                    area_->FitSheet();
-                    break;
-                case cmd::kFitDrawing:
-                    area_->Fit(DrawingBounds(false));
-                    break;
-                case cmd::kCalibrateScreen:
-                    Calibrate();
-                    break;
-                case cmd::kViewCurveData:
-                    panel_->setVisible(panel_->isHidden());
-                    break;
-                case cmd::kViewCurvaturePlot:
-                    plotDock_->setVisible(plotDock_->isHidden());
-                    break;
-                case cmd::kViewConstruction:
-                    parameterDock_->setVisible(parameterDock_->isHidden());
-                    break;
-                case cmd::kViewBasisFunctions:
-                    basisDock_->setVisible(basisDock_->isHidden());
-                    break;
-                default:
-                    handled = app_.OnCommand(command);
-                    break;
-            }
-    }
+    if (view_->OnCommand(command))
+        RememberAnalysisSettings(command);
+    else if (const FrameCommand* own = FindFrameCommand(command))
+        own->run(*this);
+    else
+        handled = app_.OnCommand(command);
     // A command that waits for clicks (and typed points) takes the keys to the drawing.
     if (view_->ActiveCommand() != 0 && !canvas_->hasFocus()) canvas_->setFocus();
     canvas_->update();

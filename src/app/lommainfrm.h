@@ -80,7 +80,15 @@ class LOmCMainFrame : public QMainWindow {
     void CreateToolBar();
     void CreateStatusBar();
     QAction* MakeAction(int command, const QString& text);
-    // Check marks from the view's state and the bars' visibility, the Undo and Redo items.
+    // The frame's own commands (printing, the bars, the docks, the zoom), one row each: the
+    // handler and, for a toggle, its check mark. The view's are in view/commandtable.h.
+    struct FrameCommand {
+        int number;
+        void (*run)(LOmCMainFrame&);
+        bool (*checked)(const LOmCMainFrame&);
+    };
+    static const FrameCommand* FindFrameCommand(int number);
+    // Check marks and enabled states from both tables, the Undo and Redo items.
     void UpdateCheckMarks();
     // Everything shown of the view's state: items, title, status text, cursor.
     void OnViewStateChanged();

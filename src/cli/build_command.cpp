@@ -19,14 +19,12 @@ bool RunBuild(CommandContext& context) {
     if (!FilesOnly(context, 2, files)) return false;
     const std::string& source = files[0];
     const std::string& target = files[1];
-    const Result<std::vector<std::uint8_t>> read = ReadBoundedFile(source, kJsonFileLimit);
-    if (!read.ok) {
-        context.error = read.error;
+    const Result<std::string> text = ReadBoundedText(source, kJsonFileLimit);
+    if (!text.ok) {
+        context.error = text.error;
         return false;
     }
-    const std::string_view text(reinterpret_cast<const char*>(read.value.data()),
-                                read.value.size());
-    const RecordsFromJsonResult records = RecordsFromJson(text);
+    const RecordsFromJsonResult records = RecordsFromJson(text.value);
     if (!records.ok) {
         context.error = QuotedPath(source) + ": " + records.error;
         return false;

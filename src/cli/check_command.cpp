@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "drawingjson/drawingjson.h"
 #include "drawingjson/json.h"
 #include "files/quotedpath.h"
+#include "text/number.h"
 
 namespace lom::cli {
 
@@ -24,9 +24,7 @@ std::string Short(double v) {
     if (!std::isfinite(v)) return "infinitely far";
     // What the samples' rounding leaves of two equal curves.
     if (std::fabs(v) < 1e-9) return "0";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g", v);
-    return text;
+    return SignificantText(v, 3);
 }
 
 // "kind Bezier", "4 points", "order 3": one side of a difference as a student reads it.

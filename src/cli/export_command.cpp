@@ -5,10 +5,8 @@
 // splines of a DXF file.
 #include <QGuiApplication>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -16,7 +14,9 @@
 #include "analysis/conversion.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/pageapp.h"
 #include "cli/subcommands.h"
+#include "files/filename.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
 #include "io/drawingfile.h"
@@ -31,19 +31,9 @@ namespace lom::cli {
 
 namespace {
 
-// Qt's own chatter (such as a missing runtime directory, which a headless run does not
-// need) would break the rule of one line on standard error; its real failures still reach it.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "lomtool: %s\n", OneLine(message.toLocal8Bit().toStdString()).c_str());
-}
-
 // A DXF file by the ending of its name, in any case.
 bool IsDxfPath(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".dxf";
+    return LowerExtension(path) == ".dxf";
 }
 
 template <typename Number>
@@ -98,6 +88,7 @@ bool ResolveCurveOption(CurveOption& option, const std::vector<Curve>& curves, s
 }  // namespace
 
 bool RunExport(CommandContext& context) {
+    if (IsAnimationExport(context.args)) return RunExportAnimation(context);
     std::vector<OptionSpec> specs = {ValueOption("--dpi"),
                                      FlagOption("--comb"),
                                      RepeatableOption("--construction"),
@@ -170,7 +161,8 @@ bool RunExport(CommandContext& context) {
             return false;
         }
         PointList3 old = curve.controlPoints;
-        old.points.resize(static_cast<std::size_t>(std::clamp(curve.lastIndex + 1, 0, old.count)));
+        const std::span<const Vector3> valid = curve.ValidControlPoints();
+        old.points.assign(valid.begin(), valid.end());
         old.count = static_cast<int>(old.points.size());
         replaced.push_back(std::move(old));
         curve = raised.curve;
@@ -204,14 +196,11 @@ bool RunExport(CommandContext& context) {
 
     // Pages need fonts and paint devices, but never a display.
     std::unique_ptr<QGuiApplication> app;
-    if (*format == PictureFormat::Pdf || *format == PictureFormat::Png) {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(QuietQtMessages);
-        if (!QGuiApplication::instance())
-            app = std::make_unique<QGuiApplication>(context.argc, context.argv);
-    }
+    if (*format == PictureFormat::Pdf || *format == PictureFormat::Png)
+        app = PageApplication(context.argc, context.argv);
     PictureOptions options;
     options.dpi = dpi;
+    options.curves = curves;
     const WriteResult result = WritePicture(list, output, *format, std::move(options));
     if (!result.ok) {
         context.error = WithQuotedPath(result.error, output);

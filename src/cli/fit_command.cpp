@@ -51,13 +51,12 @@ bool ParsePointLine(std::string_view line, Vector2& p) {
 // The points of a text file: blank lines and lines starting with '#' are skipped, and so is
 // a first line that is not a point (a CSV header).
 bool ReadPointFile(const std::string& path, std::vector<Vector2>& points, std::string& error) {
-    const Result<std::vector<std::uint8_t>> read = ReadBoundedFile(path, kPointFileLimit);
+    const Result<std::string> read = ReadBoundedText(path, kPointFileLimit);
     if (!read.ok) {
         error = read.error;
         return false;
     }
-    const std::string_view text(reinterpret_cast<const char*>(read.value.data()),
-                                read.value.size());
+    const std::string_view text(read.value);
     std::size_t start = 0;
     int lineNumber = 0;
     bool first = true;
@@ -150,9 +149,8 @@ bool RunFit(CommandContext& context) {
             return false;
         }
         std::vector<Curve> source;
-        if (!LoadDrawingFile(input, source, context.error)) return false;
         int index = 0;
-        if (!CurveIndex("--curve", *options[5].value, input, source.size(), index, context.error))
+        if (!LoadDrawingCurve(input, "--curve", *options[5].value, source, index, context.error))
             return false;
         const Curve& curve = source[static_cast<std::size_t>(index)];
         if (static_cast<int>(curve.kind) < 1 || static_cast<int>(curve.kind) > 4) {

@@ -38,7 +38,8 @@ constexpr std::array kSubcommands = {
                "the picture the editor exports or prints, by the extension; PDF true size on A4, "
                "PNG at N dpi (default 150); --comb adds the curvature combs, the others what the "
                "editor shows of curve N (docs/lomtool.md); DXF: the curves as exact splines in "
-               "millimetres",
+               "millimetres; OUT.gif (or a PDF of pages) with --construction N --frames K "
+               "[--seconds S]: the construction of curve N swept over its range",
                lom::cli::RunExport},
     Subcommand{"import", "FILE.svg|FILE.dxf OUT.lom",
                "write the curves of an SVG or DXF file as a drawing; what could not be imported "
@@ -80,6 +81,12 @@ constexpr std::array kSubcommands = {
                "JSON of where the curves (or curve A, or A and B) cross, touch and overlap, "
                "self-intersections included",
                lom::cli::RunIntersect},
+    Subcommand{"offset",
+               "FILE.lom OUT.lom --curve N --distance D [--tolerance E] [--side left|right|both]",
+               "write the drawing with the offsets of curve N at D cm added as NURBS curves, "
+               "within E cm (default 0.001) of the true offset, loops cut; JSON of their "
+               "indices and the largest deviation found",
+               lom::cli::RunOffset},
     Subcommand{"fit",
                "POINTS OUT.lom --order K (--points M | --tolerance E) "
                "[--parametrization uniform|chordal|centripetal] [--ends free|fixed] [--curve N]",

@@ -36,10 +36,9 @@ bool RunMeasure(CommandContext& context) {
         return false;
     }
     std::vector<Curve> curves;
-    if (!LoadDrawingFile(positional[0], curves, context.error)) return false;
     int index = 0;
-    if (!CurveIndex(options[0].name, *options[0].value, positional[0], curves.size(), index,
-                    context.error))
+    if (!LoadDrawingCurve(positional[0], options[0].name, *options[0].value, curves, index,
+                          context.error))
         return false;
     const Curve& curve = curves[static_cast<std::size_t>(index)];
     double from = curve.tStart, to = curve.tEnd;

@@ -25,4 +25,10 @@ bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::s
     return true;
 }
 
+bool LoadDrawingCurve(const std::string& path, const std::string& name, const std::string& text,
+                      std::vector<Curve>& curves, int& index, std::string& error) {
+    return LoadDrawingFile(path, curves, error) &&
+           CurveIndex(name, text, path, curves.size(), index, error);
+}
+
 }  // namespace lom::cli

@@ -33,17 +33,26 @@ bool FilesOnly(CommandContext& context, std::size_t count, std::vector<std::stri
 
 // A drawing file read and checked as the editor reads it.
 bool LoadDrawingFile(const std::string& path, std::vector<Curve>& curves, std::string& error);
+// LoadDrawingFile, then the curve that option `name` names by `text` (its index in `index`),
+// checked as CurveIndex checks it (options.h).
+bool LoadDrawingCurve(const std::string& path, const std::string& name, const std::string& text,
+                      std::vector<Curve>& curves, int& index, std::string& error);
 
 bool RunInfo(CommandContext& context);
 bool RunSample(CommandContext& context);
 bool RunDump(CommandContext& context);
 bool RunBuild(CommandContext& context);
 bool RunExport(CommandContext& context);
+// export of a construction as frames (animation_export.cpp): taken when the output is a GIF
+// or --frames is given.
+bool IsAnimationExport(const std::vector<std::string>& args);
+bool RunExportAnimation(CommandContext& context);
 bool RunImport(CommandContext& context);
 bool RunCheck(CommandContext& context);
 bool RunMeasure(CommandContext& context);
 bool RunDivide(CommandContext& context);
 bool RunIntersect(CommandContext& context);
+bool RunOffset(CommandContext& context);
 bool RunFit(CommandContext& context);
 bool RunBlend(CommandContext& context);
 bool RunMatch(CommandContext& context);

@@ -1,7 +1,9 @@
 // Rational Bezier curves over [0, 1]. Over [0, 1] the Bernstein sum is evaluated by
 // Horner in t / (1 - t) or (1 - t) / t, whichever is at most 1, on coefficients
-// binomial(n, i) P_i built at compute time; elsewhere, and for degrees whose binomials do not
-// fit a double, by de Casteljau on homogeneous points.
+// binomial(n, i) P_i built at compute time; for degrees whose binomials do not fit a double
+// by the basis values from their largest outwards; elsewhere by de Casteljau on homogeneous
+// points.
+#include <algorithm>
 #include <cmath>
 
 #include "curves/curve.h"
@@ -101,6 +103,45 @@ LOM_INLINE bool BezierPoint(const Curve& c, double t, detail::Hom& out) {
     return true;
 }
 
+// Beyond this many points without the Horner form (its binomials do not fit a double), the
+// Bernstein sum from the mode instead of de Casteljau's O(n^2).
+constexpr int kMaxTrianglePoints = 64;
+
+// The Bernstein sum at t in [0, 1]: from the largest basis value (at floor((n + 1) t)) outwards
+// by the ratios of neighbours, divided by the sum of the values (which is 1), so that no
+// binomial and no power of t is formed. O(n) at any degree; a sum of positive multiples of
+// the control points, as stable as de Casteljau.
+LOM_INLINE detail::Hom BernsteinFromMode(const Curve& c, double t) {
+    const int n = c.controlPoints.count - 1;
+    if (t <= 0.0) return detail::ToHom(c.controlPoints.At(0));
+    if (t >= 1.0) return detail::ToHom(c.controlPoints.At(n));
+    const int mode = std::clamp(static_cast<int>(std::floor((n + 1) * t)), 0, n);
+    const double ratio = t / (1.0 - t);
+    constexpr double kNegligible = 1e-300;
+    detail::Hom sum = detail::ToHom(c.controlPoints.At(mode));
+    double total = 1.0;
+    double b = 1.0;
+    for (int i = mode; i < n && b > kNegligible; ++i) {
+        b *= static_cast<double>(n - i) / (i + 1) * ratio;
+        const detail::Hom p = detail::ToHom(c.controlPoints.At(i + 1));
+        sum.xy = sum.xy + b * p.xy;
+        sum.w += b * p.w;
+        total += b;
+    }
+    b = 1.0;
+    for (int i = mode; i > 0 && b > kNegligible; --i) {
+        b *= static_cast<double>(i) / (n - i + 1) / ratio;
+        const detail::Hom p = detail::ToHom(c.controlPoints.At(i - 1));
+        sum.xy = sum.xy + b * p.xy;
+        sum.w += b * p.w;
+        total += b;
+    }
+    const double inverse = 1.0 / total;
+    sum.xy = inverse * sum.xy;
+    sum.w *= inverse;
+    return sum;
+}
+
 }  // namespace
 
 Vector3 Curve::EvaluateBezier(double t) const {
@@ -110,6 +151,9 @@ Vector3 Curve::EvaluateBezier(double t) const {
         const detail::Hom h = ScaledBernstein(fast.coefficients.data(), fast.degree, t, scale);
         const double f = PowerOf(scale, fast.degree);
         return {f * h.w, f * detail::First(h.xy), f * detail::Second(h.xy)};
+    }
+    if (controlPoints.count > kMaxTrianglePoints && t >= 0.0 && t <= 1.0) {
+        return detail::ToVector3(BernsteinFromMode(*this, t));
     }
     detail::Hom h;
     return BezierPoint(*this, t, h) ? detail::ToVector3(h) : Vector3();
@@ -129,6 +173,9 @@ Vector2 Curve::BezierPointAt(double t) const {
         h.xy = f * h.xy;
         h.w = f * h.w;
         return detail::Project(h);
+    }
+    if (controlPoints.count > kMaxTrianglePoints && t >= 0.0 && t <= 1.0) {
+        return detail::Project(BernsteinFromMode(*this, t));
     }
     detail::Hom h;
     return BezierPoint(*this, t, h) ? detail::Project(h) : Vector2();

@@ -275,7 +275,7 @@ Vector2 Curve::TaylorPointAt(double t) const {
         if (std::isfinite(x) && std::isfinite(y)) return {x, y};
     }
     // The kernel works in place: on the stack up to 64 items.
-    hermite::ScratchPoints scratch(static_cast<std::size_t>(groupPoints.count));
+    detail::Scratch<Vector2> scratch(groupPoints.count);
     const std::span<Vector2> work = scratch.Span();
     std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
     hermite::TaylorInPlace(t, knots.At(0), work);
@@ -311,8 +311,7 @@ void Curve::SetWeight(int index, double weight) {
         UpdateRoeschelCopies(index);
         BuildRoeschelForm();
     } else if (kind == CurveKind::Nurbs) {
-        if (index < extendedPoints.count) extendedPoints.At(index) = p;
-        BuildNurbsForm();
+        nurbsForm_.Clear();
     }
 }
 

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,9 +71,11 @@ class Curve final : public ParametricCurve {
     void ComputeHermiteRoeschel(const PointList2& groups, const IntArray& groupSizes,
                                 const CurveSettings& settings);
     // Kind 8 (the kind of the settings is not used). Knots that do not fit the points and
-    // order (see NurbsKnotError) are replaced by the clamped uniform vector.
+    // order (see NurbsKnotError) are replaced by the clamped uniform vector. The second form
+    // takes the lists over without copying them.
     void ComputeNurbs(const PointList3& points, const DoubleArray& knots,
                       const CurveSettings& settings);
+    void ComputeNurbs(PointList3&& points, DoubleArray&& knots, const CurveSettings& settings);
 
     // The control points the curve is made of: the first lastIndex + 1 of the list, never
     // more than it holds.
@@ -112,11 +117,15 @@ class Curve final : public ParametricCurve {
 
     // Derived data, rebuilt by every computation.
     // Kinds 1, 3 and 4: parameter values (kind 5: its one entry is t0; kinds 6, 7: per item).
-    const DoubleArray& Knots() const { return knots; }
+    const DoubleArray& Knots() const { return kind == CurveKind::Nurbs ? knotVector : knots; }
     // Kinds 3 and 4: the control points with the copies the shape adds (kind 8: the
     // control points; its Knots() are its knot vector).
-    const PointList3& ExtendedPoints() const { return extendedPoints; }
-    int LastExtendedIndex() const { return lastExtendedIndex; }
+    const PointList3& ExtendedPoints() const {
+        return kind == CurveKind::Nurbs ? controlPoints : extendedPoints;
+    }
+    int LastExtendedIndex() const {
+        return kind == CurveKind::Nurbs ? controlPoints.count - 1 : lastExtendedIndex;
+    }
     // Kind 7: the knots of the blending and, per window, its items, group sizes and nodes.
     const DoubleArray& WindowKnots() const { return windowKnots; }
     const std::vector<PointList2>& LocalGroupPoints() const { return localGroupPoints; }
@@ -138,6 +147,17 @@ class Curve final : public ParametricCurve {
     DoubleArray knotVector;
     CurveShape shape = CurveShape::Ordinary;
     Parametrization parametrization = Parametrization::Uniform;
+
+    // Kind 8: per non-empty span its knot index r and, for orders 2 to 6, its polynomial in
+    // s = t - u[r] (k triples (y, z, w), lowest power first), or none where the coefficients
+    // would lose digits against de Boor's scheme. Built at the first evaluation after a
+    // change: a knot insertion or removal makes a curve without paying for every span.
+    struct NurbsForm {
+        std::vector<double> starts;        // u[r] of every span, then the end of the last
+        std::vector<int> spans;            // r, or -r - 1 for a span without a polynomial
+        std::vector<double> coefficients;  // 3k a span
+        int degree = 0;                    // k when there are polynomials, else 0
+    };
 
   private:
     // The operations of a kind, one row per kind of kKindRows.
@@ -190,7 +210,28 @@ class Curve final : public ParametricCurve {
     Vector2 BSplinePointAt(double t) const;
     Vector2 RoeschelPointAt(double t) const;
     Vector2 NurbsPointAt(double t) const;
-    void BuildNurbsForm();
+
+    // Thread-safe like the sample cache: built once under a lock, read without one; copies
+    // share it.
+    class NurbsFormCache {
+      public:
+        NurbsFormCache() = default;
+        NurbsFormCache(const NurbsFormCache& other);
+        NurbsFormCache& operator=(const NurbsFormCache& other);
+        const NurbsForm* Get(const Curve& curve) const {
+            const NurbsForm* f = form_.load(std::memory_order_acquire);
+            return f != nullptr ? f : Build(curve);
+        }
+        void Clear();
+
+      private:
+        const NurbsForm* Build(const Curve& curve) const;
+        mutable std::mutex mutex_;
+        mutable std::shared_ptr<const NurbsForm> owned_;
+        mutable std::atomic<const NurbsForm*> form_{nullptr};
+    };
+    NurbsFormCache nurbsForm_;
+    std::shared_ptr<const NurbsForm> BuildNurbsForm() const;
 
     // Kind 3, derived from knots and extended points by BuildSpanData (ComputeBSpline and
     // SetWeight): per span r = k-1..N, the piece of the curve as a polynomial in s = t - u[r],
@@ -216,13 +257,11 @@ class Curve final : public ParametricCurve {
     struct FastForm {
         CurveKind kind{0};
         int items = -1;
-        // Kind 1: nodes; kind 6: group nodes; kinds 4, 7: span starts; kind 8: the starts of
-        // the non-empty spans and the end of the last one.
+        // Kind 1: nodes; kind 6: group nodes; kinds 4, 7: span starts.
         std::vector<double> nodes;
         // Per-kind coefficients (see the kind's file).
         std::vector<double> coefficients;
-        // Kind 6: group sizes; kinds 4, 7: 1 for spans with a polynomial; kind 8: per
-        // non-empty span its knot index r, or -r - 1 when it has no polynomial.
+        // Kind 6: group sizes; kinds 4, 7: 1 for spans with a polynomial.
         std::vector<int> sizes;
         // The range where the form is used.
         double low = 0.0;

@@ -57,8 +57,9 @@ inline constexpr int kKindCount = static_cast<int>(std::size(kKindRows));
 
 // The row of a kind, null for a value without one (kept as stored, drawn as the origin).
 constexpr const KindRow* KindRowOf(CurveKind kind) {
-    const int i = static_cast<int>(kind) - 1;
-    return i >= 0 && i < kKindCount ? &kKindRows[i] : nullptr;
+    // Compared before the subtraction: a stored kind may be any int, INT_MIN too.
+    const int k = static_cast<int>(kind);
+    return k >= 1 && k <= kKindCount ? &kKindRows[k - 1] : nullptr;
 }
 
 constexpr bool IsKnownKind(CurveKind kind) {

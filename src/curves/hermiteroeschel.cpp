@@ -14,6 +14,7 @@
 #include "curves/curve.h"
 #include "curves/fastform.h"
 #include "curves/hermitescratch.h"
+#include "curves/scratch.h"
 
 namespace lom {
 
@@ -290,9 +291,9 @@ Vector2 Curve::EvaluateHermiteRoeschel(double t) const {
 // The windows of span q blended at t.
 Vector2 Curve::BlendHermiteSpan(int k, int q, double t) const {
     const std::vector<double>& v = windowKnots.data;
-    hermite::ScratchPoints blendScratch(static_cast<std::size_t>(k));
+    detail::Scratch<Vector2> blendScratch(k);
     const std::span<Vector2> s = blendScratch.Span();
-    hermite::ScratchPoints windowScratch(static_cast<std::size_t>(k) + 1);
+    detail::Scratch<Vector2> windowScratch(k + 1);
     const std::span<Vector2> work = windowScratch.Span();
     for (int j = 0; j < k; ++j) {
         const std::size_t w = static_cast<std::size_t>(q - k + 1 + j);

@@ -1,13 +1,11 @@
-// Kernels and scratch storage shared by the Taylor, Hermite and Hermite Roeschel curves.
+// Kernels shared by the Taylor, Hermite and Hermite Roeschel curves.
 // Everything here works on caller-owned spans, so an evaluation can run on stack storage
 // and never touches the curve it evaluates.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "geometry/pointlist.h"
 #include "geometry/vector.h"
@@ -21,24 +19,6 @@ inline constexpr int kMaxWindowOrder = 32;
 
 // Node distances and parameter spans below this count as zero.
 inline constexpr double kMinSpan = 1e-7;
-
-// Plane points on the stack up to kInline, in one heap block beyond.
-class ScratchPoints {
-  public:
-    explicit ScratchPoints(std::size_t n) : size_(n) {
-        if (n > kInline) heap_.resize(n);
-    }
-    ScratchPoints(const ScratchPoints&) = delete;
-    ScratchPoints& operator=(const ScratchPoints&) = delete;
-
-    std::span<Vector2> Span() { return {size_ > kInline ? heap_.data() : inline_.data(), size_}; }
-
-  private:
-    static constexpr std::size_t kInline = 64;
-    std::array<Vector2, kInline> inline_;
-    std::vector<Vector2> heap_;
-    std::size_t size_;
-};
 
 // Overflow is clipped to the largest finite double and NaN becomes 0, so a drawing made of
 // finite data never receives a non-finite point.

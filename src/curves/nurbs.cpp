@@ -65,21 +65,35 @@ DoubleArray ClampedUniformKnots(int lastIndex, int order) {
 
 void Curve::ComputeNurbs(const PointList3& points, const DoubleArray& knots_,
                          const CurveSettings& settings) {
-    const DoubleArray u = knots_;  // knots_ may be this curve's own
+    PointList3 p = points;
+    DoubleArray u = knots_;  // knots_ may be this curve's own
+    ComputeNurbs(std::move(p), std::move(u), settings);
+}
+
+void Curve::ComputeNurbs(PointList3&& points, DoubleArray&& knots_, const CurveSettings& settings) {
+    samples_.Clear();
+    hornerOrder = 0;
+    lastIndex = points.count - 1;
+    controlPoints = std::move(points);
+    controlPoints.lineWidth = 0.025;
+    knotVector = std::move(knots_);
     CurveSettings s = settings;
     s.kind = CurveKind::Nurbs;
-    knotVector = u;
-    Compute(points, s);
+    StoreSettings(s);
+    CheckSettings(true);
+    ComputeNurbsFromControlPoints();
 }
 
 // Keeps the knot vector when it fits the points and the order, else starts clamped and
-// uniform: a point inserted or deleted without knots, or a changed order.
+// uniform: a point inserted or deleted without knots, or a changed order. The points and
+// knots are the curve's own lists (ExtendedPoints and Knots give them).
 void Curve::ComputeNurbsFromControlPoints() {
     const int n = lastIndex;
     ClearFastForm();
-    extendedPoints.Assign(controlPoints);
-    lastExtendedIndex = n;
+    nurbsForm_.Clear();
+    extendedPoints = PointList3();
     knots.Release();
+    lastExtendedIndex = n;
     if (n < 0) {
         knotVector.Release();
         tStart = 0.0;
@@ -88,10 +102,8 @@ void Curve::ComputeNurbsFromControlPoints() {
     }
     const int k = EffectiveOrder();
     if (!NurbsKnotError(knotVector.data, k, n).empty()) knotVector = ClampedUniformKnots(n, k);
-    knots = knotVector;
-    tStart = knots.At(k - 1);
-    tEnd = knots.At(n + 1);
-    BuildNurbsForm();
+    tStart = knotVector.At(k - 1);
+    tEnd = knotVector.At(n + 1);
 }
 
 namespace {
@@ -102,25 +114,25 @@ constexpr double kGrowthBound = 1024.0;
 
 }  // namespace
 
-void Curve::BuildNurbsForm() {
-    ClearFastForm();
-    const int n = lastExtendedIndex;
+std::shared_ptr<const Curve::NurbsForm> Curve::BuildNurbsForm() const {
+    auto form = std::make_shared<NurbsForm>();
+    const int n = lastIndex;
     const int k = EffectiveOrder();
-    if (n < k - 1 || extendedPoints.count != n + 1 || knots.count != n + k + 1) return;
-    const double* u = knots.data.data();
-    const Vector3* d = extendedPoints.points.data();
+    if (n < k - 1 || controlPoints.count != n + 1 || knotVector.count != n + k + 1) return form;
+    const double* u = knotVector.data.data();
+    const Vector3* d = controlPoints.points.data();
     const bool polynomials = k >= 2 && k <= detail::kMaxPolynomialOrder;
     for (int r = k - 1; r <= n; ++r) {
         if (!(u[r] < u[r + 1])) continue;
-        fast.nodes.push_back(u[r]);
+        form->starts.push_back(u[r]);
         if (!polynomials) {
-            fast.sizes.push_back(-r - 1);
+            form->spans.push_back(-r - 1);
             continue;
         }
         // Every span keeps 3k coefficients, so span i's start at 3k i.
-        const std::size_t at = fast.coefficients.size();
-        fast.coefficients.resize(at + static_cast<std::size_t>(3 * k));
-        double* c = fast.coefficients.data() + at;
+        const std::size_t at = form->coefficients.size();
+        form->coefficients.resize(at + static_cast<std::size_t>(3 * k));
+        double* c = form->coefficients.data() + at;
         detail::SpanPolynomial(u, d, r, k, c);
         double largest = 0.0;
         for (int h = 0; h < k; ++h) {
@@ -133,22 +145,48 @@ void Curve::BuildNurbsForm() {
             for (int j = 0; j < 3; ++j) sum += std::fabs(c[3 * m + j]) * power;
         }
         if (sum <= 1e300 && sum <= kGrowthBound * largest) {
-            fast.sizes.push_back(r);
+            form->spans.push_back(r);
         } else {
             std::fill(c, c + 3 * k, 0.0);
-            fast.sizes.push_back(-r - 1);
+            form->spans.push_back(-r - 1);
         }
     }
-    if (fast.nodes.empty()) {
-        ClearFastForm();
-        return;
+    if (form->spans.empty()) return form;
+    form->starts.push_back(u[n + 1]);
+    form->degree = polynomials ? k : 0;
+    return form;
+}
+
+Curve::NurbsFormCache::NurbsFormCache(const NurbsFormCache& other) {
+    const std::lock_guard<std::mutex> lock(other.mutex_);
+    owned_ = other.owned_;
+    form_.store(owned_.get(), std::memory_order_release);
+}
+
+Curve::NurbsFormCache& Curve::NurbsFormCache::operator=(const NurbsFormCache& other) {
+    if (this == &other) return *this;
+    std::shared_ptr<const NurbsForm> shared;
+    {
+        const std::lock_guard<std::mutex> lock(other.mutex_);
+        shared = other.owned_;
     }
-    fast.nodes.push_back(u[n + 1]);
-    fast.degree = polynomials ? k : 0;
-    fast.items = n + 1;
-    fast.low = tStart;
-    fast.high = tEnd;
-    fast.kind = CurveKind::Nurbs;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    owned_ = std::move(shared);
+    form_.store(owned_.get(), std::memory_order_release);
+    return *this;
+}
+
+void Curve::NurbsFormCache::Clear() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    form_.store(nullptr, std::memory_order_release);
+    owned_.reset();
+}
+
+const Curve::NurbsForm* Curve::NurbsFormCache::Build(const Curve& curve) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!owned_) owned_ = curve.BuildNurbsForm();
+    form_.store(owned_.get(), std::memory_order_release);
+    return owned_.get();
 }
 
 namespace {
@@ -179,33 +217,25 @@ LOM_INLINE detail::Hom DeBoorAt(const double* u, const Vector3* d, int r, int k,
 }  // namespace
 
 int Curve::NurbsSpan(double t) const {
-    const int n = lastExtendedIndex;
-    const int k = EffectiveOrder();
-    if (fast.kind == CurveKind::Nurbs && fast.items == n + 1) {
-        const int spans = static_cast<int>(fast.sizes.size());
-        const int s = fast.sizes[static_cast<std::size_t>(SpanOf(fast.nodes.data(), spans, t))];
-        return s >= 0 ? s : -s - 1;
-    }
-    if (n < k - 1 || extendedPoints.count != n + 1 || knots.count != n + k + 1) return -1;
-    const double* u = knots.data.data();
-    int first = k - 1, last = n;
-    while (first < n && !(u[first] < u[first + 1])) ++first;
-    while (last > first && !(u[last] < u[last + 1])) --last;
-    return static_cast<int>(std::upper_bound(u + first + 1, u + last + 1, t) - u) - 1;
+    const NurbsForm* form = nurbsForm_.Get(*this);
+    if (form->spans.empty()) return -1;
+    const int spans = static_cast<int>(form->spans.size());
+    const int s = form->spans[static_cast<std::size_t>(SpanOf(form->starts.data(), spans, t))];
+    return s >= 0 ? s : -s - 1;
 }
 
 namespace {
 
-LOM_INLINE bool NurbsHom(const Curve& c, const std::vector<double>& starts,
-                         const std::vector<int>& sizes, const std::vector<double>& coefficients,
-                         int degree, double t, detail::Hom& out) {
-    const int spans = static_cast<int>(sizes.size());
-    const int i = SpanOf(starts.data(), spans, t);
-    const int s = sizes[static_cast<std::size_t>(i)];
+LOM_INLINE bool NurbsHom(const Curve& c, const Curve::NurbsForm& form, double t, detail::Hom& out) {
+    const int spans = static_cast<int>(form.spans.size());
+    if (spans == 0) return false;
+    const int i = SpanOf(form.starts.data(), spans, t);
+    const int s = form.spans[static_cast<std::size_t>(i)];
     if (s >= 0) {
-        const double* p = coefficients.data() + static_cast<std::ptrdiff_t>(i) * 3 * degree;
-        const double x = t - starts[static_cast<std::size_t>(i)];
-        switch (degree) {
+        const double* p =
+            form.coefficients.data() + static_cast<std::ptrdiff_t>(i) * 3 * form.degree;
+        const double x = t - form.starts[static_cast<std::size_t>(i)];
+        switch (form.degree) {
             case 2:
                 out = detail::Horner<2>(p, x);
                 return true;
@@ -227,24 +257,20 @@ LOM_INLINE bool NurbsHom(const Curve& c, const std::vector<double>& starts,
     }
     const int r = s >= 0 ? s : -s - 1;
     out =
-        DeBoorAt(c.Knots().data.data(), c.ExtendedPoints().points.data(), r, c.EffectiveOrder(), t);
+        DeBoorAt(c.knotVector.data.data(), c.controlPoints.points.data(), r, c.EffectiveOrder(), t);
     return true;
 }
 
 }  // namespace
 
 Vector3 Curve::EvaluateNurbs(double t) const {
-    if (fast.kind != CurveKind::Nurbs || fast.items != lastExtendedIndex + 1) return Vector3();
     detail::Hom h;
-    NurbsHom(*this, fast.nodes, fast.sizes, fast.coefficients, fast.degree, t, h);
-    return detail::ToVector3(h);
+    return NurbsHom(*this, *nurbsForm_.Get(*this), t, h) ? detail::ToVector3(h) : Vector3();
 }
 
 Vector2 Curve::NurbsPointAt(double t) const {
-    if (fast.kind != CurveKind::Nurbs || fast.items != lastExtendedIndex + 1) return {};
     detail::Hom h;
-    NurbsHom(*this, fast.nodes, fast.sizes, fast.coefficients, fast.degree, t, h);
-    return detail::Project(h);
+    return NurbsHom(*this, *nurbsForm_.Get(*this), t, h) ? detail::Project(h) : Vector2();
 }
 
 }  // namespace lom

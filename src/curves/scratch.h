@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 
 #include "geometry/vector.h"
 
@@ -87,7 +88,7 @@ constexpr int kInlinePoints = 64;
 template <typename T, int Inline = kInlinePoints>
 class Scratch {
   public:
-    explicit Scratch(int n) {
+    explicit Scratch(int n) : size_(static_cast<std::size_t>(n < 0 ? 0 : n)) {
         if (n > Inline) {
             heap_ = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(n));
             data_ = heap_.get();
@@ -100,11 +101,13 @@ class Scratch {
 
     T* data() { return data_; }
     T& operator[](int i) { return data_[i]; }
+    std::span<T> Span() { return {data_, size_}; }
 
   private:
     T inline_[Inline];
     std::unique_ptr<T[]> heap_;
     T* data_;
+    std::size_t size_;
 };
 
 }  // namespace lom::detail

@@ -505,14 +505,16 @@ Vector2 Curve::HermitePointAt(double t) const {
             done = sums(near, ax, ay, b, error);
         }
         if (done && error <= kMaxRoundings) return hermite::Saturated({ax / b, ay / b});
+        // The first form needs the numerator sums only: also where the denominator's
+        // cancelled to 0.
         Vector2 first;
-        if (done &&
+        if (std::isfinite(ax) && std::isfinite(ay) &&
             FirstForm(x, sizes, groups, fast.scale, fast.exponent, t, near, ax, ay, first)) {
             return hermite::Saturated(first);
         }
     }
     // The kernel works in place: on the stack up to 64 items.
-    hermite::ScratchPoints scratch(static_cast<std::size_t>(groupPoints.count));
+    detail::Scratch<Vector2> scratch(groupPoints.count);
     const std::span<Vector2> work = scratch.Span();
     std::copy(groupPoints.points.begin(), groupPoints.points.end(), work.begin());
     hermite::HermiteInPlace(t, work, nodes.data, groupSizes.data);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "files/quotedpath.h"
 
@@ -37,11 +39,14 @@ std::string FileTooLargeError(std::uint64_t bytes, const FileLimit& limit) {
            std::to_string(limit.maxBytes >> 20) + " MiB " + std::string(limit.what) + " may have";
 }
 
-Result<std::vector<std::uint8_t>> ReadBoundedFile(const std::string& path, const FileLimit& limit,
-                                                  const ReadChunkFunction& readChunk) {
-    using Bytes = Result<std::vector<std::uint8_t>>;
+namespace {
+
+// Bytes is a contiguous container of one-byte elements.
+template <typename Bytes>
+Result<Bytes> ReadBounded(const std::string& path, const FileLimit& limit,
+                          const ReadChunkFunction& readChunk) {
     const auto cannotOpen = [&](const std::string& why) {
-        return Bytes::Failure("cannot open " + QuotedPath(path) + ": " + why);
+        return Result<Bytes>::Failure("cannot open " + QuotedPath(path) + ": " + why);
     };
     const auto readSome = [&](int fd, std::uint8_t* data, std::size_t size) -> long {
         return readChunk ? readChunk(fd, data, size) : ::read(fd, data, size);
@@ -58,24 +63,37 @@ Result<std::vector<std::uint8_t>> ReadBoundedFile(const std::string& path, const
     if (std::string tooLarge = FileTooLargeError(size, limit); !tooLarge.empty())
         return cannotOpen(tooLarge);
     try {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        Bytes bytes(static_cast<std::size_t>(size), 0);
+        auto* const data = reinterpret_cast<std::uint8_t*>(bytes.data());
         std::size_t done = 0;
         // One byte more than the size, to see a file that grows while it is read.
         std::uint8_t extra = 0;
         while (true) {
             const bool full = done == bytes.size();
-            const long got = readSome(fd.Get(), full ? &extra : bytes.data() + done,
-                                      full ? 1 : bytes.size() - done);
+            const long got =
+                readSome(fd.Get(), full ? &extra : data + done, full ? 1 : bytes.size() - done);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return cannotOpen(std::strerror(errno));
             if (got == 0 && full) break;
             if (got == 0 || full) return cannotOpen("the file changed while it was read");
             done += static_cast<std::size_t>(got);
         }
-        return Bytes::Success(std::move(bytes));
+        return Result<Bytes>::Success(std::move(bytes));
     } catch (const std::bad_alloc&) {
         return cannotOpen("not enough memory to read it");
     }
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> ReadBoundedFile(const std::string& path, const FileLimit& limit,
+                                                  const ReadChunkFunction& readChunk) {
+    return ReadBounded<std::vector<std::uint8_t>>(path, limit, readChunk);
+}
+
+Result<std::string> ReadBoundedText(const std::string& path, const FileLimit& limit,
+                                    const ReadChunkFunction& readChunk) {
+    return ReadBounded<std::string>(path, limit, readChunk);
 }
 
 }  // namespace lom

@@ -33,5 +33,8 @@ using ReadChunkFunction = std::function<long(int fd, std::uint8_t* data, std::si
 // the reasons.
 Result<std::vector<std::uint8_t>> ReadBoundedFile(const std::string& path, const FileLimit& limit,
                                                   const ReadChunkFunction& readChunk = {});
+// The same for a text file (JSON, a list of points), as its bytes.
+Result<std::string> ReadBoundedText(const std::string& path, const FileLimit& limit,
+                                    const ReadChunkFunction& readChunk = {});
 
 }  // namespace lom

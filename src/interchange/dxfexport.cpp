@@ -189,6 +189,13 @@ std::optional<Spline> OwnSpline(const Curve& c) {
 }
 
 bool CurveSplines(const Curve& c, std::vector<Spline>& out, std::string& error) {
+    if (c.kind == CurveKind::Nurbs &&
+        NurbsKnotError(c.knotVector.data, c.order, c.lastIndex).empty()) {
+        // Its knots as they are, breaks included.
+        const std::span<const Vector3> points = c.ValidControlPoints();
+        out.push_back(Spline{c.order - 1, c.knotVector.data, {points.begin(), points.end()}});
+        return true;
+    }
     if (c.kind == CurveKind::BSpline) {
         if (std::optional<Spline> own = OwnSpline(c)) {
             out.push_back(std::move(*own));

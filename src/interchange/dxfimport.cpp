@@ -25,6 +25,7 @@
 #include "files/quotedpath.h"
 #include "interchange/arcpieces.h"
 #include "interchange/dxfstyle.h"
+#include "interchange/fitspline.h"
 #include "interchange/import.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
@@ -255,12 +256,21 @@ struct RawEntity {
     std::vector<Group> groups;
 };
 
+// The knots and control points (x, y, weight) of a SPLINE, read by the first pass: dxflib is
+// given the spline's other groups only, since reading its numbers a second time would take
+// most of the import's time.
+struct SplineValues {
+    std::vector<double> knots;
+    std::vector<Vector3> controls;
+};
+
 struct FirstPass {
     bool ok = false;
     std::string error;
-    std::string forwarded;           // the groups dxflib is given, as DXF text
-    std::vector<int> entityLines;    // of every entity given, in order
-    std::vector<std::string> types;  // their types
+    std::string forwarded;              // the groups dxflib is given, as DXF text
+    std::vector<int> entityLines;       // of every entity given, in order
+    std::vector<std::string> types;     // their types
+    std::vector<SplineValues> splines;  // of every SPLINE given, in order
     SkipCounter skipped;
 };
 
@@ -645,6 +655,89 @@ class Pass {
         return true;
     }
 
+    // A finite number of a group, or a failure naming it.
+    bool Real(const Group& g, const RawEntity& e, double& out) {
+        const std::optional<double> v = ParseReal(g.value);
+        if (!v || !std::isfinite(*v)) {
+            return Fail(At(g.line) + ": group " + std::to_string(g.code) + " of " + Entity(e) +
+                        " is " + Shown(g.value) + ", not a finite number");
+        }
+        out = *v;
+        return true;
+    }
+
+    // A SPLINE given by its fit points only: the interpolating cubic through them, handed to
+    // dxflib as the spline of its control points and knots.
+    bool FitPointSpline(const RawEntity& e) {
+        std::vector<Vector2> fit;
+        std::optional<Vector2> start, end;
+        int fitYs = 0;
+        for (const Group& g : e.groups) {
+            double v = 0.0;
+            switch (g.code) {
+                case 11:
+                    if (!Real(g, e, v)) return false;
+                    fit.emplace_back(v, 0.0);
+                    break;
+                case 21:
+                    if (!Real(g, e, v)) return false;
+                    if (static_cast<int>(fit.size()) <= fitYs) {
+                        return Fail(At(g.line) + ": " + Entity(e) +
+                                    " has a y coordinate before its fit point's x coordinate");
+                    }
+                    fit[static_cast<std::size_t>(fitYs++)].y = v;
+                    break;
+                case 12:
+                case 22:
+                    if (!Real(g, e, v)) return false;
+                    if (!start) start = Vector2();
+                    (g.code == 12 ? start->x : start->y) = v;
+                    break;
+                case 13:
+                case 23:
+                    if (!Real(g, e, v)) return false;
+                    if (!end) end = Vector2();
+                    (g.code == 13 ? end->x : end->y) = v;
+                    break;
+                default:
+                    break;
+            }
+        }
+        const std::optional<FitSpline> cubic = InterpolatingCubic(fit, start, end);
+        if (!cubic) {
+            out_.skipped.Add("spline without control points or two fit points",
+                             "splines without control points or two fit points");
+            return true;
+        }
+        SplineValues values;
+        values.knots = cubic->knots;
+        for (const Vector2& p : cubic->points) values.controls.emplace_back(p.x, p.y, 1.0);
+        return GiveSpline(e, std::move(values), 3);
+    }
+
+    // A spline for dxflib: its style, flags and degree, no counts, knots or points; those
+    // go with the first pass.
+    bool GiveSpline(const RawEntity& e, SplineValues values, std::optional<int> degree) {
+        Emit(0, e.type);
+        Emit(72, "0");
+        Emit(73, "0");
+        Emit(74, "0");
+        const std::string where = Entity(e);
+        for (const Group& g : e.groups) {
+            const bool number = g.code == 40 || g.code == 41 || g.code == 10 || g.code == 20 ||
+                                g.code == 30 || (degree && (g.code == 70 || g.code == 71));
+            if (!number && Forwarded(e.type, g.code) && !EmitChecked(g, where)) return false;
+        }
+        if (degree) {
+            Emit(70, "8");
+            Emit(71, std::to_string(*degree));
+        }
+        out_.splines.push_back(std::move(values));
+        out_.entityLines.push_back(e.line);
+        out_.types.push_back(e.type);
+        return true;
+    }
+
     // dxflib takes the counts as the sizes of what it allocates and fills by position: they
     // must match what follows, and they are given first.
     bool Spline(RawEntity& e) {
@@ -689,10 +782,7 @@ class Pass {
             }
             kept.push_back(g);
         }
-        if (controls == 0) {
-            out_.skipped.Add("spline without control points", "splines without control points");
-            return true;
-        }
+        if (controls == 0) return FitPointSpline(e);
         const auto mismatch = [&](const char* what, long long given, long long announced) {
             return Fail(Entity(e) + ": " + std::to_string(given) + " " + what + " where " +
                         std::to_string(announced) + " are announced");
@@ -704,8 +794,31 @@ class Pass {
         if (ys != controls) return mismatch("y coordinates", ys, controls);
         if (weights != 0 && weights != controls) return mismatch("weights", weights, controls);
         e.groups = std::move(kept);
-        // Fit points are not used; dxflib is told of none.
-        return Give(e, {{72, knots}, {73, controls}, {74, 0}});
+        // The numbers, read once: knots and points in the order they come, the weights
+        // (which files write before or among the points) to the points in their order.
+        SplineValues values;
+        values.knots.reserve(static_cast<std::size_t>(knots));
+        values.controls.reserve(static_cast<std::size_t>(controls));
+        std::vector<double> weightValues;
+        std::size_t y = 0;
+        for (const Group& g : e.groups) {
+            if (g.code != 40 && g.code != 10 && g.code != 20 && g.code != 41) continue;
+            double v = 0.0;
+            if (!Real(g, e, v)) return false;
+            if (g.code == 40) values.knots.push_back(v);
+            if (g.code == 10) values.controls.emplace_back(v, 0.0, 1.0);
+            if (g.code == 20) {
+                if (y >= values.controls.size()) {
+                    return Fail(At(g.line) + ": " + Entity(e) +
+                                " has a y coordinate before its point's x coordinate");
+                }
+                values.controls[y++].y = v;
+            }
+            if (g.code == 41) weightValues.push_back(v);
+        }
+        for (std::size_t i = 0; i < weightValues.size(); ++i)
+            values.controls[i].z = weightValues[i];
+        return GiveSpline(e, std::move(values), std::nullopt);
     }
 
     bool LwPolyline(const RawEntity& e) {
@@ -874,6 +987,7 @@ class Collector final : public DL_CreationAdapter {
         e.degree = static_cast<int>(d.degree);
         e.flags = d.flags;
     }
+    // Knots and control points come from the first pass (SplineValues); dxflib is given none.
     void addControlPoint(const DL_ControlPointData& d) override {
         if (entities.empty() || entities.back().kind != Assembled::Spline) {
             lost = true;
@@ -1115,6 +1229,18 @@ class Builder {
         return true;
     }
 
+    bool Nurbs(std::vector<Vector3> points, std::vector<double> knots, int order, int samples) {
+        const int n = static_cast<int>(points.size());
+        if (!Finite(points) || !Room(static_cast<std::uint64_t>(samples))) return false;
+        PointList3 list(n, RgbColor(Black), 0.025);
+        list.points = std::move(points);
+        DoubleArray u(static_cast<int>(knots.size()));
+        u.data = std::move(knots);
+        curves.emplace_back(list, u,
+                            Settings(CurveKind::Nurbs, samples, order, CurveShape::BeginToEnd));
+        return true;
+    }
+
     bool BSpline(std::vector<Vector3> points, int order, CurveShape shape, int samples) {
         const int n = static_cast<int>(points.size());
         Place(points);
@@ -1311,6 +1437,15 @@ class Builder {
             points.emplace_back(c.z, c.z * q.y, c.z * q.z);
         }
         if (!Finite(points)) return false;
+        const int spans = static_cast<int>(m - static_cast<std::size_t>(p));
+        const int samples = static_cast<int>(
+            std::min<long long>(kMaxSampleCount, std::max<long long>(401, 16LL * spans + 1)));
+        // Every spline as one NURBS curve with its own knots and weights, when its order and
+        // knots make one; a higher degree or a knot repeated beyond the order as Bezier
+        // pieces.
+        if (p + 1 <= kMaxNurbsOrder && NurbsKnotError(u, p + 1, static_cast<int>(m) - 1).empty()) {
+            return Nurbs(std::move(points), u, p + 1, samples);
+        }
 
         const double first = u.front(), last = u.back();
         const double tolerance = kUniformTolerance * (last - first) / static_cast<double>(u.size());
@@ -1324,13 +1459,10 @@ class Builder {
             clamped = near(u[i], expected);
         }
         if (clamped && m == pp + 1) return Bezier(std::move(points));
-        const int spans = static_cast<int>(m - pp);
         if (p > kMaxSplineDegree) {
             return Fail("degree " + std::to_string(p) + " is beyond " +
                         std::to_string(kMaxSplineDegree) + " for a spline of several spans");
         }
-        const int samples = static_cast<int>(
-            std::min<long long>(kMaxSampleCount, std::max<long long>(401, 16LL * spans + 1)));
         if (clamped) return BSpline(std::move(points), p + 1, CurveShape::BeginToEnd, samples);
         bool uniform = true;
         const double step = (last - first) / static_cast<double>(u.size() - 1);
@@ -1493,6 +1625,20 @@ ImportResult Read(std::span<const std::uint8_t> bytes) {
             return ImportResult::Refused("the DXF text could not be read");
     }
     if (collector.lost || collector.entities.size() != pass.entityLines.size()) {
+        return ImportResult::Refused("the DXF reader lost track of the entities");
+    }
+    // The splines' numbers, in the order of the splines.
+    std::size_t spline = 0;
+    for (Assembled& e : collector.entities) {
+        if (e.kind != Assembled::Spline) continue;
+        if (spline >= pass.splines.size() || !e.knots.empty() || !e.controls.empty()) {
+            return ImportResult::Refused("the DXF reader lost track of the entities");
+        }
+        e.knots = std::move(pass.splines[spline].knots);
+        e.controls = std::move(pass.splines[spline].controls);
+        ++spline;
+    }
+    if (spline != pass.splines.size()) {
         return ImportResult::Refused("the DXF reader lost track of the entities");
     }
     const double scale = UnitScale(collector.units);

@@ -1,25 +1,11 @@
 #include "interchange/import.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
+#include "files/filename.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
 
 namespace lom {
-
-namespace {
-
-std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-}  // namespace
 
 ImportResult ImportFile(const std::string& path) {
     const std::string ext = LowerExtension(path);

@@ -575,11 +575,17 @@ void Walk::Use(xmlNode* e, const Attributes& a, Inherited s) {
     const std::optional<double> x = LengthOf(a, "x", s, 'x', false);
     const std::optional<double> y = LengthOf(a, "y", s, 'y', false);
     s.ctm = s.ctm.Then(Affine::Translate(x.value_or(0.0), y.value_or(0.0)));
-    // Selectors match the referenced element where it stands in the document.
+    // Selectors match the referenced element where it stands in the document. Its
+    // ancestors, read again for each use, count as elements walked.
     std::vector<const xmlNode*> chain;
     for (const xmlNode* up = target->parent; up != nullptr && up->type == XML_ELEMENT_NODE;
          up = up->parent) {
         chain.push_back(up);
+    }
+    elements_ += chain.size();
+    if (elements_ > kMaxElements) {
+        Fail(e, "the document has more than " + std::to_string(kMaxElements) + " elements");
+        return;
     }
     std::vector<Attributes> attributes(chain.size());
     std::vector<StyledElement> styledChain(chain.size());

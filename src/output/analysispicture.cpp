@@ -97,7 +97,7 @@ Comb CurvatureComb(const Curve& curve, const CombSettings& settings) {
 namespace {
 
 // A tooth's line (2 points) and its tip on the line through the tips.
-constexpr std::uint64_t kPointsPerTooth = 3;
+constexpr std::uint64_t kPointsPerTooth = 3 + kPointsPerLine;
 
 void DrawComb(DisplayList& list, const Curve& curve, const Comb& comb) {
     const RgbColor teeth = Lighter(curve.color, 0.6);
@@ -173,7 +173,7 @@ bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t, Overla
     const std::optional<OsculatingCircle> c = OsculatingCircleAt(curve, t);
     if (!c || c->radius > kMaxCircleRadius) return false;
     // The circle, the radius and the centre's marker.
-    if (!budget.Take(kCircleSegments + 4)) return false;
+    if (!budget.Take(kCircleSegments + 4 + 3 * kPointsPerLine)) return false;
     const RgbColor color = Lighter(curve.color, 0.45);
     std::vector<Vector2> circle;
     circle.reserve(kCircleSegments + 1);
@@ -185,53 +185,6 @@ bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t, Overla
     AddLine(list, {c->point, c->centre}, Lighter(curve.color, 0.65), kThin);
     AddDot(list, c->centre, Circle, color, color);
     return true;
-}
-
-// ---- The curve point nearest a point -----------------------------------------------------
-
-std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p) {
-    const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
-    const std::vector<Vector2>& points = samples->points;
-    const std::vector<double> ts = SampleParameters(curve);
-    const std::size_t n = std::min(points.size(), ts.size());
-    if (n == 0) return std::nullopt;
-    if (n == 1) return NearestPoint{ts[0], points[0], (points[0] - p).Length()};
-    // The nearest segment, and the parameter there by the fraction along it.
-    double best = std::numeric_limits<double>::infinity();
-    double t = ts[0];
-    std::size_t segment = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const Vector2 a = points[i];
-        const Vector2 ab = points[i + 1] - a;
-        const double len2 = Dot(ab, ab);
-        const double f = len2 > 0.0 ? std::clamp(Dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-        const double d = (p - (a + f * ab)).Length();
-        if (d < best) {
-            best = d;
-            segment = i;
-            t = ts[i] + f * (ts[i + 1] - ts[i]);
-        }
-    }
-    // Within the segment's neighbours: near a sample the nearest point may lie beyond it.
-    const double from = ts[segment > 0 ? segment - 1 : 0];
-    const double to = ts[std::min(segment + 2, n - 1)];
-    const double lo = std::min(from, to);
-    const double hi = std::max(from, to);
-    NearestPoint nearest{t, curve.PointAt(t), 0.0};
-    nearest.distance = (nearest.point - p).Length();
-    // Newton on (C(t) - p) . C'(t) = 0, kept where it gets nearer.
-    for (int step = 0; step < 8; ++step) {
-        const CurveGeometry g = GeometryAt(curve, nearest.t);
-        const Vector2 off = g.point - p;
-        const double slope = Dot(g.first, g.first) + Dot(off, g.second);
-        if (!(slope > 0.0)) break;
-        const double next = std::clamp(nearest.t - Dot(off, g.first) / slope, lo, hi);
-        const Vector2 at = curve.PointAt(next);
-        const double d = (at - p).Length();
-        if (!(d < nearest.distance)) break;
-        nearest = {next, at, d};
-    }
-    return nearest;
 }
 
 // ---- Continuity marks ------------------------------------------------------------------
@@ -301,8 +254,32 @@ std::vector<ContinuityMark> ContinuityMarks(const std::vector<Curve>& curves) {
 }
 
 void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& marks, double size) {
-    std::vector<Vector2> placed;
-    placed.reserve(marks.size());
+    // The labels placed so far, in cells as wide and high as a label covers, so that a
+    // label is compared with those in its cell and the eight around it only.
+    const double cellWidth = 1.3 * size, cellHeight = 0.9 * size;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<Vector2>> placed;
+    const auto cellOf = [&](Vector2 p) {
+        const auto index = [](double v) {
+            // Far out the labels cannot be told apart anyway.
+            return static_cast<std::int64_t>(std::clamp(std::floor(v), -1e15, 1e15));
+        };
+        return std::pair<std::int64_t, std::int64_t>(index(p.x / cellWidth),
+                                                     index(p.y / cellHeight));
+    };
+    const auto covered = [&](Vector2 at) {
+        const auto [cx, cy] = cellOf(at);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const auto cell = placed.find({cx + dx, cy + dy});
+                if (cell == placed.end()) continue;
+                for (const Vector2 q : cell->second) {
+                    if (std::fabs(q.x - at.x) < cellWidth && std::fabs(q.y - at.y) < cellHeight)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
     for (const ContinuityMark& mark : marks) {
         if (mark.grade == Continuity::None) continue;
         const char* name = ContinuityName(mark.grade);
@@ -311,15 +288,11 @@ void AddContinuityMarks(DisplayList& list, const std::vector<ContinuityMark>& ma
             0.7 * size * std::fabs(mark.side.x) + 0.4 * size * std::fabs(mark.side.y);
         double out = 0.45 * size + halfExtent;
         Vector2 at = mark.join + out * mark.side;
-        for (int tries = 0; tries < 8; ++tries) {
-            const bool covered = std::any_of(placed.begin(), placed.end(), [&](Vector2 q) {
-                return std::fabs(q.x - at.x) < 1.3 * size && std::fabs(q.y - at.y) < 0.9 * size;
-            });
-            if (!covered) break;
+        for (int tries = 0; tries < 8 && covered(at); ++tries) {
             out += size;
             at = mark.join + out * mark.side;
         }
-        placed.push_back(at);
+        placed[cellOf(at)].push_back(at);
         list.AddLabel({at, name, ContinuityColor(mark.grade), size});
     }
 }
@@ -411,13 +384,14 @@ std::uint64_t ConstructionPoints(const Curve& curve) {
     switch (curve.kind) {
         case CurveKind::Interpolation:
         case CurveKind::Bezier:
-            // Each level's line and dots.
-            return n * (n + 1);
+            // Each level's line, and a dot (charged as a line) for each of its points.
+            return n * (n + 1) / 2 * (1 + kPointsPerLine) + n * kPointsPerLine;
         case CurveKind::BSpline:
             return static_cast<std::uint64_t>(std::max(curve.ExtendedPoints().count, 0)) +
-                   2 * k * k;
+                   k * k * (1 + kPointsPerLine);
         default:
-            return 2 * n + k * (kInterpolantSamples + 1 + 2 * k);
+            return n * (2 + kPointsPerLine) +
+                   k * (kInterpolantSamples + 1 + 2 * kPointsPerLine + k * (1 + kPointsPerLine));
     }
 }
 
@@ -465,6 +439,10 @@ void AddConstruction(DisplayList& list, const Curve& curve, double t, OverlayBud
     }
     AddPieces(list, curve, c);
     AddLevels(list, curve, c);
+    // C(t) itself at infinity: neither it nor its tangent has a place.
+    if (!c.levels.empty() && !c.levels.back().empty() && !Drawable(curve, c.levels.back()[0])) {
+        return;
+    }
     const CurveGeometry g = GeometryAt(curve, t);
     if (g.tangent) {
         const Vector2 d = kTangentHalfLength * *g.tangent;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/continuity.h"
+#include "analysis/nearest.h"
 #include "curves/curve.h"
 #include "output/displaylist.h"
 
@@ -24,6 +25,10 @@ RgbColor Lighter(RgbColor color, double amount);
 // (kMaxDrawingSamples of io/drawinglimits.h, which the output does not see; cli checks that
 // the two agree), so that the overlays take at most as much memory as the curves do.
 inline constexpr std::uint64_t kMaxOverlayPoints = 20'000'000;
+
+// What one line of a display list costs beyond its points (its item and shared polyline),
+// counted as points: an overlay of many short lines is charged for them.
+inline constexpr std::uint64_t kPointsPerLine = 12;
 
 // The points still free for overlays; `limited` is set once an overlay was thinned or left
 // out to stay within them (the data panel says so). Pass one budget to every overlay of a
@@ -68,8 +73,8 @@ struct Comb {
 Comb CurvatureComb(const Curve& curve, const CombSettings& settings = {});
 
 // One line per regular tooth, then the line through the tips, broken where a tooth is
-// missing. A comb takes 3 points a tooth from `budget`; with fewer free it has fewer teeth
-// (none below 2).
+// missing. A comb takes a line of 2 points and a tip a tooth from `budget`; with fewer free it has
+// fewer teeth (none below 2).
 void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings = {});
 void AddComb(DisplayList& list, const Curve& curve, const CombSettings& settings,
              OverlayBudget& budget);
@@ -96,19 +101,6 @@ std::optional<OsculatingCircle> OsculatingCircleAt(const Curve& curve, double t)
 // false) where there is no circle or it is larger than kMaxCircleRadius.
 bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t);
 bool AddOsculatingCircle(DisplayList& list, const Curve& curve, double t, OverlayBudget& budget);
-
-// ---- The curve point nearest a point -----------------------------------------------------
-
-struct NearestPoint {
-    double t = 0.0;
-    Vector2 point;
-    double distance = 0.0;
-};
-
-// The point of the curve nearest p: the nearest of its drawn polyline's segments, then
-// Newton steps on the parameter within that segment's parameters. Empty for a curve
-// without samples.
-std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p);
 
 // ---- Continuity marks ------------------------------------------------------------------
 

@@ -108,14 +108,17 @@ CurvaturePlot CurvaturePlotOf(const Curve& curve, int samples) {
     const int count = std::max(samples, 2);
     plot.samples.reserve(static_cast<std::size_t>(count));
     bool any = false;
+    // One set of forms for every sample, and one bound of evaluations for the whole arc.
+    const CurveDifferential differential(curve);
+    const int evaluations = std::max(kMaxArcLengthEvaluations / count, 30);
     for (int i = 0; i < count; ++i) {
         CurvatureSample s;
         s.t = Step(curve, i, count);
         if (i > 0) {
             const CurvatureSample& before = plot.samples.back();
-            s.arc = before.arc + ArcLength(curve, before.t, s.t);
+            s.arc = before.arc + differential.ArcLength(before.t, s.t, evaluations);
         }
-        s.curvature = GeometryAt(curve, s.t).curvature;
+        s.curvature = differential.At(s.t).curvature;
         if (s.curvature) {
             plot.minimum = any ? std::min(plot.minimum, *s.curvature) : *s.curvature;
             plot.maximum = any ? std::max(plot.maximum, *s.curvature) : *s.curvature;

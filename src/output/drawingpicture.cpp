@@ -4,24 +4,25 @@
 
 namespace lom {
 
-namespace {
-bool RepeatsFirstPoint(const Curve& c) {
-    return (c.kind == CurveKind::BSpline || c.kind == CurveKind::Roeschel) &&
-           c.shape == CurveShape::Closed;
+ControlPolygon ControlPolygonFor(const PointList3& points, int count, CurveKind kind,
+                                 CurveShape shape) {
+    const int n = std::clamp(count, 0, points.count);
+    const bool closed = (kind == CurveKind::BSpline || kind == CurveKind::Roeschel) &&
+                        shape == CurveShape::Closed && n > 0;
+    ControlPolygon polygon{PointList2(closed ? n + 1 : n, points.color, points.lineWidth),
+                           kind == CurveKind::Bezier || kind == CurveKind::BSpline, n};
+    for (int i = 0; i < n; ++i) polygon.points.At(i) = points.At(i).FromHomogeneous();
+    if (closed) polygon.points.At(n) = polygon.points.At(0);
+    return polygon;
 }
-}  // namespace
+
+ControlPolygon ControlPolygonFor(const Curve& curve) {
+    // lastIndex is what the curve says it has; never read beyond what the list holds.
+    return ControlPolygonFor(curve.controlPoints, curve.lastIndex + 1, curve.kind, curve.shape);
+}
 
 PointList2 ControlPolygonOf(const Curve& curve) {
-    const PointList3& cp = curve.controlPoints;
-    // lastIndex is what the curve says it has; never read beyond what the list holds.
-    int n = curve.lastIndex + 1;
-    if (n > cp.count) n = cp.count;
-    if (n < 0) n = 0;
-    const bool closed = RepeatsFirstPoint(curve) && n > 0;
-    PointList2 r(closed ? n + 1 : n, cp.color, cp.lineWidth);
-    for (int i = 0; i < n; ++i) r.At(i) = cp.At(i).FromHomogeneous();
-    if (closed) r.At(n) = r.At(0);
-    return r;
+    return ControlPolygonFor(curve).points;
 }
 
 void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSamples samples,
@@ -29,14 +30,12 @@ void AddDrawing(DisplayList& list, const std::vector<Curve>& curves, CurveSample
     for (const Curve& curve : curves) {
         list.AddCurve(curve, samples);
         if (!curve.showPolygon) continue;
-        const PointList2 polygon = ControlPolygonOf(curve);
-        if (polygon.count == 0) continue;
-        if (curve.kind == CurveKind::Bezier || curve.kind == CurveKind::BSpline)
-            list.AddPolyline(polygon);
-        const int markers = RepeatsFirstPoint(curve) ? polygon.count - 1 : polygon.count;
-        for (int j = 0; j < markers; ++j)
+        const ControlPolygon polygon = ControlPolygonFor(curve);
+        if (polygon.markers == 0) continue;
+        if (polygon.line) list.AddPolyline(polygon.points);
+        for (int j = 0; j < polygon.markers; ++j)
             list.AddShape(
-                Marker(polygon.At(j), Circle, 1, curve.color, RgbColor(White), markerSize));
+                Marker(polygon.points.At(j), Circle, 1, curve.color, RgbColor(White), markerSize));
     }
 }
 

@@ -11,8 +11,19 @@
 
 namespace lom {
 
-// The positions at which a curve's control points are drawn, in the style of its
-// control-point list; a closed B-spline or Roeschel curve repeats point 0 at the end.
+// The one control-polygon rule of every surface: the first `count` points of a list (never
+// more than it holds), repeated point 0 at the end for a closed B-spline or Roeschel curve;
+// Bezier and B-spline curves draw the line, every kind a marker at each point.
+struct ControlPolygon {
+    PointList2 points;
+    bool line = false;
+    int markers = 0;
+};
+ControlPolygon ControlPolygonFor(const PointList3& points, int count, CurveKind kind,
+                                 CurveShape shape);
+// The polygon of a curve's valid control points (up to lastIndex), in the style of its
+// control-point list; ControlPolygonOf gives its positions only.
+ControlPolygon ControlPolygonFor(const Curve& curve);
 PointList2 ControlPolygonOf(const Curve& curve);
 
 // Adds every curve of `curves`, first to last, to `list`, with control-point markers of

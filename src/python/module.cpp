@@ -12,6 +12,7 @@
 #include "drawingjson/drawingjson.h"
 #include "drawingjson/json.h"
 #include "files/boundedread.h"
+#include "files/filename.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfexport.h"
 #include "interchange/import.h"
@@ -190,10 +191,7 @@ std::string ToJson(const PyDrawing& drawing) {
 }
 
 std::string Extension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+    return LowerExtension(path);
 }
 
 void Export(const PyDrawing& drawing, const py::object& pathObject, std::optional<int> dpi,
@@ -221,14 +219,14 @@ void Export(const PyDrawing& drawing, const py::object& pathObject, std::optiona
         } else {
             DisplayList list;
             AddDrawing(list, curves, CurveSamples::Streamed);
-            if (comb) {
-                for (const Curve& c : curves) AddComb(list, c);
-            }
+            // As lomtool export draws them: every comb within the one overlay budget.
+            OverlayBudget budget;
+            if (comb) AddCombs(list, curves, CombSettings{}, budget);
             if (ext == ".eps") {
                 EpsWriter writer;
                 result = writer.WriteDisplayList(list, path);
             } else {
-                result = WriteSvg(list, path);
+                result = WriteSvg(list, path, SvgWindow(), {}, {}, curves);
             }
         }
     }

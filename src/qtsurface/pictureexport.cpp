@@ -1,9 +1,6 @@
 #include "qtsurface/pictureexport.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
+#include "files/filename.h"
 #include "output/epswriter.h"
 #include "output/svgwriter.h"
 #include "qtsurface/pageexport.h"
@@ -11,9 +8,7 @@
 namespace lom {
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = LowerExtension(path);
     if (ext == ".eps") return PictureFormat::Eps;
     if (ext == ".svg") return PictureFormat::Svg;
     if (ext == ".pdf") return PictureFormat::Pdf;
@@ -30,7 +25,8 @@ WriteResult WritePicture(const DisplayList& list, const std::string& path, Pictu
             return writer.WriteDisplayList(list, path, std::move(options.calls));
         }
         case PictureFormat::Svg:
-            return WriteSvg(list, path, SvgWindow(), std::move(options.calls), options.progress);
+            return WriteSvg(list, path, SvgWindow(), std::move(options.calls), options.progress,
+                            options.curves);
         case PictureFormat::Pdf:
             return ExportPdf(list, path, std::move(options.calls), options.progress);
         case PictureFormat::Png:

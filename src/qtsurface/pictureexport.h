@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "files/atomicfile.h"
@@ -26,6 +27,9 @@ struct PictureOptions {
     // Told how far the drawing got (see Replay); false stops it and drops the file.
     ReplayProgress progress;
     FileCalls calls;  // tests fail them on purpose
+    // The drawing's curves: SVG writes those that have exact pieces of degree 1 to 3 as path
+    // segments (see StreamSvg).
+    std::span<const Curve> curves;
 };
 
 // The file appears only when complete; an existing one stays as it was on every failure and

@@ -35,6 +35,13 @@ std::string ShortestText(double value) {
     return out;
 }
 
+std::string SignificantText(double value, int digits) {
+    char buffer[kShortestRoom];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::general, std::clamp(digits, 1, 17));
+    return std::string(buffer, res.ptr);
+}
+
 void AppendFixed(std::string& out, double value, int decimals, int minWidth) {
     char buffer[kFixedRoom];
     const std::string_view text = Fixed(buffer, value, decimals);

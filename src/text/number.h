@@ -17,6 +17,10 @@ void AppendShortest(std::string& out, double value);
 std::string FixedText(double value, int decimals);
 void AppendFixed(std::string& out, double value, int decimals, int minWidth = 0);
 
+// At most `digits` (clamped to 1 to 17) significant digits, as printf's %g writes them
+// in the C locale: "0.0123", "1.23e+06", "2.5".
+std::string SignificantText(double value, int digits);
+
 // Fixed notation with at most `decimals` digits after the point: trailing zeros and a bare
 // point dropped, and never "-0" (-0.00001 with 4 decimals is "0").
 void AppendTrimmedFixed(std::string& out, double value, int decimals);

@@ -29,6 +29,28 @@ void Replace(std::vector<Curve>& curves, int index, const Curve& curve) {
 
 }  // namespace
 
+void ApplyStep(std::vector<Curve>& curves, const HistoryStep& step, bool undo) {
+    if (undo) {
+        for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) {
+            if (it->before && it->after)
+                Replace(curves, it->index, *it->before);
+            else if (it->after)
+                Erase(curves, it->index);
+            else if (it->before)
+                Insert(curves, it->index, *it->before);
+        }
+        return;
+    }
+    for (const CurveChange& c : step.changes) {
+        if (c.before && c.after)
+            Replace(curves, c.index, *c.after);
+        else if (c.after)
+            Insert(curves, c.index, *c.after);
+        else if (c.before)
+            Erase(curves, c.index);
+    }
+}
+
 std::size_t CurveBytes(const Curve& c) {
     std::size_t n = sizeof(Curve) + VectorBytes(c.controlPoints.points) +
                     VectorBytes(c.ExtendedPoints().points) + VectorBytes(c.groupPoints.points) +
@@ -75,28 +97,14 @@ void History::Trim() {
 const HistoryStep* History::Undo(std::vector<Curve>& curves) {
     if (!CanUndo()) return nullptr;
     const HistoryStep& step = steps_[--position_];
-    for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) {
-        if (it->before && it->after)
-            Replace(curves, it->index, *it->before);
-        else if (it->after)
-            Erase(curves, it->index);
-        else if (it->before)
-            Insert(curves, it->index, *it->before);
-    }
+    ApplyStep(curves, step, true);
     return &step;
 }
 
 const HistoryStep* History::Redo(std::vector<Curve>& curves) {
     if (!CanRedo()) return nullptr;
     const HistoryStep& step = steps_[position_++];
-    for (const CurveChange& c : step.changes) {
-        if (c.before && c.after)
-            Replace(curves, c.index, *c.after);
-        else if (c.after)
-            Insert(curves, c.index, *c.after);
-        else if (c.before)
-            Erase(curves, c.index);
-    }
+    ApplyStep(curves, step, false);
     return &step;
 }
 

@@ -32,6 +32,10 @@ struct HistoryStep {
     std::uint64_t id = 0;
 };
 
+// Makes the changes of `step` in `curves` (first to last), or takes them back (last to
+// first, each one inverted) when `undo` is set.
+void ApplyStep(std::vector<Curve>& curves, const HistoryStep& step, bool undo);
+
 // Rough heap and object size of a curve, for the history's memory bound.
 std::size_t CurveBytes(const Curve& curve);
 
@@ -49,6 +53,8 @@ class History {
     const HistoryStep* Undo(std::vector<Curve>& curves);
     const HistoryStep* Redo(std::vector<Curve>& curves);
 
+    // The step Undo would take; null when there is none.
+    const HistoryStep* LastDone() const { return position_ > 0 ? &steps_[position_ - 1] : nullptr; }
     bool CanUndo() const { return position_ > 0; }
     bool CanRedo() const { return position_ < steps_.size(); }
     // Names of the steps Undo and Redo would take ("" when there is none).

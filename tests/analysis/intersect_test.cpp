@@ -282,48 +282,99 @@ TEST(IntersectTest, CompleteAgainstDenseSamplingOnEveryKind) {
     EXPECT_GT(crossings, 50);
 }
 
+// The pieces follow the curve over their own parameters (shifted by `shift` where they
+// ran on over the end of a closed curve).
+void ExpectTraces(const Curve& piece, const Curve& curve, double shift = 0.0) {
+    EXPECT_EQ(piece.kind, CurveKind::Nurbs);
+    for (int i = 0; i <= 20; ++i) {
+        const double u = piece.tStart + (piece.tEnd - piece.tStart) * i / 20;
+        const double t = u > curve.tEnd ? u - shift : u;
+        EXPECT_TRUE(Close(piece.PointAt(u), curve.PointAt(t), 1e-10)) << u;
+    }
+}
+
 TEST(TrimTest, SplitAndTrimAtTheCrossings) {
     // A line crossed by a parabola at x = -1 and x = 1.
     std::vector<Curve> curves;
     curves.push_back(test::BezierOf({{-3, 0}, {9, 0}}));
     curves.push_back(test::BezierOf({{-2, 3}, {0, -5}, {2, 3}}));
-    const Result<std::vector<Stretch>> split = SplitAtIntersections(curves, 0);
+    const Result<std::vector<Curve>> split = SplitAtIntersections(curves, 0);
     ASSERT_TRUE(split.ok) << split.error;
     ASSERT_EQ(split.value.size(), 3u);
-    EXPECT_TRUE(Close(split.value[0].pieces.back().curve.PointAt(1.0), Vector2(-1, 0), 1e-12));
-    EXPECT_TRUE(Close(split.value[2].pieces.front().curve.PointAt(0.0), Vector2(1, 0), 1e-12));
+    EXPECT_TRUE(Close(split.value[0].PointAt(split.value[0].tEnd), Vector2(-1, 0), 1e-12));
+    EXPECT_TRUE(Close(split.value[2].PointAt(split.value[2].tStart), Vector2(1, 0), 1e-12));
+    for (const Curve& c : split.value) ExpectTraces(c, curves[0]);
 
     // Clicked between the crossings: the middle goes.
-    const Result<std::vector<Stretch>> middle = Trim(curves, 0, 0.25);
+    const Result<std::vector<Curve>> middle = Trim(curves, 0, 0.25);
     ASSERT_TRUE(middle.ok) << middle.error;
     ASSERT_EQ(middle.value.size(), 2u);
     EXPECT_NEAR(middle.value[0].tEnd, 1.0 / 6, 1e-12);
     EXPECT_NEAR(middle.value[1].tStart, 2.0 / 6, 1e-12);
     // Clicked between a crossing and the end: that end goes.
-    const Result<std::vector<Stretch>> end = Trim(curves, 0, 0.9);
+    const Result<std::vector<Curve>> end = Trim(curves, 0, 0.9);
     ASSERT_TRUE(end.ok);
     ASSERT_EQ(end.value.size(), 2u);
     EXPECT_NEAR(end.value[1].tEnd, 2.0 / 6, 1e-12);
 
-    // A closed curve cut twice: the stretch across its start is one.
+    // A closed curve cut four times.
     std::vector<Curve> ring;
     ring.push_back(test::Controlled(test::Homogeneous({{-4, -4}, {4, -4}, {4, 4}, {-4, 4}}),
                                     CurveKind::BSpline, 4, CurveShape::Closed));
     ring.push_back(test::BezierOf({{-5, 0.3}, {5, 0.3}}));
     ring.push_back(test::BezierOf({{0.3, -5}, {0.3, 5}}));
-    Result<std::vector<Stretch>> cut = SplitAtIntersections(ring, 0);
+    const Curve& r = ring[0];
+    const double period = r.tEnd - r.tStart;
+    Result<std::vector<Curve>> cut = SplitAtIntersections(ring, 0);
     ASSERT_TRUE(cut.ok);
     ASSERT_EQ(cut.value.size(), 5u);
-    const double across = 0.5 * (ring[0].tStart + cut.value.front().tEnd);
-    const Result<std::vector<Stretch>> rest = Trim(ring, 0, across);
+    // Clicked on the stretch across the start: both of its parts go.
+    const Result<std::vector<Curve>> rest =
+        Trim(ring, 0, 0.5 * (r.tStart + cut.value.front().tEnd));
     ASSERT_TRUE(rest.ok);
     EXPECT_EQ(rest.value.size(), 3u);
+    // Clicked on a stretch in between: the one across the start is one curve.
+    const double inside = 0.5 * (cut.value[2].tStart + cut.value[2].tEnd);
+    const Result<std::vector<Curve>> joined = Trim(ring, 0, inside);
+    ASSERT_TRUE(joined.ok) << joined.error;
+    ASSERT_EQ(joined.value.size(), 3u);
+    const Curve& across = joined.value[0];
+    EXPECT_EQ(across.tStart, cut.value.back().tStart);
+    EXPECT_NEAR(across.tEnd, cut.value.front().tEnd + period, 1e-12);
+    ExpectTraces(across, r, period);
+    ExpectTraces(joined.value[1], r);
+    EXPECT_EQ(joined.value[1].tStart, cut.value[1].tStart);
+    EXPECT_EQ(joined.value[2].tStart, cut.value[3].tStart);
 
     EXPECT_EQ(Trim(curves, 1, 0.5).ok, true);
     std::vector<Curve> alone;
     alone.push_back(test::BezierOf({{0, 0}, {1, 1}}));
     EXPECT_EQ(Trim(alone, 0, 0.5).error, "the curve meets no other curve where it could be cut");
     EXPECT_EQ(SplitAtIntersections(alone, 3).error, "the drawing has no curve 3");
+}
+
+TEST(CutAtParametersTest, OneNurbsCurvePerStretchOnEveryKind) {
+    std::mt19937 rng(99);
+    for (const test::KindShape& ks : test::AllKindsAndShapes()) {
+        const Curve c = test::RandomCurve(rng, ks.kind, ks.shape);
+        if (!(c.tEnd > c.tStart)) continue;
+        const double w = c.tEnd - c.tStart;
+        const Result<std::vector<Curve>> r =
+            CutAtParameters(c, {c.tStart + 0.6 * w, c.tStart + 0.25 * w, c.tEnd});
+        ASSERT_TRUE(r.ok) << Describe(c) << ": " << r.error;
+        ASSERT_EQ(r.value.size(), 3u) << Describe(c);
+        EXPECT_EQ(r.value[0].tStart, c.tStart);
+        EXPECT_EQ(r.value[1].tStart, r.value[0].tEnd);
+        EXPECT_EQ(r.value[2].tEnd, c.tEnd);
+        for (const Curve& piece : r.value) {
+            EXPECT_EQ(piece.kind, CurveKind::Nurbs);
+            for (int i = 0; i <= 10; ++i) {
+                const double u = piece.tStart + (piece.tEnd - piece.tStart) * i / 10;
+                EXPECT_TRUE(Close(piece.PointAt(u), c.PointAt(u), 1e-9))
+                    << Describe(c) << " at " << u;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -509,9 +509,10 @@ TEST_F(AnalysisCommands, ExportWithCombsDrawsTheLibrarysCombs) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     DisplayList list;
     AddDrawing(list, curves);
-    EXPECT_EQ(Read(File("plain.svg")), SvgDocument(list));
+    // lomtool writes the curves that have pieces of degree 3 or less as path segments.
+    EXPECT_EQ(Read(File("plain.svg")), SvgDocument(list, SvgWindow(), curves));
     for (const Curve& c : curves) AddComb(list, c);
-    EXPECT_EQ(Read(File("comb.svg")), SvgDocument(list));
+    EXPECT_EQ(Read(File("comb.svg")), SvgDocument(list, SvgWindow(), curves));
     EXPECT_NE(Read(File("comb.svg")), Read(File("plain.svg")));
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <numbers>
 
@@ -104,6 +105,27 @@ TEST_F(GeometryCommands, IntersectEveryPairOnce) {
     EXPECT_EQ(withOthers["overlaps"].size(), 1u);
 }
 
+TEST_F(GeometryCommands, OffsetAddsNurbsCurves) {
+    const json r = Run({"offset", File("d.lom"), File("out.lom"), "--curve", "0", "--distance",
+                        "0.25", "--side", "both", "--tolerance", "1e-4"});
+    EXPECT_EQ(r["curves"], json::parse("[5, 6]"));
+    EXPECT_LE(r["maxDeviation"].get<double>(), 1e-4);
+    EXPECT_GT(r["maxDeviation"].get<double>(), 0.0);
+    const DrawingReadResult read = ReadDrawingFile(File("out.lom"));
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.curves.size(), 7u);
+    EXPECT_EQ(read.curves[0].kind, CurveKind::Bezier);
+    // The unit arc runs anticlockwise: its left is inside.
+    for (const auto& [index, radius] : {std::pair{5, 0.75}, std::pair{6, 1.25}}) {
+        const Curve& c = read.curves[static_cast<std::size_t>(index)];
+        EXPECT_EQ(c.kind, CurveKind::Nurbs);
+        for (int i = 0; i <= 20; ++i) {
+            const double u = c.tStart + (c.tEnd - c.tStart) * i / 20;
+            EXPECT_NEAR(c.PointAt(u).Length(), radius, 1e-4);
+        }
+    }
+}
+
 TEST_F(GeometryCommands, BadInputIsRefusedWithOneLine) {
     struct Case {
         std::vector<std::string> args;
@@ -134,6 +156,33 @@ TEST_F(GeometryCommands, BadInputIsRefusedWithOneLine) {
         EXPECT_EQ(r.out, "") << c.message;
         EXPECT_EQ(r.err, "lomtool: " + c.message + "\n");
     }
+    // An offset refused writes nothing: a new file is not made, an old one stays.
+    const std::string out = File("out.lom");
+    const std::string kept = File("kept.lom");
+    ASSERT_TRUE(WriteDrawingFile(kept, {Drawing()[1]}).ok);
+    const std::string before = test::ReadAll(kept);
+    const Case offsets[] = {
+        {{"offset", d, out, "--curve", "0", "--distance", "0"},
+         "--distance must be a number other than 0 (cm), not \"0\""},
+        {{"offset", d, out, "--curve", "0", "--distance", "nan"},
+         "--distance must be a number other than 0 (cm), not \"nan\""},
+        {{"offset", d, out, "--curve", "5", "--distance", "1"},
+         "--curve must be a whole number from 0 to 4, not \"5\""},
+        {{"offset", d, out, "--curve", "0", "--distance", "1", "--tolerance", "0"},
+         "--tolerance must be a length above 1e-8 (cm), not \"0\""},
+        {{"offset", d, out, "--curve", "0", "--distance", "1", "--side", "up"},
+         "--side must be left, right or both, not \"up\""},
+        {{"offset", d, kept, "--curve", "0", "--distance", "0"},
+         "--distance must be a number other than 0 (cm), not \"0\""},
+    };
+    for (const Case& c : offsets) {
+        const test::ToolResult r = Tool(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err, "lomtool: " + c.message + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(test::ReadAll(kept), before);
 }
 
 }  // namespace

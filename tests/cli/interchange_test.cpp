@@ -38,9 +38,10 @@ TEST_F(InterchangeCommands, ADrawingGoesOutAsDxfAndComesBack) {
     const DrawingReadResult read = ReadDrawingFile(File("back.lom"));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.curves.size(), 2u);
-    EXPECT_EQ(read.curves[0].kind, CurveKind::Bezier);
-    EXPECT_EQ(read.curves[1].kind, CurveKind::BSpline);
-    EXPECT_EQ(read.curves[1].shape, CurveShape::Closed);
+    // Every spline comes in as one NURBS curve, the closed B-spline with its own knots.
+    EXPECT_EQ(read.curves[0].kind, CurveKind::Nurbs);
+    EXPECT_EQ(read.curves[1].kind, CurveKind::Nurbs);
+    EXPECT_EQ(read.curves[1].knotVector.data, curves[1].Knots().data);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(read.curves[i].color, curves[i].color);
         for (int j = 0; j <= 10; ++j) {
@@ -61,7 +62,7 @@ TEST_F(InterchangeCommands, TheExampleImportsWithItsNoteOnStandardOutput) {
     EXPECT_EQ(r.err, "");
     const DrawingReadResult read = ReadDrawingFile(File("example.lom"));
     ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(read.curves.size(), 18u);
+    EXPECT_EQ(read.curves.size(), 16u);
 }
 
 TEST_F(InterchangeCommands, FailuresAreOneLineAndLeaveTheTargetAsItWas) {

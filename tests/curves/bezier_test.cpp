@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,28 @@ TEST(BezierTest, AgreesWithTheBernsteinFormAndTheWorkListEvaluation) {
             if (degree <= 20) {
                 EXPECT_TRUE(Near(c.PointAt(t), Bernstein(pts, t), 1e-11)) << degree << " " << t;
             }
+        }
+    }
+}
+
+// Degrees whose binomials leave the doubles (and a degree 1000 with large coordinates, whose
+// Horner coefficients would): the sum from the largest basis value agrees with de
+// Casteljau, in O(n) a point.
+TEST(BezierTest, HighDegreesAgreeWithDeCasteljau) {
+    for (const auto& [count, size] : {std::pair{1500, 1.0}, std::pair{1001, 1e6}}) {
+        PointList3 pts(count, RgbColor(Black), 0.05);
+        for (int i = 0; i < count; ++i) {
+            const double w = 1.0 + 0.5 * std::sin(0.01 * i);
+            pts.At(i) = Vector3(w, w * size * 0.01 * i, w * size * std::sin(0.05 * i));
+        }
+        const Curve c = Make(pts, Bezier);
+        PointList3 work;
+        for (const double t : {0.0, 1e-4, 0.37, 0.5, 0.999, 1.0}) {
+            c.EvaluateBezier(t, work);
+            const Vector2 want = work.At(0).FromHomogeneous();
+            const Vector2 got = c.PointAt(t);
+            EXPECT_NEAR(got.x, want.x, 1e-12 * size * count) << count << " t " << t;
+            EXPECT_NEAR(got.y, want.y, 1e-12 * size * count) << count << " t " << t;
         }
     }
 }

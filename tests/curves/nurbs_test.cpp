@@ -217,3 +217,22 @@ TEST(NurbsTest, WeightsAndCopiesGiveTheSameCurveAsABuildFromScratch) {
 
 }  // namespace
 }  // namespace lom
+
+namespace lom {
+namespace {
+
+// The points a curve is made of: lastIndex + 1 of them, never more than the list holds.
+TEST(CurveTest, ValidControlPointsFollowLastIndexWithinTheList) {
+    Curve c(test::Points({{0, 0}, {1, 1}, {2, 0}}), test::Settings(CurveKind::Bezier));
+    EXPECT_EQ(c.ValidControlPoints().size(), 3u);
+    EXPECT_EQ(c.ValidControlPoints().data(), c.controlPoints.points.data());
+    c.lastIndex = 1;
+    EXPECT_EQ(c.ValidControlPoints().size(), 2u);
+    c.lastIndex = 7;
+    EXPECT_EQ(c.ValidControlPoints().size(), 3u);
+    c.lastIndex = -4;
+    EXPECT_TRUE(c.ValidControlPoints().empty());
+}
+
+}  // namespace
+}  // namespace lom

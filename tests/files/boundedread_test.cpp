@@ -45,6 +45,7 @@ TEST_F(BoundedRead, TakesAWholeFileUpToTheLimit) {
     const Result<std::vector<std::uint8_t>> read = ReadBoundedFile(path, kLimit);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.value, Bytes(text));
+    EXPECT_EQ(ReadBoundedText(path, kLimit).value, text);
 
     Write(path, "");
     EXPECT_TRUE(ReadBoundedFile(path, kLimit).value.empty());
@@ -95,6 +96,10 @@ TEST_F(BoundedRead, RefusesAFileThatChangesWhileItIsRead) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, Refusal("the file changed while it was read"));
         EXPECT_TRUE(result.value.empty());
+        changed = false;
+        Write(path, std::string(4000, 'b'));
+        EXPECT_EQ(ReadBoundedText(path, kLimit, read).error,
+                  Refusal("the file changed while it was read"));
     }
 }
 

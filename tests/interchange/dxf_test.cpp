@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -102,7 +103,7 @@ std::vector<Part> PartsOf(const std::vector<FileSpline>& splines,
         for (std::size_t r = static_cast<std::size_t>(s.degree); r < s.controls.size(); ++r) {
             if (s.knots[r] < s.knots[r + 1]) spans.emplace_back(s.knots[r], s.knots[r + 1]);
         }
-        if (curves[next].kind == CurveKind::BSpline || spans.size() == 1) {
+        if (curves[next].kind == CurveKind::Nurbs || spans.size() == 1) {
             parts.push_back({s.Low(), s.High(), &curves[next++]});
             continue;
         }
@@ -158,6 +159,14 @@ void CheckRoundTrip(const Curve& c, const std::string& what) {
     // The file's own splines, evaluated by the other library, trace the curve.
     if (ranged) {
         for (const FileSpline& s : file.splines) {
+            // The peer copies overlapping memory for a spline whose range starts or ends
+            // with an empty span, which the address sanitizer stops at: such splines are
+            // left to the import's own check below.
+            const std::size_t degree = static_cast<std::size_t>(s.degree);
+            const std::size_t m = s.controls.size();
+            const bool breaks =
+                s.knots[degree] == s.knots[degree + 1] || s.knots[m - 1] == s.knots[m];
+            if (breaks) continue;
             std::vector<Vector3> h;
             for (const Vector3& p : s.controls) h.emplace_back(p.z, p.z * p.x / 10, p.z * p.y / 10);
             test::SislCurvePtr sisl = test::MakeSislCurve(h, s.knots, s.degree + 1);
@@ -183,22 +192,30 @@ void CheckRoundTrip(const Curve& c, const std::string& what) {
         EXPECT_EQ(b.color, c.color);
         EXPECT_EQ(b.lineWidth, dxf::NearestLineWeight(c.lineWidth) / 1000.0);
     }
+    // Every spline comes back as one NURBS curve with the file's knots.
+    for (const Curve& b : back.curves) EXPECT_EQ(b.kind, CurveKind::Nurbs);
     if (c.kind == CurveKind::BSpline && c.order >= 2) {
         ASSERT_EQ(back.curves.size(), 1u);
-        // A clamped B-spline of one span is a Bezier curve.
-        if (c.shape == CurveShape::BeginToEnd && c.lastIndex == c.order - 1) {
-            EXPECT_EQ(back.curves[0].kind, CurveKind::Bezier);
-        } else {
-            EXPECT_EQ(back.curves[0].kind, CurveKind::BSpline);
-            EXPECT_EQ(back.curves[0].shape, c.shape);
-            EXPECT_EQ(back.curves[0].order, c.order);
-            EXPECT_EQ(back.curves[0].Knots().data, c.Knots().data);
-        }
+        EXPECT_EQ(back.curves[0].order, c.order);
+        EXPECT_EQ(back.curves[0].knotVector.data, c.Knots().data);
     }
     if (c.kind == CurveKind::Bezier && c.controlPoints.count >= 2) {
         ASSERT_EQ(back.curves.size(), 1u);
-        EXPECT_EQ(back.curves[0].kind, CurveKind::Bezier);
         EXPECT_EQ(back.curves[0].controlPoints.count, c.controlPoints.count);
+        EXPECT_EQ(back.curves[0].order, c.controlPoints.count);
+    }
+    if (c.kind == CurveKind::Nurbs) {
+        // The same curve: order and knots exactly, points and weights to rounding.
+        ASSERT_EQ(back.curves.size(), 1u);
+        const Curve& b = back.curves[0];
+        EXPECT_EQ(b.order, c.order);
+        EXPECT_EQ(b.knotVector.data, c.knotVector.data);
+        ASSERT_EQ(b.controlPoints.count, c.controlPoints.count);
+        for (int i = 0; i < c.controlPoints.count; ++i) {
+            const Vector3 p = c.controlPoints.At(i), q = b.controlPoints.At(i);
+            EXPECT_NEAR(q.x, p.x, 1e-12 * std::fabs(p.x));
+            EXPECT_TRUE(Close(q.FromHomogeneous(), p.FromHomogeneous(), 1e-12));
+        }
     }
     if (!ranged) return;
     const std::vector<Part> parts = PartsOf(file.splines, back.curves);
@@ -515,10 +532,11 @@ TEST(DxfImport, PolylinesKeepTheirStraightRunsTogether) {
     EXPECT_EQ(Samples(old.curves[3], 1), (std::vector<Vector2>{{4, 0}, {5, 0}}));
 }
 
-TEST(DxfImport, SplinesBecomeBSplinesWhereTheirKnotsAllowElseBezierPieces) {
-    const auto spline = [](int degree, std::vector<double> knots, std::vector<Vector3> points) {
+TEST(DxfImport, EverySplineBecomesOneNurbsCurveWithItsKnotsAndWeights) {
+    const auto spline = [](int degree, std::vector<double> knots, std::vector<Vector3> points,
+                           int flags = 8) {
         Groups g{{0, "SPLINE"},
-                 {70, "8"},
+                 {70, std::to_string(flags)},
                  {71, std::to_string(degree)},
                  {72, std::to_string(knots.size())},
                  {73, std::to_string(points.size())}};
@@ -533,43 +551,130 @@ TEST(DxfImport, SplinesBecomeBSplinesWhereTheirKnotsAllowElseBezierPieces) {
     };
     const std::vector<Vector3> five{{0, 0, 1}, {10, 20, 2}, {30, 10, 1}, {40, 0, 1}, {50, 30, 1}};
     const std::vector<Vector3> wrapped{{0, 0, 1}, {10, 20, 2}, {30, 10, 1}, {0, 0, 1}, {10, 20, 2}};
+    std::vector<Vector3> many;
+    for (int i = 0; i < 31; ++i) many.emplace_back(i, i % 2, 1);
+    std::vector<double> clampedHigh(31, 0.0);
+    clampedHigh.resize(62, 1.0);
     const struct {
         const char* name;
         std::string file;
-        CurveKind kind;
-        CurveShape shape;
+        std::vector<double> knots;  // empty: Bezier pieces
         std::size_t curves;
     } cases[] = {
-        {"uniform", spline(2, {0, .5, 1, 1.5, 2, 2.5, 3, 3.5}, five), CurveKind::BSpline,
-         CurveShape::Ordinary, 1},
-        {"clamped uniform", spline(3, {2, 2, 2, 2, 4, 6, 6, 6, 6}, five), CurveKind::BSpline,
-         CurveShape::BeginToEnd, 1},
-        {"uniform, last points repeating the first", spline(2, {0, 1, 2, 3, 4, 5, 6, 7}, wrapped),
-         CurveKind::BSpline, CurveShape::Closed, 1},
-        {"one span", spline(4, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, five), CurveKind::Bezier,
-         CurveShape::Ordinary, 1},
-        {"uneven inner knots", spline(2, {0, 0, 0, 1, 3, 4, 4, 4}, five), CurveKind::Bezier,
-         CurveShape::Ordinary, 3},
-        {"a double inner knot", spline(1, {0, 0, 1, 1, 2, 2, 3}, five), CurveKind::Bezier,
-         CurveShape::Ordinary, 2},
+        {"uniform",
+         spline(2, {0, .5, 1, 1.5, 2, 2.5, 3, 3.5}, five),
+         {0, .5, 1, 1.5, 2, 2.5, 3, 3.5},
+         1},
+        {"clamped uniform",
+         spline(3, {2, 2, 2, 2, 4, 6, 6, 6, 6}, five),
+         {2, 2, 2, 2, 4, 6, 6, 6, 6},
+         1},
+        {"periodic, last points repeating the first",
+         spline(2, {0, 1, 2, 3, 4, 5, 6, 7}, wrapped, 8 | 2 | 1),
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         1},
+        {"one span",
+         spline(4, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, five),
+         {0, 0, 0, 0, 0, 1, 1, 1, 1, 1},
+         1},
+        {"uneven inner knots",
+         spline(2, {0, 0, 0, 1, 3, 4, 4, 4}, five),
+         {0, 0, 0, 1, 3, 4, 4, 4},
+         1},
+        {"a break", spline(1, {0, 0, 1, 1, 2, 2, 3}, five), {0, 0, 1, 1, 2, 2, 3}, 1},
+        // What no NURBS curve holds: a knot more often than the order, a degree above 29.
+        {"a knot beyond the order", spline(1, {0, 0, 0, 1, 2, 3, 3}, five), {}, 3},
+        {"degree 30", spline(30, clampedHigh, many), {}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ImportResult r = Import(c.file);
         ASSERT_TRUE(r.ok) << r.error;
         ASSERT_EQ(r.curves.size(), c.curves);
-        for (const Curve& curve : r.curves) {
-            EXPECT_EQ(curve.kind, c.kind);
-            if (c.kind == CurveKind::BSpline) {
-                EXPECT_EQ(curve.shape, c.shape);
+        if (c.knots.empty()) {
+            for (const Curve& curve : r.curves) EXPECT_EQ(curve.kind, CurveKind::Bezier);
+            continue;
+        }
+        const Curve& curve = r.curves[0];
+        EXPECT_EQ(curve.kind, CurveKind::Nurbs);
+        EXPECT_EQ(curve.knotVector.data, c.knots);
+        ASSERT_EQ(curve.controlPoints.count, 5);
+        EXPECT_EQ(curve.controlPoints.At(1).x, 2.0);  // the weight
+        EXPECT_TRUE(Close(curve.controlPoints.At(1).FromHomogeneous(), {1, 2}, 1e-15));
+    }
+    // The periodic spline draws the same closed curve.
+    const ImportResult closed = Import(spline(2, {0, 1, 2, 3, 4, 5, 6, 7}, wrapped, 8 | 2 | 1));
+    ASSERT_TRUE(closed.ok);
+    const Curve& c = closed.curves[0];
+    EXPECT_TRUE(Close(c.PointAt(c.tStart), c.PointAt(c.tEnd), 1e-15));
+}
+
+// A spline given by fit points only: the cubic through them with chord-length parameters,
+// natural ends or the tangents the file gives.
+TEST(DxfImport, FitPointSplinesBecomeTheCubicThroughThem) {
+    const std::vector<Vector2> fit{{0, 0}, {10, 20}, {30, 10}, {40, 40}, {60, 30}};
+    const auto file = [&](std::optional<Vector2> start, std::optional<Vector2> end) {
+        Groups g{{0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, std::to_string(fit.size())}};
+        if (start) {
+            g.insert(g.end(), {{12, std::to_string(start->x)}, {22, std::to_string(start->y)}});
+        }
+        if (end) g.insert(g.end(), {{13, std::to_string(end->x)}, {23, std::to_string(end->y)}});
+        for (const Vector2& p : fit) {
+            g.push_back({11, std::to_string(p.x)});
+            g.push_back({21, std::to_string(p.y)});
+            g.push_back({31, "0"});
+        }
+        return File(g);
+    };
+    for (const bool tangents : {false, true}) {
+        SCOPED_TRACE(tangents ? "tangents" : "natural ends");
+        const std::optional<Vector2> start =
+            tangents ? std::optional<Vector2>(Vector2(0, 3)) : std::nullopt;
+        const std::optional<Vector2> end =
+            tangents ? std::optional<Vector2>(Vector2(1, -1)) : std::nullopt;
+        const ImportResult r = Import(file(start, end));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.skipped, "");
+        ASSERT_EQ(r.curves.size(), 1u);
+        const Curve& c = r.curves[0];
+        ASSERT_EQ(c.kind, CurveKind::Nurbs);
+        EXPECT_EQ(c.order, 4);
+        // Through every fit point (in cm) at its chord-length parameter (in the file's
+        // units), the knots.
+        const std::vector<double>& u = c.knotVector.data;
+        ASSERT_EQ(u.size(), fit.size() + 6);
+        for (std::size_t j = 0; j < fit.size(); ++j) {
+            const double t = u[3 + j];
+            EXPECT_TRUE(Close(c.PointAt(t), 0.1 * fit[j], 1e-12)) << j;
+            if (j > 0) {
+                EXPECT_NEAR(t - u[2 + j], (fit[j] - fit[j - 1]).Length(), 1e-12);
             }
         }
-        if (c.shape == CurveShape::Closed) {
-            EXPECT_EQ(r.curves[0].controlPoints.count, 3);
-            EXPECT_TRUE(Close(r.curves[0].PointAt(r.curves[0].tStart),
-                              r.curves[0].PointAt(r.curves[0].tEnd), 1e-15));
+        const double h = 1e-6 * (c.tEnd - c.tStart);
+        const Vector2 d0 = (1.0 / h) * (c.PointAt(c.tStart + h) - c.PointAt(c.tStart));
+        const Vector2 d1 = (1.0 / h) * (c.PointAt(c.tEnd) - c.PointAt(c.tEnd - h));
+        if (tangents) {
+            // Unit speed in the file's units (a millimetre, 0.1 cm, a unit of the parameter)
+            // in the tangent's direction.
+            EXPECT_TRUE(Close(d0, Vector2(0, 0.1), 1e-5));
+            EXPECT_TRUE(Close(d1, 0.1 * std::sqrt(0.5) * Vector2(1, -1), 1e-5));
+        } else {
+            // No curvature at the ends: the first differences change linearly.
+            const Vector2 a = c.PointAt(c.tStart), b = c.PointAt(c.tStart + h),
+                          e = c.PointAt(c.tStart + 2 * h);
+            EXPECT_LT((e - 2.0 * b + a).Length() / (h * h), 1e-3);
+            const Vector2 x = c.PointAt(c.tEnd), y = c.PointAt(c.tEnd - h),
+                          z = c.PointAt(c.tEnd - 2 * h);
+            EXPECT_LT((z - 2.0 * y + x).Length() / (h * h), 1e-3);
         }
     }
+    // Fewer than two places are no curve.
+    Groups one{{0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "2"}, {11, "5"},
+               {21, "5"},     {31, "0"}, {11, "5"}, {21, "5"}, {31, "0"}};
+    const ImportResult none = Import(File(one));
+    ASSERT_TRUE(none.ok) << none.error;
+    EXPECT_TRUE(none.curves.empty());
+    EXPECT_EQ(none.skipped, "not imported: 1 spline without control points or two fit points");
 }
 
 TEST(DxfImport, UnitsColoursAndWidthsAreTakenOver) {
@@ -836,11 +941,12 @@ TEST(DxfImport, WhatIsNotACurveIsCountedInOneLine) {
                      {10, "0"},   {20, "0"},     {0, "SEQEND"},   {0, "LWPOLYLINE"}, {90, "1"},
                      {10, "0"},   {20, "0"}}));
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.curves.size(), 2u);  // the block's line comes in through the reference only
+    // The block's line comes in only through a reference; the spline of fit points is the
+    // cubic through them.
+    EXPECT_EQ(r.curves.size(), 3u);
     EXPECT_EQ(r.skipped,
-              "not imported: 2 texts, 1 hatch, 1 spline without control "
-              "points, 1 entity in paper space, 1 entity outside the drawing plane, 1 polygon "
-              "mesh, 1 polyline without segments");
+              "not imported: 2 texts, 1 hatch, 1 entity in paper space, 1 entity outside the "
+              "drawing plane, 1 polygon mesh, 1 polyline without segments");
 
     // Only what is not imported: no curves, said in the file's message.
     test::TempDir dir;
@@ -858,9 +964,10 @@ TEST(DxfImport, TheExampleFileImports) {
         (std::filesystem::path(LOM_SOURCE_DIR) / "examples" / "interchange.dxf").string());
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.skipped, "not imported: 1 text");
-    // Spline pieces, the line, the slot (two sides, two half circles), the arc, the circle,
-    // the half ellipse.
-    EXPECT_EQ(r.curves.size(), 3u + 1 + 6 + 2 + 4 + 2);
+    // The spline (one NURBS curve), the line, the slot (two sides, two half circles), the
+    // arc, the circle, the half ellipse.
+    EXPECT_EQ(r.curves.size(), 1u + 1 + 6 + 2 + 4 + 2);
+    EXPECT_EQ(r.curves[0].kind, CurveKind::Nurbs);
     for (const Curve& c : r.curves) {
         for (const Vector2 p : Samples(c)) {
             EXPECT_LT(std::fabs(p.x), 10.0);
@@ -945,6 +1052,15 @@ TEST(DxfImport, DamagedFilesAreRefusedWithWhatAndWhere) {
          "a control point has the weight 0"},
         {"a y before its x", spline(join({{{71, "1"}, {72, "4"}, {20, "0"}}, knots4, points2})),
          "y coordinate before its first x"},
+        {"a later y before its x",
+         spline(join({{{71, "1"}, {72, "4"}},
+                      knots4,
+                      {{73, "2"}, {10, "0"}, {20, "0"}, {20, "1"}, {10, "1"}}})),
+         "y coordinate before its point's x coordinate"},
+        {"a knot that is no number",
+         spline(
+             join({{{71, "1"}, {72, "4"}, {40, "0"}, {40, "x"}, {40, "1"}, {40, "1"}}, points2})),
+         "group 40 of SPLINE at line"},
         {"vertices fewer than announced",
          File({{0, "LWPOLYLINE"}, {90, "1000000000"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}}),
          "LWPOLYLINE at line 6: 2 vertices where 1000000000 are announced"},

@@ -182,6 +182,19 @@ TEST(SvgFormsTest, TheRootsOfTheWild) {
     }
 }
 
+// Invalid root attributes are ignored like any others: the root is then as if without them.
+TEST(SvgFormsTest, InvalidRootAttributesAreCounted) {
+    const std::string line = "<path fill='none' d='M 0 0 L 96 0'/>";
+    for (const char* root : {"viewBox='0 0 1'", "width='10 cm'", "height='-1in'",
+                             "preserveAspectRatio='xMidYMid middle'", "transform='skewX()'"}) {
+        const ImportResult r = Import(WithRoot(root, line));
+        ASSERT_TRUE(r.ok) << root << ": " << r.error;
+        EXPECT_EQ(r.skipped, "not imported: 1 attribute not understood") << root;
+        ASSERT_EQ(r.curves.size(), 1u) << root;
+        EXPECT_NEAR(r.curves[0].controlPoints.points[1].FromHomogeneous().x, 2.54, 1e-12) << root;
+    }
+}
+
 TEST(SvgFormsTest, UseDrawsElementsGroupsAndSymbolsWhereItStands) {
     const FormCase cases[] = {
         {"an element, moved by x and y",
@@ -367,6 +380,14 @@ TEST(SvgFormsTest, LargeInputsStayWithinTheirBounds) {
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.error.find("entity references expand to more than 4 MiB"), std::string::npos)
         << refused.error;
+
+    std::string deep;
+    for (int i = 0; i < 1001; ++i) deep += "<g>";
+    for (int i = 0; i < 1001; ++i) deep += "</g>";
+    const ImportResult nested = Import(InCm(deep));
+    EXPECT_FALSE(nested.ok);
+    EXPECT_NE(nested.error.find("the elements nest deeper than 1000"), std::string::npos)
+        << nested.error;
 
     // Within the bound they are expanded where they stand.
     const std::string few = "<!DOCTYPE svg [<!ENTITY l ' L 1 0 L 0 0'>]>" +

@@ -329,6 +329,11 @@ std::vector<Rejection> Rejections() {
         b.Header(0, 9).F64(1).F64(0).F64(0);
         add("kind 9", b, "record 0 at byte 0: unknown kind 9 (kinds are 1 to 8)");
     }
+    {
+        RecordBytes b;
+        b.Header(0, INT32_MIN).F64(1).F64(0).F64(0);
+        add("the least kind", b, "record 0 at byte 0: unknown kind -2147483648 (kinds are 1 to 8)");
+    }
     for (std::int32_t samples : {1, 0, -3, 100001}) {
         RecordBytes b;
         b.Header(0, Bezier, 4, 1, 0, 1, samples).F64(1).F64(0).F64(0);

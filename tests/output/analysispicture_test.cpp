@@ -44,12 +44,27 @@ Curve Wiggly() {
                       CurveKind::BSpline);
 }
 
+// Level points at infinity (weight 0) are left out and break their level's line.
+TEST(ConstructionTest, PointsAtInfinityAreLeftOut) {
+    // Weights 1, 2, 1, 0.5, 1: Neville's level 1 at t = 4 has weight 0 at its third point.
+    const Curve curve = Controlled(Homogeneous({{0, 0}, {1, 1, 2}, {2, 0}, {3, 1, 0.5}, {4, 0}}),
+                                   CurveKind::Interpolation);
+    DisplayList list;
+    AddConstruction(list, curve, 4.0);
+    // Level 0: 5 dots; level 1: 3 of its 4; level 2: 3; level 3: 2; and the square at C(t).
+    EXPECT_EQ(list.ShapeCount(), 5u + 3 + 3 + 2 + 1);
+    for (const ShapeItem& s : test::Shapes(list)) {
+        for (const Vector2 p : s.points) EXPECT_LT(std::fabs(p.x) + std::fabs(p.y), 1e6);
+    }
+}
+
 // Combs of many curves share the overlay budget: each gets what fits, at least two teeth,
 // and the budget says it was applied.
 TEST(OverlayBudgetTest, CombsThinToTheBudget) {
     const std::vector<Curve> curves(10, QuarterCircle(1));
     OverlayBudget budget;
-    budget.points = 10 * 3 * 20;
+    const std::uint64_t perTooth = 3 + kPointsPerLine;
+    budget.points = 10 * perTooth * 20;
     DisplayList list;
     AddCombs(list, curves, {1000, std::nullopt}, budget);
     EXPECT_TRUE(budget.limited);
@@ -61,7 +76,7 @@ TEST(OverlayBudgetTest, CombsThinToTheBudget) {
     DisplayList full;
     AddCombs(full, curves, {30, std::nullopt}, ample);
     EXPECT_FALSE(ample.limited);
-    EXPECT_EQ(ample.points, kMaxOverlayPoints - 10 * 3 * 30);
+    EXPECT_EQ(ample.points, kMaxOverlayPoints - 10 * perTooth * 30);
     // Nothing left: no circle, no construction beyond the point.
     OverlayBudget spent;
     spent.points = 0;

@@ -331,13 +331,13 @@ def test_a_failed_export_raises_a_file_error(tmp_path):
 def test_import_gives_what_lomtool_imports(tmp_path):
     source = SOURCE / "examples" / "interchange.dxf"
     drawing = lom.import_file(source)
-    assert len(drawing) == 18
+    assert len(drawing) == 16  # every SPLINE is one NURBS curve
     lom.write(drawing, tmp_path / "mine.lom")
     _, said, _ = lomtool("import", source, tmp_path / "theirs.lom")
     assert (tmp_path / "mine.lom").read_bytes() == (tmp_path / "theirs.lom").read_bytes()
     into = lom.Drawing([lom.Bezier([[0, 0], [1, 1]])])
     assert into.import_file(source) + "\n" == said
-    assert len(into) == 19
+    assert len(into) == 17
     svg = lom.import_file(SOURCE / "examples" / "interchange.svg")
     assert len(svg) > 0
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -115,6 +117,30 @@ TEST(FixedText, PlacesPaddingAndTheExtremes) {
         EXPECT_EQ(text.size(), (extreme < 0 ? 1u : 0u) + 309 + 1 + 40);
         EXPECT_EQ(text.substr(text.size() - 41), "." + std::string(40, '0'));
         EXPECT_EQ(ReadBack(text), extreme);
+    }
+}
+
+TEST(SignificantText, WritesWhatPrintfWritesInTheCLocale) {
+    const struct {
+        double value;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {0.0123456, 3, "0.0123"},
+        {1234567.0, 3, "1.23e+06"},
+        {2.5, 3, "2.5"},
+        {-0.0, 3, "-0"},
+        {1.0 / 3.0, 12, "0.333333333333"},
+        {100.0, 12, "100"},
+        {1e-5, 3, "1e-05"},
+        {0.1, 99, "0.10000000000000001"},  // clamped to 17
+        {7.0, 0, "7"},                     // clamped to 1
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SignificantText(c.value, c.digits), c.text) << c.value;
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.*g", std::clamp(c.digits, 1, 17), c.value);
+        EXPECT_EQ(SignificantText(c.value, c.digits), printed) << c.value;
     }
 }
 

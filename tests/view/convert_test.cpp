@@ -9,34 +9,32 @@
 
 #include "analysis/conversion.h"
 #include "fakehost.h"
-#include "groupdrawing.h"
 #include "io/drawingfile.h"
 #include "io/drawinglimits.h"
+#include "support/builders.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 namespace {
 
 namespace fs = std::filesystem;
 
-Curve MakeCurve(std::initializer_list<Vector3> points, CurveSettings settings) {
-    PointList3 list(static_cast<int>(points.size()), settings.color, 0.025);
-    int i = 0;
-    for (Vector3 p : points) list.At(i++) = p;
-    return Curve(list, settings);
-}
-
 // Every kind, with a rational Bezier curve and a closed B-spline among them.
 std::vector<Curve> EveryKindDrawing() {
     std::vector<Curve> d = GroupKindDrawing();
-    d.push_back(MakeCurve({{0, 0, 1}, {1, 2, 1}, {3, 2, 1}, {4, 0, 1}},
-                          {.kind = Interpolation, .color = RgbColor(Red), .lineWidth = 0.1}));
-    d.push_back(MakeCurve({{0, 0, 1}, {2, 4, 2}, {3, -1, 0.5}, {5, 1, 1}},
-                          {.kind = Bezier, .order = 4, .color = RgbColor(Green)}));
-    d.push_back(MakeCurve({{0, 0, 1}, {1, 3, 1}, {4, 3, 1}, {5, 0, 1}, {3, -2, 1}},
-                          {.kind = BSpline, .order = 3, .shape = Closed, .color = RgbColor(Blue)}));
-    d.push_back(MakeCurve({{0, 0, 1}, {1, 1, 1}, {2, 0, 1}, {3, 1, 1}, {4, 0, 1}},
-                          {.kind = Roeschel, .order = 2, .color = RgbColor(Black)}));
+    d.push_back(CurveOf({{0, 0, 1}, {1, 2, 1}, {3, 2, 1}, {4, 0, 1}},
+                        {.kind = Interpolation, .color = RgbColor(Red), .lineWidth = 0.1}));
+    d.push_back(CurveOf({{0, 0, 1}, {2, 4, 2}, {3, -1, 0.5}, {5, 1, 1}},
+                        {.kind = Bezier, .order = 4, .color = RgbColor(Green)}));
+    d.push_back(CurveOf({{0, 0, 1}, {1, 3, 1}, {4, 3, 1}, {5, 0, 1}, {3, -2, 1}},
+                        {.kind = BSpline, .order = 3, .shape = Closed, .color = RgbColor(Blue)}));
+    d.push_back(CurveOf({{0, 0, 1}, {1, 1, 1}, {2, 0, 1}, {3, 1, 1}, {4, 0, 1}},
+                        {.kind = Roeschel, .order = 2, .color = RgbColor(Black)}));
     return d;
 }
 
@@ -48,14 +46,11 @@ void ExpectSamePoint(Vector2 got, Vector2 want, const char* what, double at) {
 
 class ConvertTest : public ViewFixture {
   protected:
-    ConvertTest()
-        : path(fs::temp_directory_path() /
-               ("lom_view_convert_" + std::to_string(::getpid()) + ".lom")) {
+    ConvertTest() {
         const WriteResult w = WriteDrawingFile(path.string(), EveryKindDrawing());
         EXPECT_TRUE(w.ok) << w.error;
         EXPECT_TRUE(view.OpenDrawingPath(path.string()));
     }
-    ~ConvertTest() override { fs::remove(path); }
 
     std::vector<std::uint8_t> Bytes() const { return SerializeDrawing(view.Curves()); }
     const Curve& At(std::size_t i) const { return view.Curves()[i]; }
@@ -89,7 +84,8 @@ class ConvertTest : public ViewFixture {
         EXPECT_EQ(Bytes(), before);
     }
 
-    fs::path path;
+    TempDir temp_;
+    fs::path path{temp_.File("drawing.lom")};
 };
 
 std::size_t IndexOfKind(const std::vector<Curve>& curves, CurveKind kind) {
@@ -219,8 +215,8 @@ TEST_F(ViewFixture, PiecesBeyondTheDrawingLimitsChangeNothing) {
     host.repaintOnRefresh = false;  // the samples are counted, never made
     std::vector<Curve> drawing;
     const CurveSettings line{.kind = Bezier, .sampleCount = 100000, .order = 2};
-    for (int i = 0; i < 199; ++i) drawing.push_back(MakeCurve({{0, 0, 1}, {1, 1, 1}}, line));
-    drawing.push_back(MakeCurve({{0, 0, 1}, {1, 2, 1}}, {.kind = Bezier, .sampleCount = 99000}));
+    for (int i = 0; i < 199; ++i) drawing.push_back(CurveOf({{0, 0, 1}, {1, 1, 1}}, line));
+    drawing.push_back(CurveOf({{0, 0, 1}, {1, 2, 1}}, {.kind = Bezier, .sampleCount = 99000}));
     PointList3 many(1003, RgbColor(Black), 0.025);
     for (int i = 0; i < many.count; ++i) many.At(i) = Vector3(i * 0.001, (i % 2) * 0.001, 1);
     drawing.emplace_back(many, CurveSettings{.kind = BSpline, .sampleCount = 1000});

@@ -7,6 +7,7 @@
 #include "fakehost.h"
 #include "io/drawingfile.h"
 #include "output/analysispicture.h"
+#include "support/builders.h"
 #include "support/tempdir.h"
 #include "view/commands.h"
 
@@ -14,19 +15,6 @@ namespace lom::test {
 namespace {
 
 using enum CurveKind;
-
-// A Bezier curve through the homogeneous points [w, w x, w y].
-Curve BezierOf(std::vector<Vector3> points) {
-    PointList3 list(static_cast<int>(points.size()), RgbColor(Black), 0.025);
-    for (std::size_t i = 0; i < points.size(); ++i) list.At(static_cast<int>(i)) = points[i];
-    return Curve(list, CurveSettings{Bezier, 401});
-}
-
-Curve BezierThrough(const std::vector<Vector2>& points) {
-    std::vector<Vector3> h;
-    for (Vector2 p : points) h.push_back(p.ToHomogeneous());
-    return BezierOf(h);
-}
 
 class CurvatureDisplayTest : public ViewFixture {
   protected:
@@ -174,7 +162,8 @@ constexpr double kRadius = 3.0;
 // quadratic Bezier curve, its middle weight cos 45 degrees.
 Curve QuarterCircle() {
     const double w = std::numbers::sqrt2 / 2;
-    return BezierOf({{1, kRadius, 0}, {w, w * kRadius, w * kRadius}, {1, 0, kRadius}});
+    return CurveOf({{1, kRadius, 0}, {w, w * kRadius, w * kRadius}, {1, 0, kRadius}},
+                   CurveSettings{Bezier, 401});
 }
 
 // The readout's text split into the parameter and the rest.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "curves/curve_fixtures.h"
-#include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "support/builders.h"
 #include "support/gallery.h"
 #include "view/curvetable.h"
 #include "view/exactnumber.h"

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "fakehost.h"
 #include "io/drawingfile.h"
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
@@ -22,23 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> FileNames(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The file without its %%CreationDate line, the one line that differs between two exports.
-std::string WithoutDate(const std::string& eps) {
-    const std::size_t at = eps.find("%%CreationDate:");
-    if (at == std::string::npos) return eps;
-    return eps.substr(0, at) + eps.substr(eps.find('\n', at) + 1);
 }
 
 // Records every progress report; the clock moves `stepMs` at each, and the report with
@@ -59,11 +46,6 @@ class ProgressHost : public FakeHost {
 class ExportProgressTest : public ::testing::Test {
   protected:
     ExportProgressTest() {
-        dir = fs::temp_directory_path() /
-              ("lom_view_exportprogress_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         host.Attach(view);
 
         // Four curves of the largest sample count: several progress steps of the replay.
@@ -81,7 +63,6 @@ class ExportProgressTest : public ::testing::Test {
         EXPECT_TRUE(view.OpenDrawingPath(source));
         fs::remove(source);
     }
-    ~ExportProgressTest() override { fs::remove_all(dir); }
 
     std::string Export() {
         const std::string path = (dir / "out.eps").string();
@@ -90,7 +71,8 @@ class ExportProgressTest : public ::testing::Test {
         return path;
     }
 
-    fs::path dir;
+    TempDir temp_;
+    fs::path dir{temp_.Path()};
     ProgressHost host;
     CLomView view{host};
 };
@@ -108,12 +90,12 @@ TEST_F(ExportProgressTest, ProgressRunsFromZeroToOneAndLeavesTheBytesAlone) {
 
     // The same list written without any progress, to the same name (the title holds it),
     // gives the same file.
-    const std::string exported = WithoutDate(ReadAll(path));
+    const std::string exported = ReadEpsWithoutDate(path);
     DisplayList list;
     AddDrawing(list, view.Curves());
     EpsWriter plain;
     ASSERT_TRUE(plain.WriteDisplayList(list, path).ok);
-    EXPECT_TRUE(exported == WithoutDate(ReadAll(path)));  // megabytes: no diff printed
+    EXPECT_TRUE(exported == ReadEpsWithoutDate(path));  // megabytes: no diff printed
 }
 
 TEST_F(ExportProgressTest, ReportsComeNoCloserThanAFewMilliseconds) {
@@ -158,6 +140,69 @@ TEST_F(ExportProgressTest, ACancelIntoANewNameLeavesNoFile) {
     Export();
     EXPECT_TRUE(fs::is_empty(dir));
     EXPECT_EQ(view.StatusMessage(), "Export cancelled.");
+}
+
+// Every format goes through the one export path: the same progress, cancel and message.
+TEST_F(ExportProgressTest, EveryFormatReportsProgressAndCancelsAlike) {
+    struct Case {
+        int command;
+        const char* file;
+    };
+    for (const Case& c : {Case{cmd::kExportEps, "out.eps"}, Case{cmd::kExportSvg, "out.svg"},
+                          Case{cmd::kExportPdf, "out.pdf"}, Case{cmd::kExportPng, "out.png"},
+                          Case{cmd::kExportDxf, "out.dxf"}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (dir / c.file).string();
+        host.reports.clear();
+        host.cancelAt.reset();
+        host.saveFiles.push_back(path);
+        view.OnCommand(c.command);
+        ASSERT_GE(host.reports.size(), 2u);
+        EXPECT_EQ(host.reports.front(), 0.0);
+        EXPECT_EQ(host.reports.back(), 1.0);
+        EXPECT_TRUE(fs::exists(path));
+        fs::remove(path);
+
+        host.reports.clear();
+        host.cancelAt = 0;
+        host.saveFiles.push_back(path);
+        view.OnCommand(c.command);
+        EXPECT_EQ(host.reports.size(), 1u);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(view.StatusMessage(), "Export cancelled.");
+        EXPECT_TRUE(host.messages.empty());
+    }
+}
+
+// File > Import reads beside the window with the exports' progress and Cancel.
+TEST_F(ExportProgressTest, AnImportReportsProgressAndACancelKeepsTheDrawing) {
+    const std::string example =
+        (fs::path(LOM_SOURCE_DIR) / "examples" / "interchange.dxf").string();
+    const std::size_t steps = view.GetHistory().StepCount();
+    host.cancelAt = 0;
+    host.openFiles.push_back(example);
+    view.OnCommand(cmd::kImport);
+    EXPECT_EQ(host.reports, std::vector<double>{0.0});
+    EXPECT_EQ(view.Curves().size(), 4u);
+    EXPECT_EQ(view.GetHistory().StepCount(), steps);
+    EXPECT_FALSE(view.IsModified());
+    EXPECT_EQ(view.StatusMessage(), "Import cancelled.");
+    EXPECT_TRUE(host.messages.empty());
+
+    host.reports.clear();
+    host.cancelAt.reset();
+    host.openFiles.push_back(example);
+    view.OnCommand(cmd::kImport);
+    ASSERT_GE(host.reports.size(), 2u);
+    EXPECT_EQ(host.reports.front(), 0.0);
+    EXPECT_EQ(host.reports.back(), 1.0);
+    for (double f : host.reports) {
+        EXPECT_GE(f, 0.0);
+        EXPECT_LE(f, 1.0);
+    }
+    EXPECT_GT(view.Curves().size(), 4u);
+    EXPECT_EQ(view.UndoName(), "Import");
+    EXPECT_EQ(view.StatusMessage().rfind("Imported ", 0), 0u) << view.StatusMessage();
 }
 
 }  // namespace

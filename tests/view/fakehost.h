@@ -86,6 +86,9 @@ class FakeHost : public Host {
     void Invalidate() override { ++invalidates; }
     void UpdateOverlay() override { ++overlayUpdates; }
     void StateChanged() override { ++stateChanges; }
+    void DrawingChanged(const DrawingChange& change) override { drawingChanges.push_back(change); }
+    void SelectionChanged() override { ++selectionChanges; }
+    void ModeChanged() override { ++modeChanges; }
     void FitDrawing() override { ++fits; }
 
     // The overlay as the view would draw it now.
@@ -214,6 +217,9 @@ class FakeHost : public Host {
     int invalidates = 0;
     int overlayUpdates = 0;
     int stateChanges = 0;
+    std::vector<DrawingChange> drawingChanges;
+    int selectionChanges = 0;
+    int modeChanges = 0;
     int fits = 0;
     int surfacesAcquired = 0;
     int liveSurfaces = 0;

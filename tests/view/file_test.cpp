@@ -3,11 +3,10 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
-
 #include "fakehost.h"
 #include "io/drawingfile.h"
 #include "support/settingsprint.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
@@ -18,11 +17,6 @@ using enum CurveShape;
 using enum Parametrization;
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every file dialog proposes "drawing" and hides read-only files, asking before overwriting.
 void ExpectDialog(const FileDialogSpec& d, const std::string& extension, const std::string& filter,
@@ -36,15 +30,6 @@ void ExpectDialog(const FileDialogSpec& d, const std::string& extension, const s
 
 class FileTest : public ViewFixture {
   protected:
-    FileTest() {
-        dir = fs::temp_directory_path() /
-              ("lom_view_file_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~FileTest() override { fs::remove_all(dir); }
-
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
 
     void EnterTwoCurves() {
@@ -66,7 +51,8 @@ class FileTest : public ViewFixture {
         return path;
     }
 
-    fs::path dir;
+    TempDir temp_;
+    fs::path dir{temp_.Path()};
 };
 
 TEST_F(FileTest, SaveWithNoCurvesSaysSo) {

@@ -2,13 +2,12 @@
 // Roeschel): they are drawn, duplicated, and keep their kind through the settings dialog.
 #include <filesystem>
 
-#include <unistd.h>
-
 #include "fakehost.h"
 #include "geometry/sampling.h"
-#include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "support/builders.h"
 #include "support/settingsprint.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
@@ -28,18 +27,16 @@ std::vector<Vector2> Samples(const Curve& c) {
 
 class GroupKindsTest : public ViewFixture {
   protected:
-    GroupKindsTest()
-        : path(fs::temp_directory_path() /
-               ("lom_view_groups_" + std::to_string(::getpid()) + ".lom")) {
+    GroupKindsTest() {
         const WriteResult w = WriteDrawingFile(path.string(), GroupKindDrawing());
         EXPECT_TRUE(w.ok) << w.error;
         EXPECT_TRUE(view.OpenDrawingPath(path.string()));
     }
-    ~GroupKindsTest() override { fs::remove(path); }
 
     const Curve& At(int i) const { return view.Curves()[static_cast<std::size_t>(i)]; }
 
-    fs::path path;
+    TempDir temp_;
+    fs::path path{temp_.File("drawing.lom")};
 };
 
 TEST_F(GroupKindsTest, OpenAndRepaintShowEachCurve) {

@@ -5,12 +5,16 @@
 #include <random>
 
 #include "fakehost.h"
-#include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "support/builders.h"
 #include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 namespace {
 
 class HistoryTest : public ViewFixture {

@@ -1,4 +1,7 @@
 // The paint and print hooks and the view's drawing helpers.
+#include <algorithm>
+#include <map>
+
 #include "fakehost.h"
 #include "view/commands.h"
 
@@ -36,45 +39,76 @@ TEST_F(HooksTest, PrepareSetsTheMillimetreMappingWithTheOriginInside) {
     EXPECT_EQ(host.screen.Calls()[1].point, (LogicalPoint{580, 396}));
 }
 
-TEST_F(HooksTest, GridHasItsLinesInOrderWithWideAxes) {
+TEST_F(HooksTest, GridCrossesTheSheetEveryHalfCentimetreMinorFirstWithWideAxes) {
     RecordingSurface s(kDotsPerMm);
     view.DrawGrid(s);
-    const std::vector<Stroke> lines = Strokes(s);
-    ASSERT_EQ(lines.size(), 32u + 41u + 33u + 41u);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const bool minor = i < 73;
-        EXPECT_EQ(lines[i].color, minor ? kMinor : kMajor) << i;
-        EXPECT_EQ(lines[i].points.size(), 2u) << i;
+    const LogicalPoint origin = Logical(0, 0);
+    const int cm = Logical(1, 0).x - origin.x;
+    // The positions of the lines across their direction, by (horizontal, major).
+    std::map<std::pair<bool, bool>, std::vector<int>> at;
+    bool majorSeen = false;
+    for (const Stroke& line : Strokes(s)) {
+        ASSERT_EQ(line.points.size(), 2u);
+        const LogicalPoint a = line.points[0], b = line.points[1];
+        const bool horizontal = a.y == b.y;
+        ASSERT_TRUE(horizontal || a.x == b.x);
+        // Every line runs across the whole sheet.
+        if (horizontal) {
+            EXPECT_EQ(a.x, Logical(-20, 0).x);
+            EXPECT_EQ(b.x, Logical(20, 0).x);
+        } else {
+            EXPECT_EQ(a.y, Logical(0, -16).y);
+            EXPECT_EQ(b.y, Logical(0, 16).y);
+        }
+        const bool major = line.color == kMajor;
+        EXPECT_TRUE(major || line.color == kMinor);
+        // The minor lines lie under the major ones.
+        EXPECT_FALSE(majorSeen && !major);
+        majorSeen = majorSeen || major;
+        const int position = horizontal ? a.y : a.x;
+        // Only the axes are wide.
+        const bool axis = major && position == (horizontal ? origin.y : origin.x);
+        EXPECT_EQ(line.width, axis ? 50 : 35);
+        at[{horizontal, major}].push_back(position);
     }
-    EXPECT_EQ(lines[0].points[0], Logical(-20, -15.5));
-    EXPECT_EQ(lines[0].points[1], Logical(20, -15.5));
-    EXPECT_EQ(lines[72].points[0], Logical(20.5, -16));
-    EXPECT_EQ(lines[73 + 16].points[0], Logical(-20, 0));
-    EXPECT_EQ(lines[73 + 33 + 20].points[0], Logical(0, -16));
-    std::vector<std::size_t> wide;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].width == 50)
-            wide.push_back(i);
-        else
-            EXPECT_EQ(lines[i].width, 35) << i;
-    EXPECT_EQ(wide, (std::vector<std::size_t>{73 + 16, 73 + 33 + 20}));
+    // Major lines every centimetre from edge to edge, minor lines half way between them.
+    const auto expectSpacing = [cm](std::vector<int> positions, int from, int to) {
+        std::sort(positions.begin(), positions.end());
+        ASSERT_FALSE(positions.empty());
+        EXPECT_EQ(positions.front(), from);
+        EXPECT_EQ(positions.back(), to);
+        for (std::size_t i = 1; i < positions.size(); ++i)
+            EXPECT_EQ(positions[i] - positions[i - 1], cm) << i;
+    };
+    const auto y = [](double wy) { return Logical(0, wy).y; };
+    const auto x = [](double wx) { return Logical(wx, 0).x; };
+    expectSpacing(at[{true, true}], std::min(y(-16), y(16)), std::max(y(-16), y(16)));
+    expectSpacing(at[{false, true}], x(-20), x(20));
+    expectSpacing(at[{true, false}], std::min(y(-15.5), y(15.5)), std::max(y(-15.5), y(15.5)));
+    // The vertical minor lines start half a centimetre in and end half a centimetre out.
+    expectSpacing(at[{false, false}], x(-19.5), x(20.5));
 }
 
 TEST_F(HooksTest, GridLiesUnderTheCurvesOnScreenButIsNeverPrinted) {
     EXPECT_EQ(Paint().Calls().size(), 2u);  // empty drawing, no grid: only the mapping
     Enter(Bezier, {{0, 0}, {1, 1}});
     view.OnCommand(cmd::kGrid);
-    const RecordingSurface screen = Paint();
-    const std::vector<Stroke> s = Strokes(screen);
-    ASSERT_GT(s.size(), 147u);
-    EXPECT_EQ(s[0].color, kMinor);
-    EXPECT_EQ(s[146].color, kMajor);
-    EXPECT_EQ(s[147].color, RgbColor(Black));
+    const std::vector<Stroke> s = Strokes(Paint());
+    const auto isGrid = [](const Stroke& line) {
+        return line.color == kMinor || line.color == kMajor;
+    };
+    // Every grid line first, then the curve.
+    const auto firstCurve = std::find_if_not(s.begin(), s.end(), isGrid);
+    ASSERT_NE(firstCurve, s.begin());
+    ASSERT_NE(firstCurve, s.end());
+    EXPECT_EQ(firstCurve->color, RgbColor(Black));
+    EXPECT_TRUE(std::none_of(firstCurve, s.end(), isGrid));
+    const std::size_t gridLines = static_cast<std::size_t>(firstCurve - s.begin());
 
     view.OnBeginPrinting();
     const RecordingSurface page = Paint();
     EXPECT_EQ(PensOf(page, kMinor) + PensOf(page, kMajor), 0u);
-    EXPECT_EQ(Strokes(page).size(), s.size() - 147);
+    EXPECT_EQ(Strokes(page).size(), s.size() - gridLines);
     view.OnEndPrinting();
     EXPECT_EQ(Strokes(Paint()).size(), s.size());
 }

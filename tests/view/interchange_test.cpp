@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "fakehost.h"
 #include "interchange/import.h"
 #include "io/drawingfile.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 namespace lom::test {
@@ -19,15 +18,6 @@ namespace fs = std::filesystem;
 
 class InterchangeTest : public ViewFixture {
   protected:
-    InterchangeTest() {
-        dir = fs::temp_directory_path() /
-              ("lom_view_interchange_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~InterchangeTest() override { fs::remove_all(dir); }
-
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
     std::string Write(const std::string& name, const std::string& text) const {
         std::ofstream(PathOf(name), std::ios::binary) << text;
@@ -37,7 +27,8 @@ class InterchangeTest : public ViewFixture {
         return (fs::path(LOM_SOURCE_DIR) / "examples" / "interchange.dxf").string();
     }
 
-    fs::path dir;
+    TempDir temp_;
+    fs::path dir{temp_.Path()};
 };
 
 TEST_F(InterchangeTest, AnImportIsOneStepAndShowsTheWholeDrawing) {
@@ -52,7 +43,7 @@ TEST_F(InterchangeTest, AnImportIsOneStepAndShowsTheWholeDrawing) {
               "Drawings of other programs (*.dxf *.svg)|*.dxf;*.svg|DXF Files (*.dxf)|*.dxf|SVG "
               "Files (*.svg)|*.svg||");
     EXPECT_EQ(host.openDialogs[0].title, "Import");
-    ASSERT_EQ(view.Curves().size(), 19u);
+    ASSERT_EQ(view.Curves().size(), 17u);
     // The curves as the file gives them, after the drawing's own.
     const ImportResult file = ImportFile(Example());
     ASSERT_TRUE(file.ok);
@@ -63,14 +54,14 @@ TEST_F(InterchangeTest, AnImportIsOneStepAndShowsTheWholeDrawing) {
     EXPECT_EQ(view.UndoName(), "Import");
     EXPECT_TRUE(view.IsModified());
     EXPECT_EQ(host.fits, 1);
-    EXPECT_EQ(view.StatusMessage(), "Imported 18 curves; not imported: 1 text.");
+    EXPECT_EQ(view.StatusMessage(), "Imported 16 curves; not imported: 1 text.");
     EXPECT_TRUE(host.messages.empty());
 
     view.OnCommand(cmd::kEditUndo);
     EXPECT_EQ(view.Curves().size(), 1u);
     EXPECT_EQ(view.UndoName(), before);
     view.OnCommand(cmd::kEditRedo);
-    EXPECT_EQ(view.Curves().size(), 19u);
+    EXPECT_EQ(view.Curves().size(), 17u);
 }
 
 TEST_F(InterchangeTest, AFileThatCannotBeImportedChangesNothing) {
@@ -131,7 +122,7 @@ TEST_F(InterchangeTest, ExportAsDxfWritesTheCurvesAndLeavesTheDrawingAlone) {
     ASSERT_EQ(back.curves.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         const Curve& c = view.Curves()[i];
-        EXPECT_EQ(back.curves[i].kind, c.kind);
+        EXPECT_EQ(back.curves[i].kind, CurveKind::Nurbs);  // every spline comes in as one
         EXPECT_TRUE(std::hypot(back.curves[i].PointAt(c.tEnd).x - c.PointAt(c.tEnd).x,
                                back.curves[i].PointAt(c.tEnd).y - c.PointAt(c.tEnd).y) < 1e-12);
     }

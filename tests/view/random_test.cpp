@@ -16,9 +16,10 @@
 
 #include "fakehost.h"
 #include "geometry/sampling.h"
-#include "groupdrawing.h"
 #include "io/drawingfile.h"
+#include "support/builders.h"
 #include "support/settingsprint.h"
+#include "support/tempdir.h"
 #include "view/commands.h"
 
 #ifndef LOM_VIEW_RANDOM_EVENTS
@@ -26,6 +27,10 @@
 #endif
 
 namespace lom::test {
+
+using enum CurveKind;
+using enum CurveShape;
+using enum Parametrization;
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,11 +162,6 @@ bool SamplesFinitely(const Curve& c) {
         finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
     });
     return finite && n >= 2;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class RandomRun : public ::testing::Test {
