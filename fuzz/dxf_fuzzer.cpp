@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the DXF import: a refused file gives one line and no curves; an
-// accepted one gives Bezier and B-spline curves (importcheck.h), which the DXF export writes
+// accepted one gives Bezier, B-spline and NURBS curves (importcheck.h), which the DXF export writes
 // and the import reads back as as many curves or more (the export splits some into pieces).
 #include <cstdint>
 #include <span>
@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* const name = "dxf_fuzzer";
     const std::vector<lom::Curve> curves = lom::fuzz::CheckImport(
         lom::ImportDxf(std::span(data, size)), name, [](const lom::Curve& c) {
-            return c.kind == lom::CurveKind::Bezier || c.kind == lom::CurveKind::BSpline;
+            return c.kind == lom::CurveKind::Bezier || c.kind == lom::CurveKind::BSpline ||
+                   c.kind == lom::CurveKind::Nurbs;
         });
     if (curves.empty()) return 0;
     const lom::DxfTextResult exported = lom::RenderDxf(curves);

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <random>
 
-#include "app/curvatureplotwidget.h"
+#include "app/docks/curvatureplotwidget.h"
 #include "benchdrawing.h"
 #include "output/analysispicture.h"
 #include "output/analysisplots.h"

@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/lomviewwidget.h"
-#include "app/picturerecording.h"
+#include "app/canvas/lomviewwidget.h"
+#include "app/picture/picturerecording.h"
 #include "app/qthost.h"
 #include "io/drawingfile.h"
 #include "qtsurface/qtsurface.h"

@@ -153,8 +153,7 @@ double CurveDifferential::ArcLength(double t0, double t1, int maxEvaluations) co
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
-    SpeedOf speed{form_,
-                  curve.kind >= CurveKind::Interpolation && curve.kind <= CurveKind::Roeschel};
+    SpeedOf speed{form_, HasWeights(curve.kind)};
     constexpr double kInfinite = std::numeric_limits<double>::infinity();
     std::priority_queue<Piece> pieces;
     double total = 0.0;

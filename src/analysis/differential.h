@@ -38,6 +38,10 @@ inline constexpr double kDegenerateSpeed = 1e-12;
 // picture). An export that writes weights writes ProjectedWeight, so that its curve is the
 // drawn one.
 inline constexpr double kWeightGuard = 1e-7;
+// The kinds of weighted control points (1 to 4 and 8), whose weight may reach 0.
+inline bool HasWeights(CurveKind kind) {
+    return IsKnownKind(kind) && !HasPointGroups(kind);
+}
 inline bool AtInfinity(double weight) {
     return !(std::fabs(weight) > kWeightGuard);
 }

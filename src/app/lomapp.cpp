@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "app/aboutdlg.h"
+#include "app/dialogs/aboutdlg.h"
 #include "app/icons.h"
 #include "app/lommainfrm.h"
 #include "app/printing.h"
@@ -65,8 +65,10 @@ bool CLomApp::InitInstance(const CommandLine& commandLine) {
     recentFiles_.Load(settings);
 
     frame_ = std::make_unique<LOmCMainFrame>(*this, document_);
-    // Large enough for the whole drawing frame (29 cm by 19.8 cm) where the screen allows.
-    if (const QScreen* screen = frame_->screen()) {
+    // Large enough for the whole drawing frame (29 cm by 19.8 cm) where the screen allows,
+    // unless the window was left at a size of its own.
+    const QScreen* screen = frame_->RestoredGeometry() ? nullptr : frame_->screen();
+    if (screen) {
         const QSize available = screen->availableGeometry().size();
         frame_->resize(std::min(available.width() * 9 / 10, 1200 + frame_->SidePanelWidth()),
                        std::min(available.height() * 9 / 10, 900));
@@ -79,6 +81,7 @@ bool CLomApp::InitInstance(const CommandLine& commandLine) {
         if (frame_->View().OpenDrawingPath(QFile::encodeName(path).toStdString()))
             recentFiles_.Add(path);
     }
+    frame_->ShowStartZoom();
     return true;
 }
 

@@ -14,19 +14,20 @@
 #include <array>
 #include <cmath>
 
-#include "app/basisplotwidget.h"
-#include "app/calibrationdlg.h"
-#include "app/canvasarea.h"
+#include "app/canvas/canvasarea.h"
+#include "app/canvas/lomviewwidget.h"
 #include "app/commandtable.h"
-#include "app/curvatureplotwidget.h"
-#include "app/curvedatapanel.h"
+#include "app/dialogs/calibrationdlg.h"
+#include "app/docks/basisplotwidget.h"
+#include "app/docks/curvatureplotwidget.h"
+#include "app/docks/curvedatapanel.h"
+#include "app/docks/parameterdock.h"
 #include "app/icons.h"
 #include "app/keylocks.h"
 #include "app/lomapp.h"
 #include "app/lomdoc.h"
-#include "app/lomviewwidget.h"
-#include "app/parameterdock.h"
 #include "app/printing.h"
+#include "app/promptlabel.h"
 #include "app/qthost.h"
 #include "output/drawingpicture.h"
 #include "view/commands.h"
@@ -54,13 +55,14 @@ QLabel* MakeIndicator(const QString& text) {
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
-    // The text shows only while its lock is on.
     label->setProperty("indicatorText", text);
+    label->setText(text);
     return label;
 }
 
+// The text stays; greyed while its lock is off.
 void ShowIndicator(QLabel& label, bool on) {
-    label.setText(on ? label.property("indicatorText").toString() : QString());
+    label.setEnabled(on);
 }
 
 // A button whose prompt names no tooltip shows none. Qt would fall back to the action's
@@ -127,6 +129,7 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
         area_->Fit(DrawingBounds(false));
     });
     view_ = std::make_unique<CLomView>(*host_);
+    host_->Signals().Watch(view_.get());
     canvas_->SetView(view_.get());
     canvas_->SetAntialiasing(QSettings().value(kSmoothLinesKey, true).toBool());
     host_->OnStateChanged([this] { OnViewStateChanged(); });
@@ -137,11 +140,14 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     CreateStatusBar();
     CreateCurveDataPanel();
     CreateAnalysisDocks();
+    RestoreWindow();
     OnViewStateChanged();
     canvas_->setFocus();
 }
 
 LOmCMainFrame::~LOmCMainFrame() {
+    host_->Signals().Watch(nullptr);
+    disconnect(&host_->Signals(), nullptr, this, nullptr);
     canvas_->SetView(nullptr);
     canvas_->removeEventFilter(readoutKey_);
     // The panel goes with the widgets, after the view: it must not call back into it.
@@ -239,8 +245,10 @@ void LOmCMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     // A normal widget gives way to the prompts and comes back when they end.
-    ready_ = new QLabel(QStringLiteral("Ready"));
+    ready_ = new PromptLabel(QStringLiteral("Ready"));
     ready_->setObjectName(QStringLiteral("readyLabel"));
+    // A long prompt is cut at the label's end instead of pushing into the fields beside it.
+    ready_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(ready_, 1);
     capIndicator_ = MakeIndicator(QStringLiteral("CAP"));
     numIndicator_ = MakeIndicator(QStringLiteral("NUM"));
@@ -322,8 +330,7 @@ void LOmCMainFrame::OnViewStateChanged() {
     UpdateTitle();
     UpdateStatus();
     UpdateCursor();
-    SyncPanel();
-    SyncAnalysis();
+    ShowAnalysisState();
     if (!view_->InPointEntry()) CloseTypedPoint();
 }
 
@@ -350,6 +357,7 @@ void LOmCMainFrame::UpdateStatus() {
         text += QStringLiteral("  (") + ModeHint(*view_) + QLatin1Char(')');
     }
     ready_->setText(text.isEmpty() ? QStringLiteral("Ready") : text);
+    ready_->setToolTip(text);
 }
 
 void LOmCMainFrame::UpdateCursor() {
@@ -447,8 +455,7 @@ void LOmCMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    SavePanelPlace();
-    SaveAnalysisPlaces();
+    SaveWindow();
     event->accept();
 }
 

@@ -51,6 +51,11 @@ class LOmCMainFrame : public QMainWindow {
     // The idle text of the status bar's message pane.
     QLabel& ReadyLabel() { return *ready_; }
     CurveDataPanel& DataPanel() { return *panel_; }
+    // The window's size and place came from the settings (the application leaves them).
+    bool RestoredGeometry() const { return restoredGeometry_; }
+    // Once the window is shown (and its first drawing open): the zoom command used last, or
+    // else the sheet at 100 % where it fits, else the whole sheet.
+    void ShowStartZoom();
     // The width the curve data panel takes beside the drawing at the start (0 when it
     // floats, lies above or below, or is hidden): the window grows by it where it can.
     int SidePanelWidth() const;
@@ -104,13 +109,22 @@ class LOmCMainFrame : public QMainWindow {
     BoundingBox DrawingBounds(bool withControlPoints) const;
     void Calibrate();
 
+    // The window's size, place and docks, and the zoom, as they were left
+    // (lommainfrm_window.cpp).
+    void RestoreWindow();
+    void SaveWindow();
+    // The command's menu item becomes the dock's own toggle.
+    void UseDockToggle(int command, QDockWidget& dock);
+    // A drawing of its own: 100 % where the sheet fits, else the whole sheet; the status bar
+    // says which when `say`.
+    void ShowFreshDrawing(bool say);
+
     // The curve data panel and typed coordinates (lommainfrm_data.cpp).
     void CreateCurveDataPanel();
     // Shows the selected curve in the panel when it or the selection changed.
     void SyncPanel(bool force = false);
     // A drag step: the panel follows at once while that is quick, else every 100 ms.
     void SyncPanelDuringDrag();
-    void SavePanelPlace();
     void OpenTypedPoint(const QString& text);
     void CommitTypedPoint();
     void CloseTypedPoint();
@@ -122,7 +136,8 @@ class LOmCMainFrame : public QMainWindow {
     void SyncAnalysisCurve(bool force);
     // The basis plot: its curve, the parameter and the point the drawing points at.
     void SyncBasis();
-    void SaveAnalysisPlaces();
+    // The readout's field and the panel's comb line (cheap: after every state change).
+    void ShowAnalysisState();
     // Remembers the comb's check mark and settings, the marks and the readout after their
     // commands.
     void RememberAnalysisSettings(int command);
@@ -159,6 +174,7 @@ class LOmCMainFrame : public QMainWindow {
     int basisSelection_ = -2;
     std::uint64_t basisChange_ = 0;
     QLabel* readout_ = nullptr;
+    bool restoredGeometry_ = false;
     QObject* readoutKey_ = nullptr;  // tells the view while R is held
     int analysisSelection_ = -2;
     std::uint64_t analysisChange_ = 0;

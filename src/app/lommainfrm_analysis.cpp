@@ -10,13 +10,13 @@
 #include <QSettings>
 #include <QStatusBar>
 
-#include "app/basisplotwidget.h"
-#include "app/curvatureplotwidget.h"
-#include "app/curvedatapanel.h"
-#include "app/dockplace.h"
+#include "app/canvas/lomviewwidget.h"
+#include "app/docks/basisplotwidget.h"
+#include "app/docks/curvatureplotwidget.h"
+#include "app/docks/curvedatapanel.h"
+#include "app/docks/parameterdock.h"
 #include "app/lommainfrm.h"
-#include "app/lomviewwidget.h"
-#include "app/parameterdock.h"
+#include "app/qthost.h"
 #include "view/commands.h"
 #include "view/lomview.h"
 
@@ -32,9 +32,6 @@ const QString kCombScaleKey = QStringLiteral("Settings/CombScale");
 const QString kContinuityKey = QStringLiteral("Settings/ContinuityMarks");
 const QString kReadoutKey = QStringLiteral("Settings/CurvatureReadout");
 const QString kPlotAxisKey = QStringLiteral("CurvaturePlot/Axis");
-const QString kPlotPrefix = QStringLiteral("CurvaturePlot/");
-const QString kConstructionPrefix = QStringLiteral("Construction/");
-const QString kBasisPrefix = QStringLiteral("BasisFunctions/");
 
 // Holding R (without modifiers) in the drawing area shows the readout; letting go, or the
 // focus leaving, takes it away. Repeats of a held key are no presses.
@@ -101,7 +98,8 @@ void LOmCMainFrame::CreateAnalysisDocks() {
     plotPane_->SetAxis(QSettings().value(kPlotAxisKey, 0).toInt() == int(PlotAxis::ArcLength)
                            ? PlotAxis::ArcLength
                            : PlotAxis::Parameter);
-    RestoreDockPlace(*this, *plotDock_, kPlotPrefix, Qt::BottomDockWidgetArea, false);
+    addDockWidget(Qt::BottomDockWidgetArea, plotDock_);
+    plotDock_->hide();
     connect(plot_, &CurvaturePlotWidget::parameterChanged, this,
             [this](double t) { view_->SetMarkedParameter(t); });
     connect(plotPane_, &CurvaturePlotPane::axisChanged, this,
@@ -110,7 +108,8 @@ void LOmCMainFrame::CreateAnalysisDocks() {
     parameterDock_ = new ParameterDock(this);
     parameterDock_->setObjectName(QStringLiteral("constructionDock"));
     parameterDock_->setWindowTitle(QStringLiteral("Construction"));
-    RestoreDockPlace(*this, *parameterDock_, kConstructionPrefix, Qt::BottomDockWidgetArea, false);
+    addDockWidget(Qt::BottomDockWidgetArea, parameterDock_);
+    parameterDock_->hide();
     connect(parameterDock_, &ParameterDock::parameterChanged, this, [this](double t) {
         if (view_->SelectedCurve()) view_->SetConstructionAt(t);
         SyncBasis();
@@ -124,11 +123,22 @@ void LOmCMainFrame::CreateAnalysisDocks() {
     basisDock_->setObjectName(QStringLiteral("basisFunctionsDock"));
     basis_ = new BasisPlotWidget(basisDock_);
     basisDock_->setWidget(basis_);
-    RestoreDockPlace(*this, *basisDock_, kBasisPrefix, Qt::BottomDockWidgetArea, false);
+    addDockWidget(Qt::BottomDockWidgetArea, basisDock_);
+    basisDock_->hide();
     // The function under the plot's mouse marks its control point on the drawing.
     connect(basis_, &BasisPlotWidget::functionHovered, this,
             [this](int index) { view_->SetHighlightedPoint(index); });
 
+    // The docks follow the view's notifications; the overlay (hover, the readout's point)
+    // only moves what they point at.
+    HostSignals& notices = host_->Signals();
+    for (auto signal : {&HostSignals::selectionChanged, &HostSignals::modeChanged})
+        connect(&notices, signal, this, [this] { SyncAnalysis(); });
+    connect(&notices, &HostSignals::drawingChanged, this, [this] { SyncAnalysis(); });
+    host_->OnOverlayChanged([this] {
+        ShowReadout();
+        SyncBasis();
+    });
     for (QDockWidget* dock : {plotDock_, static_cast<QDockWidget*>(parameterDock_), basisDock_})
         connect(dock, &QDockWidget::visibilityChanged, this, [this] {
             SyncAnalysis(/*force=*/true);
@@ -139,10 +149,15 @@ void LOmCMainFrame::CreateAnalysisDocks() {
 
 void LOmCMainFrame::SyncAnalysis(bool force) {
     if (!plot_ || !parameterDock_ || !basis_) return;
-    ShowReadout();
-    panel_->ShowCombSettings(view_->ShowComb(), view_->CombForAll(), view_->GetCombSettings());
+    ShowAnalysisState();
     SyncAnalysisCurve(force);
     SyncBasis();
+}
+
+void LOmCMainFrame::ShowAnalysisState() {
+    if (!readout_) return;
+    ShowReadout();
+    panel_->ShowCombSettings(view_->ShowComb(), view_->CombForAll(), view_->GetCombSettings());
 }
 
 void LOmCMainFrame::SyncBasis() {
@@ -195,12 +210,6 @@ void LOmCMainFrame::SyncAnalysisCurve(bool force) {
     parameterDock_->SetRange(curve->tStart, curve->tEnd);
     view_->SetConstructionAt(constructionShown ? std::optional(parameterDock_->Parameter())
                                                : std::nullopt);
-}
-
-void LOmCMainFrame::SaveAnalysisPlaces() {
-    SaveDockPlace(*this, *plotDock_, kPlotPrefix);
-    SaveDockPlace(*this, *parameterDock_, kConstructionPrefix);
-    SaveDockPlace(*this, *basisDock_, kBasisPrefix);
 }
 
 void LOmCMainFrame::RememberAnalysisSettings(int command) {

@@ -7,10 +7,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/curvedatapanel.h"
-#include "app/dockplace.h"
+#include "app/canvas/lomviewwidget.h"
+#include "app/docks/curvedatapanel.h"
 #include "app/lommainfrm.h"
-#include "app/lomviewwidget.h"
 #include "app/qthost.h"
 #include "view/lomview.h"
 #include "view/typedpoint.h"
@@ -18,9 +17,6 @@
 namespace lom {
 
 namespace {
-
-// Where the panel's place is remembered.
-const QString kPanelPrefix = QStringLiteral("CurveData/");
 
 constexpr int kPanelWidth = 230;
 // A panel update slower than this (a curve of tens of thousands of points) is not repeated
@@ -35,8 +31,10 @@ void LOmCMainFrame::CreateCurveDataPanel() {
     panel_->SetEditHandler(
         [this](int index, const Curve& curve) { return view_->ReplaceCurveData(index, curve); });
 
-    // Narrow at first, so that the drawing keeps its room.
-    RestoreDockPlace(*this, *panel_, kPanelPrefix, Qt::RightDockWidgetArea, true, kPanelWidth);
+    // Narrow at first, so that the drawing keeps its room; the window's saved state may put
+    // it elsewhere.
+    addDockWidget(Qt::RightDockWidgetArea, panel_);
+    resizeDocks({panel_}, {kPanelWidth}, Qt::Horizontal);
     connect(panel_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible) SyncPanel(/*force=*/true);
         UpdateCheckMarks();
@@ -45,10 +43,10 @@ void LOmCMainFrame::CreateCurveDataPanel() {
     panelTimer_->setSingleShot(true);
     panelTimer_->setInterval(kPanelDragInterval);
     connect(panelTimer_, &QTimer::timeout, this, [this] { SyncPanel(); });
-    host_->OnOverlayChanged([this] {
-        SyncPanelDuringDrag();
-        SyncAnalysis();
-    });
+    // The panel keeps to the view's notifications; a drag's steps come as drawing changes.
+    HostSignals& notices = host_->Signals();
+    connect(&notices, &HostSignals::drawingChanged, this, [this] { SyncPanelDuringDrag(); });
+    connect(&notices, &HostSignals::selectionChanged, this, [this] { SyncPanel(); });
 
     typedPoint_ = new QLineEdit;
     typedPoint_->setObjectName(QStringLiteral("typedPointField"));
@@ -91,10 +89,6 @@ void LOmCMainFrame::SyncPanelDuringDrag() {
     } else if (!panelTimer_->isActive()) {
         panelTimer_->start();
     }
-}
-
-void LOmCMainFrame::SavePanelPlace() {
-    SaveDockPlace(*this, *panel_, kPanelPrefix);
 }
 
 void LOmCMainFrame::OpenTypedPoint(const QString& text) {

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/canvas/lomviewwidget.h"
 #include "app/clipboardforms.h"
-#include "app/combsettingsdlg.h"
-#include "app/lomviewwidget.h"
-#include "app/parameterinputdlg.h"
-#include "app/settingscurvedlg.h"
-#include "app/weightchangedlg.h"
+#include "app/dialogs/combsettingsdlg.h"
+#include "app/dialogs/parameterinputdlg.h"
+#include "app/dialogs/settingscurvedlg.h"
+#include "app/dialogs/weightchangedlg.h"
 #include "qtsurface/pictureexport.h"
 
 namespace lom {
@@ -98,11 +98,26 @@ void QtHost::Invalidate() {
 
 void QtHost::UpdateOverlay() {
     canvas_.UpdateOverlay();
+    // A drag moves the curve without a state change.
+    signals_.Compare();
     if (overlayChanged_) overlayChanged_();
 }
 
 void QtHost::StateChanged() {
+    signals_.Compare();
     if (stateChanged_) stateChanged_();
+}
+
+void QtHost::DrawingChanged(const DrawingChange& change) {
+    signals_.NotifyDrawing(change);
+}
+
+void QtHost::SelectionChanged() {
+    signals_.NotifySelection();
+}
+
+void QtHost::ModeChanged() {
+    signals_.NotifyMode();
 }
 
 double QtHost::WorldCmPerScreenMm() const {
@@ -169,6 +184,7 @@ std::optional<double> QtHost::RunWeightDialog(double initialWeight) {
 
 std::optional<double> QtHost::RunParameterDialog(double initialParameter) {
     CParameterInputDlg dialog(initialParameter, &parent_);
+    if (const QString typed = canvas_.TypedStart(); !typed.isEmpty()) dialog.StartTyped(typed);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Value();
 }

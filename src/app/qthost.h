@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/hostsignals.h"
 #include "view/host.h"
 
 class QProgressDialog;
@@ -31,6 +32,11 @@ class QtHost : public Host {
     void Invalidate() override;
     void UpdateOverlay() override;
     void StateChanged() override;
+    void DrawingChanged(const DrawingChange& change) override;
+    void SelectionChanged() override;
+    void ModeChanged() override;
+    // The notifications as signals, for whoever keeps itself current with the view.
+    HostSignals& Signals() { return signals_; }
     // Called whenever the view's shown state changed (the frame updates title, status,
     // cursor and menu items).
     void OnStateChanged(std::function<void()> callback) { stateChanged_ = std::move(callback); }
@@ -83,6 +89,7 @@ class QtHost : public Host {
     std::function<void(Vector2)> showWorldPoint_;
     std::function<void()> fitDrawing_;
     std::function<void()> overlayChanged_;
+    HostSignals signals_;
 };
 
 }  // namespace lom

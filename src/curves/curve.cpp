@@ -337,8 +337,8 @@ std::size_t Nested(const std::vector<T>& v, Inner inner) {
 
 std::size_t Curve::HeapBytes() const {
     return Capacity(controlPoints.points) + Capacity(groupPoints.points) + Capacity(nodes.data) +
-           Capacity(groupSizes.data) + Capacity(extendedPoints.points) + Capacity(knots.data) +
-           Capacity(windowKnots.data) +
+           Capacity(groupSizes.data) + Capacity(knotVector.data) + Capacity(extendedPoints.points) +
+           Capacity(knots.data) + Capacity(windowKnots.data) +
            Nested(
                localGroupPoints, [](const PointList2& l) -> const auto& { return l.points; }) +
            Nested(

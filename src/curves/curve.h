@@ -59,8 +59,9 @@ class Curve final : public ParametricCurve {
     void SetWeight(int index, double weight);
     void Assign(const Curve& other);
     // The heap memory the curve owns, persistent and derived data with the span polynomials
-    // and fast forms, by the capacities of its lists (the shared samples are not counted:
-    // a copy does not keep them). What a kept copy costs is sizeof(Curve) plus this.
+    // and fast forms, by the capacities of its lists (the samples and kind 8's span form
+    // are shared with copies and not counted). What a kept copy costs is sizeof(Curve) plus
+    // this.
     std::size_t HeapBytes() const;
 
     // Kind computations (kinds 5 to 7; the kind of the settings is not used) and

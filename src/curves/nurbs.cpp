@@ -100,6 +100,9 @@ void Curve::ComputeNurbsFromControlPoints() {
         tEnd = 1.0;
         return;
     }
+    // The orders a file holds for kind 8 (and never more than the points): a curve made
+    // here with another order is made with the nearest, so that it is saved as it is drawn.
+    if (n >= 1) order = std::clamp(order, kMinNurbsOrder, std::min(kMaxNurbsOrder, n + 1));
     const int k = EffectiveOrder();
     if (!NurbsKnotError(knotVector.data, k, n).empty()) knotVector = ClampedUniformKnots(n, k);
     tStart = knotVector.At(k - 1);

@@ -1425,6 +1425,10 @@ class Builder {
                         std::to_string(m + static_cast<std::size_t>(p) + 1) + ")");
         }
         if (!std::is_sorted(u.begin(), u.end())) return Fail("its knots do not rise");
+        // Knots near the ends of the doubles: their differences (every span, and the
+        // tolerances below) would overflow.
+        if (!std::isfinite(u.back() - u.front()))
+            return Fail("its knots span more than the numbers of a drawing hold");
         const std::size_t pp = static_cast<std::size_t>(p);
         if (!(u[pp] < u[m])) return Fail("its knots leave no range for the curve");
         std::vector<Vector3> points;

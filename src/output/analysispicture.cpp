@@ -340,8 +340,7 @@ std::vector<Vector2> Interpolant(const Curve& curve, const LocalPiece& piece) {
 
 // Points of the rational kinds at infinity have no place in the picture.
 bool Drawable(const Curve& curve, const ConstructionPoint& p) {
-    const bool rational =
-        curve.kind >= CurveKind::Interpolation && curve.kind <= CurveKind::Roeschel;
+    const bool rational = HasWeights(curve.kind);
     return !rational || !AtInfinity(p.weight);
 }
 

@@ -157,7 +157,11 @@ void AddParametrizationSwatches(DisplayList& list, Vector2 topLeft) {
 
 void AddDashedPolygon(DisplayList& list, const PointList3& points, RgbColor color,
                       double markerSize, const std::optional<ClipBox>& clip) {
-    const ClipBox box = clip ? *clip : ClipBox{kSheet.xMin, kSheet.xMax, kSheet.yMin, kSheet.yMax};
+    // By default the sheet and as much again on every side: the desk the editor shows
+    // around it at the usual zooms.
+    const double w = kSheet.xMax - kSheet.xMin, h = kSheet.yMax - kSheet.yMin;
+    const ClipBox box =
+        clip ? *clip : ClipBox{kSheet.xMin - w, kSheet.xMax + w, kSheet.yMin - h, kSheet.yMax + h};
     for (int i = 0; i + 1 < points.count; ++i) {
         const Vector2 a = points.At(i).FromHomogeneous();
         const Vector2 b = points.At(i + 1).FromHomogeneous();

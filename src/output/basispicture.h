@@ -40,8 +40,9 @@ bool AddBasisPicture(DisplayList& list, const Curve& curve, std::optional<double
 void AddParametrizationSwatches(DisplayList& list, Vector2 topLeft);
 
 // A control polygon drawn dashed in `color` with hollow markers of `markerSize`, for the
-// polygon a conversion replaced. Dashes are made only inside `clip` (the sheet when
-// empty): a segment gives at most one dash per 0.4 cm of the box's diagonal, however long.
+// polygon a conversion replaced. Dashes are made only inside `clip` (when empty,
+// the sheet and as much again on every side, 90 cm by 63 cm): a segment gives at most one
+// dash per 0.4 cm of the box's diagonal, however long.
 void AddDashedPolygon(DisplayList& list, const PointList3& points, RgbColor color,
                       double markerSize = Marker::kSize,
                       const std::optional<ClipBox>& clip = std::nullopt);

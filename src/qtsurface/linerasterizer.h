@@ -20,8 +20,10 @@
 
 // The shading loops are built twice where the compiler can: with wide vectors for
 // processors that have AVX2, and plain; the one for the processor is picked at load time.
-// Both do the same arithmetic (no fused multiply-add), so the pixels are the same.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Both do the same arithmetic (no fused multiply-add), so the pixels are the same. Not under
+// the thread sanitizer: the loader runs the picking code before the sanitizer is set up.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(__SANITIZE_THREAD__)
 #define LOM_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define LOM_WIDE_CLONES

@@ -245,7 +245,9 @@ bool QtSurface::Neighbourhood(const QPainter& painter, double margin, QRectF& ar
     const QPaintDevice* device = painter.device();
     if (!painter.isActive() || !device) return false;
     // Device pixels: at a device pixel ratio above 1 a little more than the painter shows.
-    area = QRectF(0, 0, device->width(), device->height());
+    // A widget tells its size in its own pixels, while its painter maps to device pixels.
+    const qreal pixels = device->devType() == QInternal::Widget ? device->devicePixelRatioF() : 1;
+    area = QRectF(0, 0, device->width() * pixels, device->height() * pixels);
     const QTransform toDevice = painter.combinedTransform();
     if (!toDevice.isIdentity()) {
         bool invertible = false;

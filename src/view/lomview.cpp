@@ -23,8 +23,9 @@ ViewParts CLomView::Parts() {
 }
 
 void CLomView::StateChanged() {
-    core_.StateChanged();
+    // The mode first: a shell that also compares the state it shows then finds it told.
     ModeMayHaveChanged();
+    core_.StateChanged();
 }
 
 void CLomView::ModeMayHaveChanged() {

@@ -15,9 +15,9 @@
 
 #include "analysis/construction.h"
 #include "analysis/differential.h"
-#include "app/basisplotwidget.h"
-#include "app/curvatureplotwidget.h"
-#include "app/parameterdock.h"
+#include "app/docks/basisplotwidget.h"
+#include "app/docks/curvatureplotwidget.h"
+#include "app/docks/parameterdock.h"
 
 namespace lom {
 namespace {

@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/calibrationdlg.h"
-#include "app/screenmetrics.h"
+#include "app/canvas/screenmetrics.h"
+#include "app/dialogs/calibrationdlg.h"
 #include "modaldriver.h"
 
 namespace lom {

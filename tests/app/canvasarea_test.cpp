@@ -1,6 +1,6 @@
 // The drawing area's frame on a bare canvas: scroll bars, the wheel, Ctrl+wheel about the
 // cursor, panning with the middle button and with Space, the desk and the sheet.
-#include "app/canvasarea.h"
+#include "app/canvas/canvasarea.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/screenmetrics.h"
+#include "app/canvas/screenmetrics.h"
 
 namespace lom {
 namespace {

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <vector>
 
-#include "app/curvedatapanel.h"
+#include "app/docks/curvedatapanel.h"
 #include "io/drawingfile.h"
 #include "tablecell.h"
 #include "view/exactnumber.h"

@@ -9,10 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/numbertext.h"
-#include "app/parameterinputdlg.h"
-#include "app/settingscurvedlg.h"
-#include "app/weightchangedlg.h"
+#include "app/dialogs/numbertext.h"
+#include "app/dialogs/parameterinputdlg.h"
+#include "app/dialogs/settingscurvedlg.h"
+#include "app/dialogs/weightchangedlg.h"
 #include "modaldriver.h"
 #include "support/settingsprint.h"
 
@@ -109,7 +109,8 @@ TEST(SettingsDialog, ShowsTheCurveAndItsChoices) {
     QStringList labels;
     for (auto* l : dialog.findChildren<QLabel*>()) labels << l->text();
     labels.sort();
-    EXPECT_EQ(labels, QStringList({"Parametrization", "Type", "k ="}));
+    // The width's unit beside its field.
+    EXPECT_EQ(labels, QStringList({"Parametrization", "Type", "cm", "k ="}));
 }
 
 TEST(SettingsDialog, ReturnsWhatWasEntered) {

@@ -11,11 +11,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include "app/canvas/lomviewwidget.h"
+#include "app/dialogs/settingscurvedlg.h"
+#include "app/dialogs/weightchangedlg.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
-#include "app/lomviewwidget.h"
-#include "app/settingscurvedlg.h"
-#include "app/weightchangedlg.h"
 #include "drawingfixture.h"
 #include "modaldriver.h"
 #include "view/commands.h"

@@ -15,11 +15,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/canvas/lomviewwidget.h"
 #include "app/clipboardforms.h"
-#include "app/curvedatapanel.h"
+#include "app/docks/curvedatapanel.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
-#include "app/lomviewwidget.h"
 #include "io/drawingfile.h"
 #include "modaldriver.h"
 #include "tablecell.h"

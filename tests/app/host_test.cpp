@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QThread>
 
-#include "app/lomviewwidget.h"
+#include "app/canvas/lomviewwidget.h"
 #include "app/qthost.h"
 #include "modaldriver.h"
 

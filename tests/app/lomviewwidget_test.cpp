@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "app/lomviewwidget.h"
+#include "app/canvas/lomviewwidget.h"
+#include "app/canvas/screenmetrics.h"
 #include "app/qthost.h"
-#include "app/screenmetrics.h"
 #include "drawingfixture.h"
 #include "output/viewport.h"
 #include "view/commands.h"
@@ -180,6 +180,41 @@ TEST_F(CanvasFixture, TheOverlayComesAndGoesWithoutTrace) {
     EXPECT_TRUE(view.OnKey(ViewKey::Escape));
     EXPECT_EQ(Shown(), before);
     EXPECT_TRUE(view.Curves().size() == 1u);
+}
+
+TEST_F(CanvasFixture, TheWidgetsOwnPaintShowsTheOverlayAllOverTheArea) {
+    // The paint event, not an image of ours: at a pixel ratio of 2 its painter maps twice
+    // as many device pixels as widget pixels, and the overlay must still reach every corner.
+    canvas.SetAntialiasing(false);
+    const auto painted = [&] {
+        EXPECT_TRUE(canvas.WaitForPicture());
+        return canvas.grab().toImage();
+    };
+    const QImage before = painted();
+    view.OnCommand(cmd::kNewBezier);
+    // Points towards the far corners of the sheet, the rubber band to the lower right.
+    const Vector2 points[] = {{-12, 8}, {12, 8}, {12, -8}};
+    for (Vector2 p : points) {
+        const QPoint at = PixelAt(p.x, p.y);
+        view.OnLeftButtonDown(at.x(), at.y());
+    }
+    view.OnMouseMove(PixelAt(-12, -8).x(), PixelAt(-12, -8).y());
+    const QImage during = painted();
+    ASSERT_EQ(during.size(), before.size());
+    EXPECT_EQ(during.devicePixelRatio(), canvas.devicePixelRatioF());
+    // The polygon's legs in each quarter of the area, and the band back to the left.
+    for (Vector2 w : {Vector2{0, 8}, Vector2{12, 0}, Vector2{0, -8}, Vector2{12, -8}}) {
+        const QPointF p = PointAt(w.x, w.y) * during.devicePixelRatio();
+        int changed = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint q(int(p.x()) + dx, int(p.y()) + dy);
+                if (during.rect().contains(q)) changed += during.pixel(q) != before.pixel(q);
+            }
+        EXPECT_GT(changed, 0) << "nothing drawn near " << w.x << ", " << w.y;
+    }
+    EXPECT_TRUE(view.OnKey(ViewKey::Escape));
+    EXPECT_EQ(painted(), before);
 }
 
 TEST_F(CanvasFixture, SurfacesOfTheAreaMapButNeverDraw) {

@@ -18,7 +18,7 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include "app/aboutdlg.h"
+#include "app/dialogs/aboutdlg.h"
 #include "app/keylocks.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <random>
 
-#include "app/lomviewwidget.h"
-#include "app/longwork.h"
-#include "app/picturerenderer.h"
+#include "app/canvas/lomviewwidget.h"
+#include "app/picture/longwork.h"
+#include "app/picture/picturerenderer.h"
 #include "app/qthost.h"
 #include "drawingfixture.h"
 #include "output/drawingpicture.h"

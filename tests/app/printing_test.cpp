@@ -8,9 +8,9 @@
 #include <QPrinter>
 #include <QTest>
 
+#include "app/canvas/lomviewwidget.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
-#include "app/lomviewwidget.h"
 #include "drawingfixture.h"
 #include "modaldriver.h"
 #include "pdfstrokes.h"

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/lomapp.h"
 #include "app/lomapplication.h"
 
 namespace {
@@ -41,6 +43,21 @@ class QtEnvironment : public ::testing::Environment {
     std::unique_ptr<QTemporaryDir> config_;
     std::unique_ptr<lom::LomApplication> app_;
 };
+
+// Every test starts with a window that was never closed: no size, docks or zoom left by an
+// earlier test.
+class ForgetWindow : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        QSettings(QString::fromLatin1(lom::CLomApp::OrganizationName()),
+                  QString::fromLatin1(lom::CLomApp::ApplicationName()))
+            .remove(QStringLiteral("Window"));
+    }
+};
+
+[[maybe_unused]] const bool kForgetWindow = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetWindow);
+    return true;
+}();
 
 [[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 

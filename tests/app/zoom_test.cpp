@@ -12,16 +12,17 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 
-#include "app/calibrationdlg.h"
-#include "app/canvasarea.h"
+#include "app/canvas/canvasarea.h"
+#include "app/canvas/lomviewwidget.h"
+#include "app/canvas/screenmetrics.h"
+#include "app/dialogs/calibrationdlg.h"
+#include "app/dialogs/parameterinputdlg.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
-#include "app/lomviewwidget.h"
-#include "app/parameterinputdlg.h"
-#include "app/screenmetrics.h"
 #include "drawingfixture.h"
 #include "modaldriver.h"
 #include "pdfstrokes.h"
@@ -46,7 +47,12 @@ double PhysicalDevicePixelsPerMm(const QScreen& screen) {
 }
 
 struct ZoomFixture : ::testing::Test {
-    void SetUp() override { ClearCalibration(*QGuiApplication::primaryScreen()); }
+    void SetUp() override {
+        ClearCalibration(*QGuiApplication::primaryScreen());
+        // True size is what these tests look at: the window starts at 100 % as if Actual Size
+        // had been chosen last (the offscreen screen is too small for the sheet at 100 %).
+        QSettings().setValue(QStringLiteral("Window/ZoomMode"), QStringLiteral("actual"));
+    }
     void TearDown() override { ClearCalibration(*QGuiApplication::primaryScreen()); }
 
     void Start(const std::vector<Curve>& drawing) {

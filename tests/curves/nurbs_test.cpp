@@ -185,6 +185,13 @@ TEST(NurbsTest, ComputeKeepsFittingKnotsAndStartsClampedUniformOtherwise) {
     // Bad knots given to the constructor are replaced the same way.
     const Curve bad(p, Knots({3, 2, 1}), Nurbs(3));
     EXPECT_EQ(bad.knotVector.data, (std::vector<double>{0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1}));
+    // Orders outside 2 to 30 become the nearest one, so the curve is saved as it is drawn.
+    const Curve low(p, Knots({}), Nurbs(1));
+    EXPECT_EQ(low.order, 2);
+    EXPECT_EQ(low.knotVector.count, 5 + 2);
+    PointList3 many(40, RgbColor(Black), 0.05);
+    for (int i = 0; i < 40; ++i) many.At(i) = Vector3(1, i, i % 3);
+    EXPECT_EQ(Curve(many, Knots({}), Nurbs(35)).order, 30);
     // Another kind drops the knots.
     Curve other(p, Knots(u), Nurbs(4));
     other.Compute(p, test::Settings(CurveKind::BSpline, 4));

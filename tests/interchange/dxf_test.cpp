@@ -1040,6 +1040,11 @@ TEST(DxfImport, DamagedFilesAreRefusedWithWhatAndWhere) {
          spline(
              join({{{71, "1"}, {72, "4"}, {40, "0"}, {40, "1"}, {40, "0"}, {40, "1"}}, points2})),
          "knots do not rise"},
+        {"knots near the ends of the doubles",
+         spline(join(
+             {{{71, "1"}, {72, "4"}, {40, "-1e308"}, {40, "-1e308"}, {40, "1e308"}, {40, "1e308"}},
+              points2})),
+         "its knots span more than the numbers of a drawing hold"},
         {"knots without a range",
          spline(
              join({{{71, "1"}, {72, "4"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}}, points2})),

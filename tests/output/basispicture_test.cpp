@@ -110,28 +110,30 @@ TEST(BasisPicture, TheBoxGoesBesideTheDrawingOnTheSheet) {
     }
 }
 
-// A line 10^7 cm long: dashes only on the sheet, where they fall on the whole line.
-TEST(BasisPicture, DashesOfALongPolygonStayOnTheSheet) {
+// A line 10^7 cm long: dashes only near the sheet, where they fall on the whole line.
+TEST(BasisPicture, DashesOfALongPolygonStayNearTheSheet) {
     PointList3 line(2, RgbColor(Black), 0.025);
     line.At(0) = {1, -1e7, 0};
     line.At(1) = {1, 1e7, 0};
     DisplayList list;
     AddDashedPolygon(list, line, RgbColor(Grey));
     const std::vector<PolylineItem> dashes = Polylines(list);
-    // 30 cm of sheet: 75 dashes of 0.2 cm with their gaps, one cut at each side at most.
-    EXPECT_GE(dashes.size(), 74u);
-    EXPECT_LE(dashes.size(), 77u);
+    // The sheet and as much again on each side, 90 cm: 225 dashes of 0.2 cm with their
+    // gaps, one cut at each side at most.
+    const double width = kSheet.xMax - kSheet.xMin;
+    EXPECT_GE(dashes.size(), 224u);
+    EXPECT_LE(dashes.size(), 227u);
     for (const PolylineItem& l : dashes) {
         const std::vector<Vector2> p = PointsOf(l);
         ASSERT_EQ(p.size(), 2u);
-        EXPECT_GE(std::min(p[0].x, p[1].x), kSheet.xMin);
-        EXPECT_LE(std::max(p[0].x, p[1].x), kSheet.xMax);
+        EXPECT_GE(std::min(p[0].x, p[1].x), kSheet.xMin - width);
+        EXPECT_LE(std::max(p[0].x, p[1].x), kSheet.xMax + width);
     }
     // Within a box elsewhere, the dashes of the same line.
     DisplayList far;
     AddDashedPolygon(far, line, RgbColor(Grey), Marker::kSize, ClipBox{1e6, 1e6 + 4, -1, 1});
     EXPECT_EQ(Polylines(far).size(), 10u);
-    // A line that misses the sheet has no dashes, only its markers.
+    // A line that misses that box has no dashes, only its markers.
     line.At(0) = {1, -1e7, 50};
     line.At(1) = {1, 1e7, 50};
     DisplayList none;
