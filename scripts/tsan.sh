@@ -21,8 +21,10 @@ built=$SECONDS
 export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
 # Only the two test programs are built: the folders' other programs (the randomised view
-# tests) stand as placeholders, left out.
+# tests) stand as placeholders, left out. So is the one test that fills a drawing to its
+# sample limit: 3 GB on one thread, several times that under the sanitizer.
+skip='_NOT_BUILT$|^EditPathView\.ARefusedEditIsNotToldAndKeepsTheDrawing$'
 for dir in view app; do
-    ctest --test-dir "$build/tests/$dir" --output-on-failure -j"$jobs" -E '_NOT_BUILT$'
+    ctest --test-dir "$build/tests/$dir" --output-on-failure -j"$jobs" -E "$skip"
 done
 echo "tsan: built in $((built - start)) s, tests ran in $((SECONDS - built)) s"

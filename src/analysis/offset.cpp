@@ -48,7 +48,10 @@ class Base {
         return 1.0 - d_ * Cross(j.first, j.second) / (speed * speed * speed);
     }
 
-    double Speed(double u) const { return curve_.Speed(u); }
+    double Speed(double u, bool below = false) const {
+        const double v = (below ? curve_.JetBelow(u) : curve_.JetAt(u)).first.Length();
+        return std::isfinite(v) ? v : 0.0;
+    }
     Vector2 Tangent(double u) const { return curve_.JetAt(u).first.Normalized(); }
     double Distance() const { return d_; }
 
@@ -85,44 +88,51 @@ std::array<Vector2, 4> SubCubic(const std::array<Vector2, 4>& p, double s0, doub
     return r;
 }
 
-// The largest |Q(s) - O(u(s))|: the largest of 16 samples, then a golden-section search
-// about it until the bracket is below 1e-9 of the piece (the distance is then known far
-// closer than 1e-9 cm).
+// The largest |Q(s) - O(u(s))|: the two largest local maxima of a sample of 32 each refined
+// by a golden-section search until the bracket is below 1e-9 of the piece (the distance is
+// then known far closer than 1e-9 cm).
 double Deviation(const Base& base, const Piece& q) {
     const double h = q.u1 - q.u0;
     const auto error = [&](double s) {
         return (BezierPoint(q.p, s) - base.At(q.u0 + s * h).at).Length();
     };
-    constexpr int n = 16;
-    int best = 1;
-    double bestError = -1.0;
-    for (int k = 1; k < n; ++k) {
-        const double e = error(static_cast<double>(k) / n);
-        if (e > bestError) {
-            bestError = e;
-            best = k;
+    constexpr int n = 32;
+    std::array<double, n + 1> e{};
+    for (int k = 1; k < n; ++k) e[k] = error(static_cast<double>(k) / n);
+    int first = 1, second = 0;
+    for (int k = 2; k < n; ++k) {
+        if (e[k] > e[first]) {
+            second = first;
+            first = k;
+        } else if (second == 0 || e[k] > e[second]) {
+            second = k;
         }
     }
-    double a = static_cast<double>(best - 1) / n, b = static_cast<double>(best + 1) / n;
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    double x1 = b - g * (b - a), x2 = a + g * (b - a);
-    double f1 = error(x1), f2 = error(x2);
-    while (b - a > 1e-9) {
-        if (f1 > f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - g * (b - a);
-            f1 = error(x1);
-        } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + g * (b - a);
-            f2 = error(x2);
+    double worst = e[first];
+    for (const int best : {first, second}) {
+        if (best < 1) continue;
+        double a = static_cast<double>(best - 1) / n, b = static_cast<double>(best + 1) / n;
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        double x1 = b - g * (b - a), x2 = a + g * (b - a);
+        double f1 = error(x1), f2 = error(x2);
+        while (b - a > 1e-9) {
+            if (f1 > f2) {
+                b = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = b - g * (b - a);
+                f1 = error(x1);
+            } else {
+                a = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = a + g * (b - a);
+                f2 = error(x2);
+            }
         }
+        worst = std::max({worst, f1, f2});
     }
-    return std::max({bestError, f1, f2});
+    return worst;
 }
 
 // Ends of a part that are cusps of the curve have no normal: they are taken a hair inside.
@@ -217,16 +227,32 @@ Breaks FindBreaks(const Base& base, const std::vector<double>& knots) {
         out.skip.push_back(skip);
     };
     add(knots.front(), true);
+    // Speeds are compared with the largest of the whole curve.
+    constexpr int n = 64;
+    const auto sampleAt = [&](std::size_t i, int k) {
+        return k == n ? knots[i + 1] : knots[i] + (knots[i + 1] - knots[i]) * k / n;
+    };
+    double top = 0.0;
+    for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
+        for (int k = 0; k <= n; ++k) top = std::max(top, base.Speed(sampleAt(i, k)));
+    }
     for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
         const double a = knots[i], b = knots[i + 1];
-        constexpr int n = 64;
         std::array<double, n + 1> u{}, speed{}, stretch{};
-        double top = 0.0;
+        double fastest = 0.0;
         for (int k = 0; k <= n; ++k) {
-            u[k] = k == n ? b : a + (b - a) * k / n;
-            speed[k] = base.Speed(u[k]);
-            stretch[k] = base.Stretching(u[k]);
-            top = std::max(top, speed[k]);
+            // The part's end as the part ends, not as the next one starts.
+            u[k] = sampleAt(i, k);
+            speed[k] = base.Speed(u[k], k == n);
+            stretch[k] = base.Stretching(u[k], k == n);
+            fastest = std::max(fastest, speed[k]);
+        }
+        if (fastest < 1e-7 * top) {
+            // The curve stands still over the whole part (a point given twice).
+            if (out.at.back() != a) add(a, true);
+            out.skip.back() = true;
+            if (i + 2 < knots.size()) add(b, true);
+            continue;
         }
         // A cut, and whether the part after it is left out.
         std::vector<std::pair<double, bool>> cuts;
@@ -275,7 +301,10 @@ Breaks FindBreaks(const Base& base, const std::vector<double>& knots) {
         }
         std::sort(cuts.begin(), cuts.end());
         // A still stretch at the start of the part begins with the part.
-        if (speed[0] < 1e-7 * top) out.skip.back() = true;
+        if (speed[0] < 1e-7 * top) {
+            if (out.at.back() != a) add(a, true);
+            out.skip.back() = true;
+        }
         for (const auto& [c, skip] : cuts) {
             if (c > out.at.back() && c < b) add(c, true, skip);
         }
@@ -345,14 +374,26 @@ std::vector<Run> CutLoops(std::vector<Run> runs, bool cyclic) {
             dropped[before] || dropped[after] || runs[before].pieces.empty() ||
             runs[after].pieces.empty())
             continue;
-        const Intersections found = IntersectPair(AsIntersectionCurve(runs[before]),
-                                                  AsIntersectionCurve(runs[after]), 0, 1);
+        // On a closed curve with one loop, the run on both sides of it is one: its end part
+        // meets its start part.
+        Run endPart = runs[before], startPart = runs[after];
+        if (before == after) {
+            const double mid = 0.5 * (runs[before].Start() + runs[before].End());
+            Cut(endPart, mid, false);
+            Cut(startPart, mid, true);
+        }
+        const Intersections found =
+            IntersectPair(AsIntersectionCurve(endPart), AsIntersectionCurve(startPart), 0, 1);
         const Intersection* best = nullptr;
+        // A swallowtail's crossing lies about as far from the loop as the loop is long; a
+        // meeting much farther away is of other parts of the offset, which stay.
+        const double near = 3.0 * (runs[i].End() - runs[i].Start());
         for (const Intersection& x : found.points) {
+            if (endPart.End() - x.tA > near || x.tB - startPart.Start() > near) continue;
             // The meeting nearest the loop on both sides.
-            const double reach = (runs[before].End() - x.tA) + (x.tB - runs[after].Start());
+            const double reach = (endPart.End() - x.tA) + (x.tB - startPart.Start());
             if (best == nullptr ||
-                reach < (runs[before].End() - best->tA) + (best->tB - runs[after].Start()))
+                reach < (endPart.End() - best->tA) + (best->tB - startPart.Start()))
                 best = &x;
         }
         if (best == nullptr) continue;

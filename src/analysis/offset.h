@@ -5,7 +5,7 @@
 // the curvature jumps, and where d times the curvature passes 1 (the offset's own cusps).
 // Each part is covered by cubic Hermite pieces that take the true offset's points and
 // derivatives (O' = C' (1 - d k)) at their ends; a piece whose largest distance from the
-// true offset at the same parameter, found by a sample of 16 and a golden-section search to
+// true offset at the same parameter, found by a sample of 32 and golden-section searches to
 // 1e-9 cm, exceeds the tolerance is replaced by as many equal ones as the error's
 // fourth-power decay asks for. Where d exceeds the radius of curvature the offset runs
 // backwards in a loop between two cusps: the loop is cut out at the self-intersection of

@@ -217,15 +217,18 @@ std::int64_t QtHost::Milliseconds() {
     return clock_.elapsed();
 }
 
+void QtHost::SetProgressLabel(const std::string& text) {
+    progressLabel_ = QString::fromStdString(text);
+}
+
 bool QtHost::ReportProgress(double fraction) {
     if (fraction <= 0.0) {
         progress_.reset();
         progressStart_ = clock_.elapsed();
     }
     if (!progress_ && fraction < 1.0 && clock_.elapsed() - progressStart_ >= kQuietProgressMs) {
-        progress_ =
-            std::make_unique<QProgressDialog>(QObject::tr("Exporting the drawing"),
-                                              QObject::tr("Cancel"), 0, kProgressSteps, &parent_);
+        progress_ = std::make_unique<QProgressDialog>(progressLabel_, QObject::tr("Cancel"), 0,
+                                                      kProgressSteps, &parent_);
         progress_->setWindowTitle(QStringLiteral("lom"));
         progress_->setWindowModality(Qt::WindowModal);
         progress_->setMinimumDuration(0);

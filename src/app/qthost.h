@@ -74,6 +74,7 @@ class QtHost : public Host {
     std::int64_t Milliseconds() override;
     // Quiet for the first half second, then a window-modal dialog with a bar and Cancel.
     // Events are handled at every call, so the window repaints and the dialog answers.
+    void SetProgressLabel(const std::string& text) override;
     bool ReportProgress(double fraction) override;
     // PDF pages and PNG images at the default resolution, as lomtool export writes them.
     WriteResult WritePage(const DisplayList& list, const std::string& path, PageFormat format,
@@ -85,6 +86,7 @@ class QtHost : public Host {
     QElapsedTimer clock_;
     std::int64_t progressStart_ = 0;
     std::unique_ptr<QProgressDialog> progress_;
+    QString progressLabel_ = QStringLiteral("Exporting the drawing");
     std::function<void()> stateChanged_;
     std::function<void(Vector2)> showWorldPoint_;
     std::function<void()> fitDrawing_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/conversion.h"
+#include "analysis/differential.h"
 #include "analysis/forms.h"
 #include "files/quotedpath.h"
 #include "interchange/dxfstyle.h"
@@ -227,11 +228,14 @@ bool CheckSpline(Spline& s, std::string& error) {
             return false;
         }
     }
-    for (const Vector3& p : s.points) {
+    for (Vector3& p : s.points) {
         if (p.x == 0.0 && std::isfinite(p.y) && std::isfinite(p.z)) {
             error = "a control point has weight 0, which a DXF spline cannot hold";
             return false;
         }
+        // A weight the picture guards is written as the guarded one, and the point divided
+        // by it, so that the spline runs where the drawn curve does.
+        if (AtInfinity(p.x)) p.x = ProjectedWeight(p.x);
         const double x = p.y / p.x * kMmPerCm, y = p.z / p.x * kMmPerCm;
         if (!std::isfinite(p.x) || !std::isfinite(x) || !std::isfinite(y)) {
             error = "a control point is not a finite number in millimetres";

@@ -1,6 +1,7 @@
 #include "qtsurface/linerasterizer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -367,6 +368,150 @@ bool FillConvex(const RasterTarget& target, std::uint32_t color, std::span<const
         }
     }
     return true;
+}
+
+void CoverageMask::Seal() {
+    first.assign(static_cast<std::size_t>(size), 0);
+    end.assign(static_cast<std::size_t>(size), 0);
+    for (int y = 0; y < size; ++y) {
+        const std::uint8_t* const row = cover.data() + static_cast<std::size_t>(y) * size;
+        int a = 0, b = size;
+        while (a < b && row[a] == 0) ++a;
+        while (b > a && row[b - 1] == 0) --b;
+        first[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(a);
+        end[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
+    }
+}
+
+void StampCoverage(const RasterTarget& target, std::uint32_t color, const CoverageMask& mask, int x,
+                   int y) {
+    const int top = std::max(y, target.clipTop),
+              bottom = std::min(y + mask.size, target.clipBottom);
+    const std::uint32_t opaque = color | 0xff000000u;
+    for (int row = top; row < bottom; ++row) {
+        const auto r = static_cast<std::size_t>(row - y);
+        // A cover of 0 leaves a pixel exactly as it is: the row's span is blended whole.
+        const int left = std::max(x + mask.first[r], target.clipLeft);
+        const int right = std::min(x + mask.end[r], target.clipRight);
+        const std::uint8_t* const cover = mask.cover.data() + r * mask.size - x;
+        std::uint32_t* const pixels =
+            target.pixels + static_cast<std::ptrdiff_t>(row) * target.rowPixels;
+        for (int column = left; column < right; ++column)
+            pixels[column] = Blend(opaque, pixels[column], cover[column]);
+    }
+}
+
+namespace {
+
+constexpr int kSteps = 30;  // a marker circle's points but the last, which closes it
+constexpr double kMarkerTurn = 6.283185308;  // as far round as a marker's parameter goes
+constexpr double kRadiusSteps = 32;
+constexpr int kPlaceSteps = 64;
+// Larger circles are filled as any polygon (their masks would be large and seldom reused).
+constexpr double kLargestRadius = 48;
+
+std::uint64_t KeyOf(std::uint32_t radius, int placeX, int placeY) {
+    return (static_cast<std::uint64_t>(radius) << 16) | (static_cast<std::uint64_t>(placeX) << 8) |
+           static_cast<std::uint64_t>(placeY);
+}
+
+double RadiusOf(std::uint64_t key) {
+    return static_cast<double>(key >> 16) / kRadiusSteps;
+}
+
+// A marker's circle of radius 1 about the origin on the pixels: counterclockwise in the
+// world, so clockwise here (y down).
+const std::array<Vector2, kSteps + 1>& UnitCircle() {
+    static const std::array<Vector2, kSteps + 1> unit = [] {
+        std::array<Vector2, kSteps + 1> out;
+        const double step = kMarkerTurn / kSteps;
+        for (int i = 0; i <= kSteps; ++i)
+            out[static_cast<std::size_t>(i)] = {std::cos(i * step), -std::sin(i * step)};
+        return out;
+    }();
+    return unit;
+}
+
+// Room around the circle: its fill and a smoothed line along it stay inside.
+int MarginOf(double radius) {
+    return static_cast<int>(std::ceil(radius)) + 3;
+}
+
+}  // namespace
+
+std::optional<MarkerSprites::Place> MarkerSprites::Find(std::span<const Vector2> points,
+                                                        double noise) {
+    if (points.size() != kSteps + 1 || !std::all_of(points.begin(), points.end(), Finite))
+        return std::nullopt;
+    Vector2 centre{0, 0};
+    for (int i = 0; i < kSteps; ++i) centre = centre + points[static_cast<std::size_t>(i)];
+    centre = (1.0 / kSteps) * centre;
+    double radius = 0;
+    for (int i = 0; i < kSteps; ++i)
+        radius += (points[static_cast<std::size_t>(i)] - centre).Length();
+    radius /= kSteps;
+    if (!(radius > 0.5) || radius > kLargestRadius || std::abs(centre.x) > 1e8 ||
+        std::abs(centre.y) > 1e8)
+        return std::nullopt;
+    const std::array<Vector2, kSteps + 1>& unit = UnitCircle();
+    for (int i = 0; i <= kSteps; ++i) {
+        const Vector2 ideal = centre + radius * unit[static_cast<std::size_t>(i)];
+        if ((points[static_cast<std::size_t>(i)] - ideal).Length() > noise) return std::nullopt;
+    }
+    const auto quantum = static_cast<std::uint32_t>(std::lround(radius * kRadiusSteps));
+    const long long qx = std::llround(centre.x * kPlaceSteps),
+                    qy = std::llround(centre.y * kPlaceSteps);
+    const long long wholeX = qx >= 0 ? qx / kPlaceSteps : -((-qx + kPlaceSteps - 1) / kPlaceSteps);
+    const long long wholeY = qy >= 0 ? qy / kPlaceSteps : -((-qy + kPlaceSteps - 1) / kPlaceSteps);
+    const int margin = MarginOf(static_cast<double>(quantum) / kRadiusSteps);
+    const std::uint64_t key = KeyOf(quantum, static_cast<int>(qx - wholeX * kPlaceSteps),
+                                    static_cast<int>(qy - wholeY * kPlaceSteps));
+    return Place{key, static_cast<int>(wholeX) - margin, static_cast<int>(wholeY) - margin};
+}
+
+int MarkerSprites::MaskSize(std::uint64_t key) {
+    return 2 * MarginOf(RadiusOf(key)) + 1;
+}
+
+std::vector<Vector2> MarkerSprites::Outline(std::uint64_t key) {
+    const double radius = RadiusOf(key);
+    const int margin = MarginOf(radius);
+    const Vector2 centre{margin + static_cast<double>((key >> 8) & 0xff) / kPlaceSteps,
+                         margin + static_cast<double>(key & 0xff) / kPlaceSteps};
+    std::vector<Vector2> out;
+    for (int i = 0; i < kSteps; ++i)
+        out.push_back(centre + radius * UnitCircle()[static_cast<std::size_t>(i)]);
+    // Back exactly at the first: an edge of a rounding's length could turn either way.
+    out.push_back(out.front());
+    return out;
+}
+
+const CoverageMask& MarkerSprites::Fill(std::uint64_t key) {
+    const auto found = fills_.find(key);
+    if (found != fills_.end()) return found->second;
+    if (fills_.size() >= kMostMasks) fills_.clear();
+    CoverageMask& mask = fills_[key];
+    mask.size = MaskSize(key);
+    const auto cells = static_cast<std::size_t>(mask.size) * static_cast<std::size_t>(mask.size);
+    // White on black: each pixel's blue channel is then the coverage FillConvex blends with.
+    pixels_.assign(cells, 0xff000000u);
+    const RasterTarget target{pixels_.data(), mask.size, 0, 0, mask.size, mask.size};
+    FillConvex(target, 0xffffffffu, Outline(key), scratch_);
+    mask.cover.resize(cells);
+    for (std::size_t i = 0; i < cells; ++i) mask.cover[i] = static_cast<std::uint8_t>(pixels_[i]);
+    mask.Seal();
+    return mask;
+}
+
+CoverageMask& MarkerSprites::Outline(std::uint64_t key, bool& fresh) {
+    const auto found = outlines_.find(key);
+    fresh = found == outlines_.end();
+    if (!fresh) return found->second;
+    if (outlines_.size() >= kMostMasks) outlines_.clear();
+    CoverageMask& mask = outlines_[key];
+    mask.size = MaskSize(key);
+    mask.cover.assign(static_cast<std::size_t>(mask.size) * static_cast<std::size_t>(mask.size), 0);
+    return mask;
 }
 
 }  // namespace lom

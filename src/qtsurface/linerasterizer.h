@@ -13,7 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/vector.h"
@@ -90,5 +92,56 @@ class LineRasterizer {
 // reused from call to call.
 bool FillConvex(const RasterTarget& target, std::uint32_t color, std::span<const Vector2> polygon,
                 std::vector<double>& scratch);
+
+// A square of coverage, a byte a pixel (0 to 255), row by row.
+struct CoverageMask {
+    int size = 0;
+    std::vector<std::uint8_t> cover;
+    // Each row's covered pixels lie within [first, end); set by Seal once the cover is in.
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> end;
+    void Seal();
+};
+
+// Blends an opaque colour into the target by the mask, its first pixel at (x, y), within the
+// clip: what FillConvex does with the coverage it sums.
+void StampCoverage(const RasterTarget& target, std::uint32_t color, const CoverageMask& mask, int x,
+                   int y);
+
+// The circles every control point shows (31 points, the last back at the first, the others
+// at equal angles), drawn once for each radius and place within a pixel and stamped after:
+// a drawing shows tens of thousands of them, and a fill sums each polygon's edges anew.
+class MarkerSprites {
+  public:
+    // Where a circle is stamped: its mask (see Key) and the pixel of the mask's first one.
+    struct Place {
+        std::uint64_t key = 0;
+        int x = 0;
+        int y = 0;
+    };
+
+    // The circle through the points (pixel coordinates), when they lie within `noise` of one;
+    // nullopt for anything else and for circles too large for a mask.
+    static std::optional<Place> Find(std::span<const Vector2> points, double noise);
+    // The circle's points within its mask: the radius rounded to 1/32 pixel (the points of
+    // markers of one size lie that close), the centre to 1/64.
+    static std::vector<Vector2> Outline(std::uint64_t key);
+    static int MaskSize(std::uint64_t key);
+
+    // The fill's coverage, summed on first use by FillConvex.
+    const CoverageMask& Fill(std::uint64_t key);
+    // The outline's coverage; `fresh` when it is new and empty, to be drawn by the caller.
+    CoverageMask& Outline(std::uint64_t key, bool& fresh);
+    // Drops the outlines (drawn for another pen or scale).
+    void ForgetOutlines() { outlines_.clear(); }
+
+  private:
+    // Bounded (a few MB): a drawing at one zoom uses a few radii, each at up to 4096 places.
+    static constexpr std::size_t kMostMasks = 8192;
+    std::unordered_map<std::uint64_t, CoverageMask> fills_;
+    std::unordered_map<std::uint64_t, CoverageMask> outlines_;
+    std::vector<std::uint32_t> pixels_;  // a fill's mask summed as white on black
+    std::vector<double> scratch_;
+};
 
 }  // namespace lom

@@ -1,13 +1,11 @@
 #include "qtsurface/pageexport.h"
 
 #include <QImageWriter>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <cmath>
 
 #include "files/quotedpath.h"
+#include "output/pdfwriter.h"
 #include "output/viewport.h"
 #include "qtsurface/atomicdevice.h"
 #include "qtsurface/qtsurface.h"
@@ -17,7 +15,6 @@ namespace lom {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr int kPdfResolution = 1200;
 
 // False when the progress stopped it.
 bool Render(QPainter& painter, double dotsPerMm, const DisplayList& list,
@@ -60,24 +57,8 @@ WriteResult Failed(const std::string& path, const QString& why) {
 
 WriteResult ExportPdf(const DisplayList& list, const std::string& path, FileCalls calls,
                       const ReplayProgress& progress) {
-    AtomicFile file(path, std::move(calls));
-    if (!file.Open()) return WriteResult::Failure(file.FailureMessage());
-    AtomicFileDevice device(file);
-    {
-        QPdfWriter pdf(&device);
-        pdf.setResolution(kPdfResolution);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        pdf.setCreator(QStringLiteral("lom"));
-        QPainter painter;
-        if (!painter.begin(&pdf)) return Failed(path, QStringLiteral("the PDF page cannot begin"));
-        const bool done = Render(painter, pdf.resolution() / kMmPerInch, list, progress);
-        painter.end();
-        // The file goes with `file`, never committed.
-        if (!done) return WriteResult::Failure(kExportCancelledError);
-    }
-    if (!device.Finish() || !file.Commit()) return WriteResult::Failure(file.FailureMessage());
-    return WriteResult::Success();
+    // Streamed as it is replayed: a painter's PDF device keeps the whole page until the end.
+    return WritePdf(list, path, std::move(calls), progress);
 }
 
 QImage RenderPage(const DisplayList& list, int dpi, const ReplayProgress& progress) {

@@ -1,9 +1,9 @@
 // The drawing on an A4 landscape page at true size, as it is printed: world (0, 0) lies
-// 145 mm right of and 99 mm below the top-left corner, no grid. As PDF, or as a PNG image
-// at a chosen resolution on white. Both files appear only when complete, and every write
-// is checked before they do. `calls` replace the system's file calls (tests fail them on
-// purpose). A `progress` (see Replay) that stops the drawing drops the file: an existing one
-// stays as it was.
+// 145 mm right of and 99 mm below the top-left corner, no grid. As PDF (output/pdfwriter.h,
+// streamed as it is drawn), or as a PNG image at a chosen resolution on white. Both files appear
+// only when complete, and every write is checked before they do. `calls` replace the system's file
+// calls (tests fail them on purpose). A `progress` (see Replay) that stops the drawing drops the
+// file: an existing one stays as it was.
 #pragma once
 
 #include <QImage>

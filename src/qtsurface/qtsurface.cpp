@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPaintDevice>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +21,24 @@ constexpr double kClipMargin = 4.0;
 constexpr double kMostRasterPixels = 64.0 * 1024 * 1024;
 // How far beyond the device a line may reach and still go to the rasterizer uncut.
 constexpr double kNearRaster = 16384.0;
+// Markers are stamped from sprites only where their points lie this close (pixels) to their
+// circles; zoomed in further, a logical unit is too large a part of a pixel.
+constexpr double kMostMarkerNoise = 0.2;
+
+// The sprites of the markers drawn on this thread: kept from surface to surface, so that
+// the bands of a picture, and the pictures after it, share them.
+struct ThreadSprites {
+    MarkerSprites sprites;
+    QImage scratch;  // an outline drawn by the painter's own stroker
+    // The pixels per painter unit the outlines were drawn at: the thinnest pen is a pixel
+    // wide whatever the scale, so they differ from scale to scale.
+    double outlineScale = 0;
+};
+
+ThreadSprites& Sprites() {
+    thread_local ThreadSprites sprites;
+    return sprites;
+}
 
 QColor ToQColor(RgbColor c) {
     return QColor(c.red, c.green, c.blue);
@@ -265,6 +284,7 @@ void QtSurface::FillPolygon(const std::vector<LogicalPoint>& points, RgbColor co
     if (!Neighbourhood(painter_, kClipMargin, area)) return;
     fill_.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) fill_[i] = ToPainter(points[i]);
+    if (StampFill(color)) return;
     const QRectF bounds = Bounds(fill_);
     const bool inside = Inside(area, bounds.topLeft()) && Inside(area, bounds.bottomRight());
     if (!inside) {
@@ -308,7 +328,9 @@ void QtSurface::Flush() {
     QPainter& painter = LinePainter();
     QRectF area;
     if (run_.size() >= 2 && Neighbourhood(painter, HalfPen() + kClipMargin, area)) {
-        if (BeginRaster(painter)) {
+        if (StampOutline()) {
+            // drawn
+        } else if (BeginRaster(painter)) {
             RasterRun(area);
             raster_.End();
         } else {
@@ -387,6 +409,78 @@ bool QtSurface::RasterFill(RgbColor color) {
     ToRaster(fill_.data(), fill_.size());
     return FillConvex(target, static_cast<std::uint32_t>(ToQColor(color).rgb()), rasterPoints_,
                       fillScratch_);
+}
+
+double QtSurface::MarkerNoise() const {
+    // Each point is truncated to whole logical units (up to 1.5 away), the circle's centre
+    // and radius are their means.
+    return 2.5 * std::max(dotsPerMmX_, dotsPerMmY_) / 100.0 * rasterScale_;
+}
+
+bool QtSurface::StampFill(RgbColor color) {
+    RasterTarget target;
+    if (!antialias_ || dotsPerMmX_ != dotsPerMmY_ ||
+        !RasterTargetOf(strokes_ ? *strokes_ : painter_, target))
+        return false;
+    const double noise = MarkerNoise();
+    if (!(noise <= kMostMarkerNoise)) return false;
+    ToRaster(fill_.data(), fill_.size());
+    const std::optional<MarkerSprites::Place> place = MarkerSprites::Find(rasterPoints_, noise);
+    if (!place) return false;
+    StampCoverage(target, static_cast<std::uint32_t>(ToQColor(color).rgb()),
+                  Sprites().sprites.Fill(place->key), place->x, place->y);
+    return true;
+}
+
+bool QtSurface::StampOutline() {
+    RasterTarget target;
+    if (!antialias_ || !pen_->isCosmetic() || dotsPerMmX_ != dotsPerMmY_ ||
+        !RasterTargetOf(strokes_ ? *strokes_ : painter_, target))
+        return false;
+    const double noise = MarkerNoise();
+    if (!(noise <= kMostMarkerNoise)) return false;
+    ToRaster(run_.data(), run_.size());
+    const std::optional<MarkerSprites::Place> place = MarkerSprites::Find(rasterPoints_, noise);
+    if (!place) return false;
+    ThreadSprites& kept = Sprites();
+    if (kept.outlineScale != rasterScale_) {
+        kept.sprites.ForgetOutlines();
+        kept.outlineScale = rasterScale_;
+    }
+    bool fresh = false;
+    CoverageMask& mask = kept.sprites.Outline(place->key, fresh);
+    QImage& scratch = kept.scratch;
+    if (fresh) {
+        // Drawn as the painter draws it on the picture: the same pen at the same scale, in
+        // black on nothing, so that its alpha is the coverage it blends with.
+        if (scratch.width() < mask.size || scratch.height() < mask.size)
+            scratch = QImage(std::max(mask.size, 64), std::max(mask.size, 64),
+                             QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(rasterScale_);
+        scratch.fill(Qt::transparent);
+        {
+            QPainter painter(&scratch);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            QPen pen = *pen_;
+            pen.setColor(Qt::black);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            QPolygonF outline;
+            for (const Vector2 p : MarkerSprites::Outline(place->key))
+                outline << QPointF(p.x / rasterScale_, p.y / rasterScale_);
+            painter.drawPolyline(outline);
+        }
+        for (int y = 0; y < mask.size; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            for (int x = 0; x < mask.size; ++x)
+                mask.cover[static_cast<std::size_t>(y * mask.size + x)] =
+                    static_cast<std::uint8_t>(qAlpha(row[x]));
+        }
+        mask.Seal();
+    }
+    StampCoverage(target, static_cast<std::uint32_t>(pen_->color().rgb()), mask, place->x,
+                  place->y);
+    return true;
 }
 
 void QtSurface::RasterRun(const QRectF& area) {

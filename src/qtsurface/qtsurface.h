@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
@@ -73,6 +74,13 @@ class QtSurface : public Surface {
     bool BeginRaster(QPainter& painter);
     // Fills the polygon in fill_ straight into the pixels; false where the painter must.
     bool RasterFill(RgbColor color);
+    // A marker circle's fill (in fill_) or thinnest outline (in run_) stamped from its sprite;
+    // false where it is not one or the pixels are not there.
+    bool StampFill(RgbColor color);
+    bool StampOutline();
+    // How far (pixels) a marker's points may lie from its circle: its points are whole
+    // logical units. Sprites are used only where that is a small part of a pixel.
+    double MarkerNoise() const;
     // Points in painter units to rasterPoints_ in pixels.
     void ToRaster(const QPointF* points, std::size_t count);
     // The run to the rasterizer, cut to the area where it reaches far beyond.
@@ -106,6 +114,8 @@ class QtSurface : public Surface {
     LineRasterizer raster_;
     std::vector<Vector2> rasterPoints_;
     std::vector<double> fillScratch_;
+    MarkerSprites sprites_;
+    QImage outlineScratch_;   // an outline sprite drawn by the painter's own stroker
     double rasterScale_ = 1;  // painter units to pixels
     QPointF rasterShift_;
 };

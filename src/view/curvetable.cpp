@@ -220,36 +220,13 @@ TableEdit InsertDerivative(DrawingRecord r, int group) {
 }  // namespace
 
 std::string CurveKindName(CurveKind kind) {
-    switch (kind) {
-        case CurveKind::Interpolation:
-            return "Interpolation";
-        case CurveKind::Bezier:
-            return "Bezier";
-        case CurveKind::BSpline:
-            return "B-spline";
-        case CurveKind::Roeschel:
-            return "Roeschel";
-        case CurveKind::Taylor:
-            return "Taylor";
-        case CurveKind::Hermite:
-            return "Hermite";
-        case CurveKind::HermiteRoeschel:
-            return "Hermite Roeschel";
-        default:
-            return "unknown";
-    }
+    const KindRow* row = KindRowOf(kind);
+    return row != nullptr ? row->label : "unknown";
 }
 
 int MinimumPoints(CurveKind kind) {
-    switch (kind) {
-        case CurveKind::Taylor:
-        case CurveKind::Hermite:
-            return 1;
-        default:
-            // Point entry makes no curve of fewer than two points, and a Hermite Roeschel
-            // curve blends at least two groups.
-            return 2;
-    }
+    const KindRow* row = KindRowOf(kind);
+    return row != nullptr ? row->minimumPoints : 2;
 }
 
 CurveTable MakeCurveTable(const Curve& curve) {

@@ -176,6 +176,7 @@ bool ImportDrawing(ViewCore& core) {
     const std::optional<std::string> chosen = core.host.RunOpenFileDialog(kImportDialog);
     if (!chosen) return false;
     std::future<ImportResult> reading = std::async(std::launch::async, ImportFile, *chosen);
+    core.host.SetProgressLabel("Importing the drawing");
     bool cancelled = false;
     const ReplayProgress progress = LongWorkProgress(core.host, cancelled);
     const std::int64_t start = core.host.Milliseconds();
@@ -222,6 +223,7 @@ bool ExportTo(ExportFormat format, ViewCore& core, const std::function<DisplayLi
     }
     const std::optional<std::string> chosen = core.host.RunSaveFileDialog(ExportDialog(format));
     if (!chosen) return false;
+    core.host.SetProgressLabel("Exporting the drawing");
     bool cancelled = false;
     const ReplayProgress progress = LongWorkProgress(core.host, cancelled);
     WriteResult result;
@@ -234,7 +236,8 @@ bool ExportTo(ExportFormat format, ViewCore& core, const std::function<DisplayLi
             break;
         }
         case ExportFormat::Svg:
-            result = WriteSvg(page(), *chosen, SvgWindow(), calls, progress);
+            // The curves too: those with exact pieces go out as path segments, as lomtool's.
+            result = WriteSvg(page(), *chosen, SvgWindow(), calls, progress, core.Curves());
             break;
         case ExportFormat::Pdf:
         case ExportFormat::Png:

@@ -6,11 +6,6 @@ namespace lom {
 
 namespace {
 
-template <typename T>
-std::size_t VectorBytes(const std::vector<T>& v) {
-    return v.capacity() * sizeof(T);
-}
-
 void Insert(std::vector<Curve>& curves, int index, const Curve& curve) {
     const auto at =
         static_cast<std::size_t>(index) <= curves.size() ? curves.begin() + index : curves.end();
@@ -52,14 +47,9 @@ void ApplyStep(std::vector<Curve>& curves, const HistoryStep& step, bool undo) {
 }
 
 std::size_t CurveBytes(const Curve& c) {
-    std::size_t n = sizeof(Curve) + VectorBytes(c.controlPoints.points) +
-                    VectorBytes(c.ExtendedPoints().points) + VectorBytes(c.groupPoints.points) +
-                    VectorBytes(c.Knots().data) + VectorBytes(c.WindowKnots().data) +
-                    VectorBytes(c.nodes.data) + VectorBytes(c.groupSizes.data);
-    for (const PointList2& l : c.LocalGroupPoints()) n += sizeof(l) + VectorBytes(l.points);
-    for (const IntArray& a : c.LocalGroupSizes()) n += sizeof(a) + VectorBytes(a.data);
-    for (const DoubleArray& a : c.LocalNodes()) n += sizeof(a) + VectorBytes(a.data);
-    return n;
+    // What a kept copy costs: its own size and everything it owns (span polynomials and
+    // fast forms included).
+    return sizeof(Curve) + c.HeapBytes();
 }
 
 History::History(std::size_t budget) : budget_(budget) {}

@@ -36,7 +36,7 @@ struct HistoryStep {
 // first, each one inverted) when `undo` is set.
 void ApplyStep(std::vector<Curve>& curves, const HistoryStep& step, bool undo);
 
-// Rough heap and object size of a curve, for the history's memory bound.
+// The heap and object size of a curve, for the history's memory bound.
 std::size_t CurveBytes(const Curve& curve);
 
 class History {

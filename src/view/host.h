@@ -126,6 +126,8 @@ class Host {
     // a few milliseconds apart at least. False cancels the work, which then ends without a
     // further call. The host may show a dialog for work that takes long and must close it
     // at the end.
+    // What the progress of the next long work is called ("Exporting the drawing").
+    virtual void SetProgressLabel(const std::string& text) { (void)text; }
     virtual bool ReportProgress(double fraction) {
         (void)fraction;
         return true;

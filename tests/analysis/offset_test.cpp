@@ -42,12 +42,62 @@ double DistanceTo(const std::vector<std::vector<Vector2>>& lines, Vector2 q) {
     return best;
 }
 
+// The offset's splines sampled at 4000 points each, for the distance of a point: the
+// nearest sample, then a golden-section search of the parameter about it.
+class SampledOffset {
+  public:
+    explicit SampledOffset(const OffsetResult& r) {
+        for (const OffsetSpline& s : r.curves) {
+            const double u0 = s.knots.front(), u1 = s.knots.back();
+            Line line{&s, {}, {}};
+            for (int i = 0; i <= kSamples; ++i) {
+                line.u.push_back(u0 + (u1 - u0) * i / kSamples);
+                line.p.push_back(OffsetSplinePoint(s, line.u.back()));
+            }
+            lines_.push_back(std::move(line));
+        }
+    }
+
+    double DistanceTo(Vector2 q) const {
+        double best = INFINITY;
+        for (const Line& line : lines_) {
+            std::size_t nearest = 0;
+            for (std::size_t i = 1; i < line.p.size(); ++i) {
+                if ((line.p[i] - q).Length() < (line.p[nearest] - q).Length()) nearest = i;
+            }
+            const auto at = [&](double u) { return (OffsetSplinePoint(*line.s, u) - q).Length(); };
+            double a = line.u[nearest == 0 ? 0 : nearest - 1];
+            double b = line.u[std::min(nearest + 1, line.u.size() - 1)];
+            const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+            for (int it = 0; it < 60; ++it) {
+                const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+                if (at(x1) < at(x2)) {
+                    b = x2;
+                } else {
+                    a = x1;
+                }
+            }
+            best = std::min({best, (line.p[nearest] - q).Length(), at(0.5 * (a + b))});
+        }
+        return best;
+    }
+
+  private:
+    static constexpr int kSamples = 4000;
+    struct Line {
+        const OffsetSpline* s;
+        std::vector<double> u;
+        std::vector<Vector2> p;
+    };
+    std::vector<Line> lines_;
+};
+
 // Every base point moved by d along its normal lies within the tolerance of the offset,
 // except where d k > 1 and about the loops that are cut away: there the moved point comes
 // nearer than |d| to another part of the curve.
 void ExpectAlongTheNormals(const Curve& c, const OffsetResult& r, double d, double tolerance,
                            const std::string& what) {
-    const auto lines = Polylines(r);
+    const SampledOffset offset(r);
     std::vector<std::vector<Vector2>> base(1);
     for (int i = 0; i <= 4000; ++i)
         base[0].push_back(c.PointAt(c.tStart + (c.tEnd - c.tStart) * i / 4000));
@@ -56,9 +106,8 @@ void ExpectAlongTheNormals(const Curve& c, const OffsetResult& r, double d, doub
         const CurveGeometry g = GeometryAt(c, t);
         if (!g.Regular() || d * *g.curvature > 0.9) continue;
         const Vector2 q = g.point + d * *g.normal;
-        // The polylines are within 1e-6 of the splines.
-        const double off = DistanceTo(lines, q);
-        if (off < tolerance + 2e-6) continue;
+        const double off = offset.DistanceTo(q);
+        if (off < tolerance + 1e-9) continue;
         EXPECT_LT(DistanceTo(base, q), std::fabs(d) - 1e-4)
             << what << " at t = " << t << ": " << off << " from the offset";
     }
@@ -98,12 +147,12 @@ TEST(OffsetTest, CircleArcAtBothSides) {
 TEST(OffsetTest, WithinTheToleranceOnEveryKind) {
     std::mt19937 rng(2718);
     for (const test::KindShape& ks : test::AllKindsAndShapes()) {
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 6; ++round) {
             const Curve c = test::RandomCurve(rng, ks.kind, ks.shape);
             const double length = ArcLength(c, c.tStart, c.tEnd);
             // Curves through a pole of their weight and those that stand still are left out.
             if (!(length > 1e-3) || length > 200.0) continue;
-            const double d = round == 0 ? 0.1 : round == 1 ? -0.3 : 0.5;
+            const double d = round % 3 == 0 ? 0.1 : round % 3 == 1 ? -0.3 : 0.5;
             const Result<OffsetResult> o = OffsetCurve(c, {d, 0.001, OffsetSide::Left});
             ASSERT_TRUE(o.ok) << Describe(c) << ": " << o.error;
             EXPECT_LE(o.value.maxDeviation, 0.001) << Describe(c);
@@ -150,6 +199,23 @@ TEST(OffsetTest, ClosedCurvesGiveClosedOffsets) {
         EXPECT_EQ(s.points.front(), s.points.back());
         ExpectAlongTheNormals(closed, o.value, s.distance, 0.001, "closed");
     }
+}
+
+TEST(OffsetTest, APointGivenTwiceIsABreak) {
+    // A closed polygon (order 2) whose fourth point repeats the third with another weight:
+    // the span between them stands still, and the offset leaves it out.
+    const Curve polygon =
+        test::Controlled(test::Homogeneous({{0, 0}, {4, 0}, {4, 3, 1.6}, {4, 3, 0.6}, {0, 3}}),
+                         CurveKind::BSpline, 2, CurveShape::Closed);
+    const Result<OffsetResult> o = OffsetCurve(polygon, {0.3, 0.001, OffsetSide::Left});
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_LE(o.value.maxDeviation, 0.001);
+    // One offset line per side of the rectangle: the corners part them.
+    EXPECT_EQ(o.value.curves.size(), 4u);
+    std::size_t points = 0;
+    for (const OffsetSpline& s : o.value.curves) points += s.points.size();
+    EXPECT_LT(points, 200u);
+    ExpectAlongTheNormals(polygon, o.value, 0.3, 0.001, "polygon");
 }
 
 TEST(OffsetTest, SplinesAreNurbsCurves) {

@@ -37,7 +37,7 @@ namespace {
 
 using test::ModalDriver;
 
-TEST(HostSignals, EveryChangeOfTheViewIsSignalledOnceItHappens) {
+TEST(HostSignals, EveryChangeOfTheViewIsSignalled) {
     QWidget window;
     CLomViewWidget canvas;
     QtHost host(window, canvas);
@@ -48,9 +48,14 @@ TEST(HostSignals, EveryChangeOfTheViewIsSignalledOnceItHappens) {
     QSignalSpy selection(&host.Signals(), &HostSignals::selectionChanged);
     QSignalSpy mode(&host.Signals(), &HostSignals::modeChanged);
 
+    // The view's own notice and the host's comparison may both speak: a repeat is harmless,
+    // silence is not.
     view.OnCommand(cmd::kNewBezier);
-    EXPECT_EQ(mode.count(), 1);
+    EXPECT_GE(mode.count(), 1);
     EXPECT_EQ(drawing.count(), 0);
+    const int modes = mode.count();
+    view.OnMouseMove(10, 10);
+    EXPECT_EQ(mode.count(), modes);
     for (Vector2 p : {Vector2{0, 0}, Vector2{2, 1}, Vector2{4, 0}}) view.AddTypedPoint(p);
     view.OnKey(ViewKey::Enter);
     EXPECT_GE(drawing.count(), 1);

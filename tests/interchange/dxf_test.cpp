@@ -311,6 +311,29 @@ TEST(DxfExport, CurvesWithoutASplineFormAreRefused) {
     }
 }
 
+// A weight the picture guards (within 1e-7 of 0) goes out guarded the same way: the spline
+// starts where the drawn curve does, not at the point divided by the tiny weight.
+TEST(DxfExport, TinyWeightsGoOutAsThePictureGuardsThem) {
+    for (const double w : {1e-300, -1e-12, 5e-8}) {
+        SCOPED_TRACE(w);
+        const Curve curve = test::BezierOf({{-5, 0, w}, {1, 2}, {4, 0}});
+        const Curve drawing[] = {curve};
+        const DxfTextResult out = RenderDxf(drawing);
+        ASSERT_TRUE(out.ok) << out.error;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.text.data());
+        const ImportResult back = ImportDxf(std::span(bytes, out.text.size()));
+        ASSERT_TRUE(back.ok) << back.error;
+        ASSERT_EQ(back.curves.size(), 1u);
+        // The spline's first control point as the file holds it, which is where a reader
+        // that guards no weight starts the curve.
+        const Vector3 first = back.curves[0].controlPoints.At(0);
+        const Vector2 drawn = curve.PointAt(curve.tStart);
+        EXPECT_NEAR(first.y / first.x, drawn.x, 1e-9);
+        EXPECT_NEAR(first.z / first.x, drawn.y, 1e-9);
+        EXPECT_EQ(std::fabs(first.x), 1e-7);
+    }
+}
+
 TEST(DxfExport, TheFileAppearsWholeOrNotAtAll) {
     const Curve drawing[] = {test::QuarterCircle(2.0)};
     test::TempDir dir;

@@ -285,3 +285,103 @@ TEST(FillConvex, RefusesOtherPolygonsAndKeepsToTheClip) {
 
 }  // namespace
 }  // namespace lom
+
+namespace lom {
+namespace {
+
+// A marker's circle on the pixels: 31 points from the right, clockwise (the world's y is
+// up), the last back at the first; each point moved by up to `noise` when asked.
+std::vector<Vector2> MarkerCircle(double cx, double cy, double radius, double noise = 0,
+                                  unsigned seed = 1) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> jitter(-noise, noise);
+    std::vector<Vector2> out;
+    for (int i = 0; i <= 30; ++i) {
+        const double t = 6.283185308 / 30 * i;
+        out.push_back(
+            {cx + radius * std::cos(t) + jitter(rng), cy - radius * std::sin(t) + jitter(rng)});
+    }
+    out.back() = out.front();
+    return out;
+}
+
+// A stamp against the fill of its circle, in a channel of the colour below.
+constexpr int kStampTolerance = 6;
+
+int WorstChannel(const Pixels& a, const Pixels& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.data.size(); ++i)
+        for (int shift : {0, 8, 16})
+            worst = std::max(worst, std::abs(int((a.data[i] >> shift) & 0xff) -
+                                             int((b.data[i] >> shift) & 0xff)));
+    return worst;
+}
+
+TEST(MarkerSprites, AStampIsTheFillOfItsCircleAtAnySizeAndPlace) {
+    MarkerSprites sprites;
+    std::vector<double> scratch;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    for (const double radius : {1.3, 2.5, 4.54, 7.0, 15.2}) {
+        for (int k = 0; k < 12; ++k) {
+            // Corners and edges of a pixel, and places between.
+            const double fx = k < 4 ? (k & 1) * 0.999 : within(rng);
+            const double fy = k < 4 ? (k >> 1) * 0.999 : within(rng);
+            const std::vector<Vector2> circle = MarkerCircle(20 + fx, 21 + fy, radius);
+            const auto place = MarkerSprites::Find(circle, 0.001);
+            ASSERT_TRUE(place) << radius << " " << k;
+            Pixels filled(44, 44), stamped(44, 44);
+            ASSERT_TRUE(FillConvex(filled.Target(), 0x00204080u, circle, scratch));
+            StampCoverage(stamped.Target(), 0x00204080u, sprites.Fill(place->key), place->x,
+                          place->y);
+            // Within 1/128 pixel of the circle's centre and 1/64 of its radius: the area
+            // within twice that part of it.
+            EXPECT_LE(WorstChannel(filled, stamped), kStampTolerance)
+                << radius << " at " << fx << ", " << fy;
+            EXPECT_NEAR(stamped.TotalInk(), filled.TotalInk(),
+                        filled.TotalInk() * (2.0 / 64 / radius + 0.005));
+        }
+    }
+}
+
+TEST(MarkerSprites, OnlyMarkerCirclesWithinTheNoiseAreFound) {
+    EXPECT_TRUE(MarkerSprites::Find(MarkerCircle(10, 10, 4, 0.04), 0.1));
+    EXPECT_FALSE(MarkerSprites::Find(MarkerCircle(10, 10, 4, 0.3, 2), 0.1)) << "too noisy";
+    std::vector<Vector2> counterclockwise = MarkerCircle(10, 10, 4);
+    for (Vector2& p : counterclockwise) p.y = 20 - p.y;
+    EXPECT_FALSE(MarkerSprites::Find(counterclockwise, 0.1));
+    std::vector<Vector2> shorter = MarkerCircle(10, 10, 4);
+    shorter.pop_back();
+    EXPECT_FALSE(MarkerSprites::Find(shorter, 0.1));
+    EXPECT_FALSE(MarkerSprites::Find(MarkerCircle(100, 100, 60), 0.1)) << "too large";
+    std::vector<Vector2> broken = MarkerCircle(10, 10, 4);
+    broken[7].x = NAN;
+    EXPECT_FALSE(MarkerSprites::Find(broken, 0.1));
+    // The same circle a whole number of pixels away is the same sprite.
+    const auto a = MarkerSprites::Find(MarkerCircle(10.3, 10.6, 4), 0.01);
+    const auto b = MarkerSprites::Find(MarkerCircle(-27.7, 13.6, 4), 0.01);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->key, b->key);
+    EXPECT_EQ(a->x - b->x, 38);
+    EXPECT_EQ(a->y - b->y, -3);
+}
+
+TEST(MarkerSprites, AStampKeepsToTheClip) {
+    MarkerSprites sprites;
+    const std::vector<Vector2> circle = MarkerCircle(10.4, 12.2, 5);
+    const auto place = MarkerSprites::Find(circle, 0.01);
+    ASSERT_TRUE(place);
+    Pixels whole(24, 24), clipped(24, 24);
+    StampCoverage(whole.Target(), kBlack, sprites.Fill(place->key), place->x, place->y);
+    const RasterTarget t{clipped.data.data(), 24, 9, 4, 20, 11};
+    StampCoverage(t, kBlack, sprites.Fill(place->key), place->x, place->y);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const bool inside = x >= 9 && x < 20 && y >= 4 && y < 11;
+            EXPECT_EQ(clipped.At(x, y), inside ? whole.At(x, y) : kWhite) << x << "," << y;
+        }
+    EXPECT_GT(whole.TotalInk(), 70.0);
+}
+
+}  // namespace
+}  // namespace lom

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "app/pdfstrokes.h"
+#include "output/drawingpicture.h"
 #include "output/svgwriter.h"
 #include "qtsurface/pictureexport.h"
 #include "support/tempdir.h"
@@ -24,6 +25,9 @@ using test::GreyImage;
 using test::ReadAll;
 using test::ShellQuote;
 using test::TempDir;
+
+// How far apart two renders of one page may be in a pixel, beyond the neighbours'' range.
+constexpr int kPageTolerance = 24;
 
 DisplayList TenCentimetreLine(double width) {
     PointList2 l(2, RgbColor(Black), width);
@@ -139,6 +143,103 @@ TEST(PdfExport, FarAwayPointsAreCutToThePage) {
     // along y = x / 2, plus the little beyond the edge that the cut keeps.
     const double expected = (14.5 + 16.5) * std::sqrt(1.25) / 2.54 * 72;
     EXPECT_NEAR(length, expected, 4.0);
+}
+
+// Curves of several widths with their control polygons (the thinnest line) and filled
+// markers, and a label.
+DisplayList CurvesWithMarkers() {
+    std::vector<Curve> curves;
+    for (int i = 0; i < 6; ++i) {
+        PointList3 pts(4, RgbColor(Black), 0.0);
+        for (int j = 0; j < 4; ++j)
+            pts.At(j) = {1.0, -12.0 + 4.0 * i + 1.3 * j, (j % 2 ? 6.0 : -5.0) + 0.7 * i};
+        curves.emplace_back(pts, CurveSettings{CurveKind::Bezier, 200, Parametrization::Uniform, 4,
+                                               CurveShape::BeginToEnd, true,
+                                               RgbColor(40 * i, 0, 255 - 40 * i), 0.02 + 0.03 * i});
+    }
+    DisplayList list;
+    AddDrawing(list, curves);
+    list.AddLabel({{0, -8}, "G2", RgbColor(Black), 0.4});
+    return list;
+}
+
+// Poppler's render of the PDF page against the PNG page at the same resolution: the same
+// picture up to how each smooths its edges. At 300 dpi, where the markers' outlines are
+// wider than a pixel (thinner pens are the hairline on the PNG page, not in the PDF).
+TEST(PdfExport, PopplerDrawsWhatThePngPageShows) {
+    TempDir dir;
+    const DisplayList list = CurvesWithMarkers();
+    const std::string pdf = dir.File("page.pdf");
+    ASSERT_TRUE(ExportPdf(list, pdf).ok);
+    RunTool("pdftoppm -r 300 " + ShellQuote(pdf) + " " + ShellQuote(dir.File("page")),
+            dir.File("ppm.log"));
+    const QImage poppler = QImage(QString::fromStdString(dir.File("page-1.ppm")))
+                               .convertToFormat(QImage::Format_RGB32);
+    const QImage png = RenderPage(list, 300);
+    ASSERT_FALSE(poppler.isNull());
+    // 842 x 595 points against 297 x 210 mm: the same pixels but for a last column or row.
+    ASSERT_NEAR(poppler.width(), png.width(), 1);
+    ASSERT_NEAR(poppler.height(), png.height(), 1);
+    const int width = std::min(poppler.width(), png.width());
+    const int height = std::min(poppler.height(), png.height());
+    const auto at = [&](const QImage& image, int x, int y) {
+        return image.pixel(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1));
+    };
+    const int channels[3] = {16, 8, 0};
+    long inked = 0, apart = 0;
+    double inkOurs = 0, inkTheirs = 0;
+    // The label, at world (0, -8): 145 mm and 179 mm from the top-left corner. The fonts
+    // differ in their outlines; where the text lies and how much of it there is must not.
+    const QRect label(1640, 2060, 160, 100);
+    QPointF labelOurs, labelTheirs;
+    double labelInkOurs = 0, labelInkTheirs = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb a = png.pixel(x, y), b = poppler.pixel(x, y);
+            const int inkA = 3 * 255 - qRed(a) - qGreen(a) - qBlue(a);
+            const int inkB = 3 * 255 - qRed(b) - qGreen(b) - qBlue(b);
+            inkOurs += inkA;
+            inkTheirs += inkB;
+            if (label.contains(x, y)) {
+                labelOurs += inkA * QPointF(x, y);
+                labelTheirs += inkB * QPointF(x, y);
+                labelInkOurs += inkA;
+                labelInkTheirs += inkB;
+                continue;
+            }
+            if (a == 0xffffffffu && b == 0xffffffffu) continue;
+            ++inked;
+            // Each channel within the range of Poppler's pixels around it, give or take the
+            // tolerance: an edge that one smooths a little further out stays within that.
+            bool near = true;
+            for (const int shift : channels) {
+                int lo = 255, hi = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int v =
+                            static_cast<int>((at(poppler, x + dx, y + dy) >> shift) & 0xff);
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
+                    }
+                const int v = static_cast<int>((a >> shift) & 0xff);
+                near = near && v >= lo - kPageTolerance && v <= hi + kPageTolerance;
+            }
+            if (!near) ++apart;
+        }
+    ASSERT_GT(inked, 20000);
+    // Apart: where the thinnest line (a pixel wide and sharp in Poppler, a smoothed hairline
+    // here) runs along another line's edge.
+    EXPECT_LE(apart, inked / 200) << apart << " of " << inked << " pixels apart";
+    // As much ink on both pages, within a few percent.
+    EXPECT_NEAR(inkTheirs, inkOurs, 0.05 * inkOurs);
+    ASSERT_GT(labelInkOurs, 0);
+    EXPECT_NEAR(labelInkTheirs, labelInkOurs, 0.15 * labelInkOurs);
+    const QPointF centreOurs = labelOurs / labelInkOurs,
+                  centreTheirs = labelTheirs / labelInkTheirs;
+    // Within a quarter of a millimetre (3 pixels): the fonts are not the same.
+    EXPECT_NEAR(centreTheirs.x(), centreOurs.x(), 3.0);
+    EXPECT_NEAR(centreTheirs.y(), centreOurs.y(), 3.0);
+    EXPECT_NEAR(centreOurs.x(), 145.0 / 25.4 * 300, 2.0) << "centred on its point";
 }
 
 TEST(PngExport, PageAtTheChosenResolution) {

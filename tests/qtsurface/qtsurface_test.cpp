@@ -6,15 +6,22 @@
 #include <QImage>
 #include <QPainter>
 #include <limits>
+#include <random>
 
 #include "geometry/linesegment.h"
+#include "geometry/marker.h"
 #include "output/displaylist.h"
+#include "output/replay.h"
 #include "output/viewport.h"
 
 namespace lom {
 namespace {
 
 constexpr double kDotsPerMm = 4.0;  // world (0, 0) lands on pixel (580, 396)
+// How far a marker's fill and outline from its sprite may be from the painter's own in a
+// channel (see MarkersFromSpritesLookAsThePainterDrawsThem).
+constexpr int kMarkerFillTolerance = 16;
+constexpr int kMarkerOutlineTolerance = 64;
 
 QImage WhiteImage(int w = 1200, int h = 800) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -194,6 +201,76 @@ TEST(QtSurface, SaturatedCoordinatesStillDrawTheVisiblePart) {
     EXPECT_TRUE(Dark(img, 580 + 80, 396 - 40));
     EXPECT_TRUE(Dark(img, 580 + 400, 396 - 200));
     EXPECT_FALSE(Dark(img, 580 - 80, 396 + 40));
+}
+
+// Control-point markers (filled circles with the thinnest outline) stamped from sprites
+// against the same markers drawn by the painter itself (a clip keeps the surface from the
+// pixels), smoothed, at several sizes and places, on plain and doubled pixels. The sprites
+// are the true circles (within 1/128 pixel), the painter's the circles through whole
+// logical units (0.04 pixel away): fills agree within the tolerance of convex fills and
+// their edges; the thinnest outline, which the painter shades by where each segment's
+// ends lie, within the same ink.
+TEST(QtSurface, MarkersFromSpritesLookAsThePainterDrawsThem) {
+    DisplayList list;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> x(-13.0, 13.0), y(-8.5, 8.5);
+    const RgbColor colors[] = {RgbColor(Black), RgbColor(Red), RgbColor(0, 128, 0), RgbColor(Blue)};
+    for (int i = 0; i < 400; ++i)
+        list.AddShape(Marker({x(rng), y(rng)}, Circle, 1, colors[i % 4], RgbColor(White),
+                             Marker::kSize * (0.5 + (i % 5) * 0.4)));
+    const QRgb background = qRgb(200, 220, 240);
+    for (const bool fills : {true, false}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QImage images[2];
+            for (const int clipped : {0, 1}) {
+                QImage& img = images[clipped];
+                img = QImage(QSize(1200, 800) * ratio, QImage::Format_RGB32);
+                img.setDevicePixelRatio(ratio);
+                img.fill(background);
+                QPainter painter(&img);
+                if (clipped) painter.setClipRect(QRect(0, 0, 1200, 800));
+                QtSurface surface(painter, 3.78, 3.78, true);
+                PrepareSurface(surface);
+                Viewport v;
+                list.ForEachShape([&](const ShapeItem& item) {
+                    if (fills)
+                        v.FillPolygon(surface, FillOutline(item), item.fillColor);
+                    else
+                        v.DrawPolyline(surface, item.points, item.outlineColor, item.width);
+                });
+            }
+            int worst = 0;
+            long apart = 0, inked = 0;
+            double ink[2] = {0, 0};
+            for (int j = 0; j < images[0].height(); ++j)
+                for (int i = 0; i < images[0].width(); ++i) {
+                    const QRgb a = images[0].pixel(i, j), b = images[1].pixel(i, j);
+                    for (int k : {0, 1}) {
+                        const QRgb c = k == 0 ? a : b;
+                        ink[k] += std::abs(qRed(c) - qRed(background)) +
+                                  std::abs(qGreen(c) - qGreen(background)) +
+                                  std::abs(qBlue(c) - qBlue(background));
+                    }
+                    if (a == b && a == background) continue;
+                    ++inked;
+                    const int d =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, d);
+                    apart += d > 3 ? 1 : 0;
+                }
+            SCOPED_TRACE(std::string(fills ? "fills" : "outlines") + ", ratio " +
+                         std::to_string(ratio));
+            ASSERT_GT(inked, 10000 * ratio * ratio);
+            EXPECT_NEAR(ink[0], ink[1], (fills ? 0.01 : 0.03) * ink[1]);
+            if (fills) {
+                EXPECT_LE(worst, kMarkerFillTolerance);
+                EXPECT_LE(apart, inked / 100) << apart << " of " << inked;
+            } else {
+                EXPECT_LE(worst, kMarkerOutlineTolerance);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ std::vector<std::string> FileNames(const fs::path& dir) {
 // index `cancelAt` cancels.
 class ProgressHost : public FakeHost {
   public:
+    void SetProgressLabel(const std::string& text) override { label = text; }
     bool ReportProgress(double fraction) override {
         reports.push_back(fraction);
         now += stepMs;
@@ -39,6 +40,7 @@ class ProgressHost : public FakeHost {
     }
 
     std::vector<double> reports;
+    std::string label;  // what the progress is called
     std::optional<std::size_t> cancelAt;
     std::int64_t stepMs = 50;
 };
@@ -160,6 +162,7 @@ TEST_F(ExportProgressTest, EveryFormatReportsProgressAndCancelsAlike) {
         ASSERT_GE(host.reports.size(), 2u);
         EXPECT_EQ(host.reports.front(), 0.0);
         EXPECT_EQ(host.reports.back(), 1.0);
+        EXPECT_EQ(host.label, "Exporting the drawing");
         EXPECT_TRUE(fs::exists(path));
         fs::remove(path);
 
@@ -183,6 +186,7 @@ TEST_F(ExportProgressTest, AnImportReportsProgressAndACancelKeepsTheDrawing) {
     host.openFiles.push_back(example);
     view.OnCommand(cmd::kImport);
     EXPECT_EQ(host.reports, std::vector<double>{0.0});
+    EXPECT_EQ(host.label, "Importing the drawing");
     EXPECT_EQ(view.Curves().size(), 4u);
     EXPECT_EQ(view.GetHistory().StepCount(), steps);
     EXPECT_FALSE(view.IsModified());
