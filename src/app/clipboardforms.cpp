@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "drawingjson/drawingjson.h"
+#include "interchange/import.h"
 #include "io/drawingfile.h"
+#include "io/drawinglimits.h"
 #include "output/drawingpicture.h"
 #include "output/svgwriter.h"
 
@@ -28,6 +30,35 @@ SvgWindow FittedWindow(const std::vector<Curve>& curves) {
     if (box.Empty()) return SvgWindow();
     return {box.xMin - kSvgMargin, box.xMax + kSvgMargin, box.yMin - kSvgMargin,
             box.yMax + kSvgMargin};
+}
+
+// Text that starts like an SVG document (after blanks, an XML declaration or a comment).
+bool LooksLikeSvg(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (start == std::string_view::npos || text[start] != '<') return false;
+    return text.substr(start, 4096).find("<svg") != std::string_view::npos;
+}
+
+ClipboardCurves FromSvg(std::string_view svg) {
+    ClipboardCurves result;
+    if (svg.size() > kMaxDrawingFileBytes) {
+        result.error = "The picture on the clipboard is larger than a drawing file may be.";
+        return result;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(svg.data());
+    ImportResult imported = ImportSvg({bytes, svg.size()});
+    if (!imported.ok) {
+        result.error = "The picture on the clipboard was not pasted: " + imported.error + ".";
+        return result;
+    }
+    if (imported.curves.empty()) {
+        result.error = "The picture on the clipboard holds no curves" +
+                       (imported.skipped.empty() ? "" : ": " + imported.skipped) + ".";
+        return result;
+    }
+    result.curves = std::move(imported.curves);
+    result.skipped = std::move(imported.skipped);
+    return result;
 }
 
 }  // namespace
@@ -74,6 +105,19 @@ ClipboardCurves CurvesFromJson(std::string_view text) {
     result.curves.reserve(read.value.size());
     for (const DrawingRecord& r : read.value) result.curves.push_back(CurveFromRecord(r));
     return result;
+}
+
+ClipboardCurves CurvesFromMimeData(const QMimeData& data) {
+    const std::string text = data.hasText() ? data.text().toStdString() : std::string();
+    const QString svgType = QString::fromLatin1(kSvgMimeType);
+    if (!text.empty() && !LooksLikeSvg(text)) {
+        ClipboardCurves json = CurvesFromJson(text);
+        // Text that is no drawing may still come with a picture beside it.
+        if (json.error.empty() || !data.hasFormat(svgType)) return json;
+    }
+    if (data.hasFormat(svgType)) return FromSvg(data.data(svgType).toStdString());
+    if (!text.empty()) return FromSvg(text);
+    return CurvesFromJson(text);
 }
 
 }  // namespace lom

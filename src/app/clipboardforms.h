@@ -26,4 +26,8 @@ std::unique_ptr<QMimeData> CurvesMimeData(const std::vector<Curve>& curves);
 // The curves of the JSON `text`. A fault names its line and column as lomtool does.
 ClipboardCurves CurvesFromJson(std::string_view text);
 
+// The curves the clipboard offers: lom's own JSON text first (exact), else an SVG picture
+// (image/svg+xml, or text that is SVG) through the SVG import, with its "not imported" line.
+ClipboardCurves CurvesFromMimeData(const QMimeData& data);
+
 }  // namespace lom

@@ -1,13 +1,19 @@
 #include "app/lommainfrm.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -79,6 +85,43 @@ class NoToolTip : public QObject {
     }
 };
 
+// Tab and Shift+Tab step through the curves wherever the focus is in the window, but in a
+// field that takes text, where they move on as usual.
+class CurveStepKeys : public QObject {
+  public:
+    CurveStepKeys(QWidget& window, CLomView& view)
+        : QObject(&window), window_(window), view_(view) {
+        setObjectName(QStringLiteral("curveStepKeys"));
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        const bool next = key->key() == Qt::Key_Tab;
+        if (!next && key->key() != Qt::Key_Backtab) return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &window_ || TakesText(*widget)) return false;
+        return view_.OnKey(next ? ViewKey::NextCurve : ViewKey::PreviousCurve);
+    }
+
+  private:
+    static bool TakesText(const QWidget& w) {
+        return qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QAbstractSpinBox*>(&w) ||
+               qobject_cast<const QTextEdit*>(&w) || qobject_cast<const QPlainTextEdit*>(&w);
+    }
+
+    QWidget& window_;
+    CLomView& view_;
+};
+
+// Whether the keyboard focus lies in `w` or one of its children.
+bool HasFocusIn(const QWidget* w) {
+    const QWidget* focus = QApplication::focusWidget();
+    return w && focus && (focus == w || w->isAncestorOf(focus));
+}
+
 bool HasToolTip(std::string_view prompt) {
     return prompt.find('\n') != std::string_view::npos;
 }
@@ -142,10 +185,21 @@ LOmCMainFrame::LOmCMainFrame(CLomApp& app, const CLomDoc& document) : app_(app) 
     CreateAnalysisDocks();
     RestoreWindow();
     OnViewStateChanged();
+    new CurveStepKeys(*this, *view_);
+    // Delete names what it acts on: the panel's row while the panel has the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this || qobject_cast<QMenuBar*>(now)) return;
+        rowFocus_ = HasFocusIn(panel_);
+        UpdateCheckMarks();
+    });
     canvas_->setFocus();
 }
 
 LOmCMainFrame::~LOmCMainFrame() {
+    // Before the view goes: the keys and focus changes of the whole application reach
+    // these two.
+    delete findChild<QObject*>(QStringLiteral("curveStepKeys"), Qt::FindDirectChildrenOnly);
+    disconnect(qApp, nullptr, this, nullptr);
     host_->Signals().Watch(nullptr);
     disconnect(&host_->Signals(), nullptr, this, nullptr);
     canvas_->SetView(nullptr);
@@ -169,6 +223,11 @@ QAction* LOmCMainFrame::Action(int command) const {
 
 QAction* LOmCMainFrame::MakeAction(int command, const QString& text) {
     auto* action = new QAction(text, this);
+    // A toolbar button shows the words without the key the menu shows after them.
+    if (text.contains(QLatin1Char('\t'))) {
+        QString words = text.section(QLatin1Char('\t'), 0, 0);
+        action->setIconText(words.remove(QLatin1Char('&')));
+    }
     action->setObjectName(QStringLiteral("command%1").arg(command));
     action->setData(command);
     const ViewCommand* viewRow = FindViewCommand(command);
@@ -309,16 +368,21 @@ void LOmCMainFrame::UpdateCheckMarks() {
             action->setChecked(own->checked(*this));
         }
     }
+    if (QAction* a = Action(cmd::kEditClear)) {
+        const bool row = rowFocus_;
+        a->setText(row ? QStringLiteral("&Delete Row\tDel") : QStringLiteral("&Delete Curve\tDel"));
+        if (row) a->setEnabled(panel_->ShownIndex() >= 0);
+    }
     if (QAction* a = Action(cmd::kEditUndo)) {
         const std::string name = view_->UndoName();
-        a->setText((name.empty() ? QStringLiteral("Undo")
-                                 : QStringLiteral("Undo ") + QString::fromStdString(name)) +
+        a->setText((name.empty() ? QStringLiteral("&Undo")
+                                 : QStringLiteral("&Undo ") + QString::fromStdString(name)) +
                    QStringLiteral("\tCtrl+Z"));
     }
     if (QAction* a = Action(cmd::kEditRedo)) {
         const std::string name = view_->RedoName();
-        a->setText((name.empty() ? QStringLiteral("Redo")
-                                 : QStringLiteral("Redo ") + QString::fromStdString(name)) +
+        a->setText((name.empty() ? QStringLiteral("&Redo")
+                                 : QStringLiteral("&Redo ") + QString::fromStdString(name)) +
                    QStringLiteral("\tCtrl+Shift+Z"));
     }
 }
@@ -437,7 +501,9 @@ bool LOmCMainFrame::OnCommand(int command) {
     // What is printed is the drawing in its own colours: a running drag ends first.
     if (command == cmd::kPrint || command == cmd::kPrintDirect || command == cmd::kPrintPreview)
         view_->FinishDrag();
-    if (view_->OnCommand(command))
+    if (command == cmd::kEditClear && rowFocus_)
+        panel_->DeleteRow();
+    else if (view_->OnCommand(command))
         RememberAnalysisSettings(command);
     else if (const FrameCommand* own = FindFrameCommand(command))
         own->run(*this);

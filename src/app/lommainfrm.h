@@ -164,6 +164,9 @@ class LOmCMainFrame : public QMainWindow {
     int panelSelection_ = -2;
     std::uint64_t panelChange_ = 0;
     bool panelSlow_ = false;
+    // The focus was last in the curve data panel (a menu opened since does not count): Delete
+    // deletes its row.
+    bool rowFocus_ = false;
     QTimer* panelTimer_ = nullptr;
     QDockWidget* plotDock_ = nullptr;
     CurvaturePlotWidget* plot_ = nullptr;

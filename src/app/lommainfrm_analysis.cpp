@@ -118,6 +118,10 @@ void LOmCMainFrame::CreateAnalysisDocks() {
         view_->OnKey(ViewKey::Enter);
         canvas_->setFocus();
     });
+    connect(parameterDock_, &ParameterDock::insertKnotRequested, this, [this] {
+        view_->InsertKnotNow();
+        canvas_->setFocus();
+    });
 
     basisDock_ = new QDockWidget(QStringLiteral("Basis Functions"), this);
     basisDock_->setObjectName(QStringLiteral("basisFunctionsDock"));
@@ -169,6 +173,12 @@ void LOmCMainFrame::SyncBasis() {
         parameterDock_->SetParameter(view_->SplitParameter());
         if (!parameterDock_->isHidden()) view_->SetConstructionAt(parameterDock_->Parameter());
     }
+    // So does Insert Knot's, and the dock shows Boehm's step at it.
+    if (view_->InInsertKnotMode()) {
+        parameterDock_->SetParameter(view_->KnotParameter());
+        if (!parameterDock_->isHidden()) view_->SetConstructionAt(parameterDock_->Parameter());
+    }
+    parameterDock_->SetKnotStep(view_->PendingKnotInsertion());
     const Curve* curve = view_->SelectedCurve();
     if (!curve || !basisShown) {
         basis_->Clear();

@@ -30,6 +30,10 @@ void LOmCMainFrame::CreateCurveDataPanel() {
     panel_ = new CurveDataPanel(this);
     panel_->SetEditHandler(
         [this](int index, const Curve& curve) { return view_->ReplaceCurveData(index, curve); });
+    panel_->SetKnotRemover([this](double knot) {
+        view_->RemoveKnot(knot);
+        UpdateCheckMarks();
+    });
 
     // Narrow at first, so that the drawing keeps its room; the window's saved state may put
     // it elsewhere.

@@ -14,6 +14,7 @@
 #include "app/dialogs/combsettingsdlg.h"
 #include "app/dialogs/parameterinputdlg.h"
 #include "app/dialogs/settingscurvedlg.h"
+#include "app/dialogs/tolerancedlg.h"
 #include "app/dialogs/weightchangedlg.h"
 #include "qtsurface/pictureexport.h"
 
@@ -137,7 +138,9 @@ void QtHost::PutCurvesOnClipboard(const std::vector<Curve>& curves) {
 }
 
 ClipboardCurves QtHost::CurvesFromClipboard() {
-    return CurvesFromJson(QGuiApplication::clipboard()->text().toStdString());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return CurvesFromJson({});
+    return CurvesFromMimeData(*data);
 }
 
 void QtHost::ShowMessage(const std::string& text) {
@@ -185,6 +188,12 @@ std::optional<double> QtHost::RunWeightDialog(double initialWeight) {
 std::optional<double> QtHost::RunParameterDialog(double initialParameter) {
     CParameterInputDlg dialog(initialParameter, &parent_);
     if (const QString typed = canvas_.TypedStart(); !typed.isEmpty()) dialog.StartTyped(typed);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Value();
+}
+
+std::optional<double> QtHost::RunToleranceDialog(double initialCm) {
+    ToleranceDlg dialog(initialCm, &parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Value();
 }

@@ -62,6 +62,7 @@ class QtHost : public Host {
         const SettingsDialogValues& initial) override;
     std::optional<double> RunWeightDialog(double initialWeight) override;
     std::optional<double> RunParameterDialog(double initialParameter) override;
+    std::optional<double> RunToleranceDialog(double initialCm) override;
     std::optional<CombDialogValues> RunCombSettingsDialog(const CombDialogValues& initial) override;
 
     std::optional<std::string> RunSaveFileDialog(const FileDialogSpec& dialog) override;

@@ -2,12 +2,12 @@
 // both with G1, G2 or G3, added to the drawing.
 #include "analysis/blend.h"
 #include "cli/curveend.h"
+#include "cli/drawingoutput.h"
 #include "cli/options.h"
 #include "cli/subcommands.h"
 #include "drawingjson/json.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
-#include "io/drawinglimits.h"
 
 namespace lom::cli {
 
@@ -23,21 +23,6 @@ bool ParseGrade(const std::string& text, int lo, int hi, int& grade, std::string
     error = "--continuity knows G" + std::to_string(lo) + " to G" + std::to_string(hi) + ", not " +
             QuotedPath(text);
     return false;
-}
-
-// The drawing of `input` with `added` at its end, written to `output`.
-bool WriteWithAdded(const std::string& input, const std::string& output, std::vector<Curve>& curves,
-                    const Curve& added, std::string& error) {
-    curves.emplace_back().Assign(added);
-    std::string tooLarge = CheckDrawingLimits(curves);
-    if (tooLarge.empty()) tooLarge = FileSizeLimitError(SerializeDrawing(curves).size());
-    if (!tooLarge.empty()) {
-        error = "cannot add to " + QuotedPath(input) + ": " + tooLarge;
-        return false;
-    }
-    const auto written = WriteDrawingFile(output, curves);
-    if (!written.ok) error = written.error;
-    return written.ok;
 }
 
 }  // namespace
@@ -82,8 +67,7 @@ bool RunBlend(CommandContext& context) {
         return false;
     }
     const int index = static_cast<int>(curves.size());
-    if (!WriteWithAdded(positional[0], positional[1], curves, made.value.curve, context.error))
-        return false;
+    if (!WriteWithAdded(curves, {made.value.curve}, positional[1], context.error)) return false;
     std::string out = "{\"curve\": " + std::to_string(index) +
                       ", \"start\": " + json::Quote(GradeName(made.value.startGrade)) +
                       ", \"end\": " + json::Quote(GradeName(made.value.endGrade)) +

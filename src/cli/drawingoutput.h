@@ -1,6 +1,6 @@
-// Curves a command makes, appended to a drawing file: the file's curves as they are, then
-// the new ones; a file that does not exist yet is made. A drawing that is damaged, or that
-// would grow beyond the drawing limits, is refused and left as it is.
+// Curves a command makes, added to a drawing and written: a drawing's curves as they are,
+// then the new ones. A drawing that would grow beyond the drawing limits is refused and
+// nothing is written.
 #pragma once
 
 #include <string>
@@ -10,7 +10,12 @@
 
 namespace lom::cli {
 
-// `first` is the index the first new curve gets.
+// `curves` with `added` at their end, written to `output`; `curves` keeps them.
+bool WriteWithAdded(std::vector<Curve>& curves, const std::vector<Curve>& added,
+                    const std::string& output, std::string& error);
+
+// The drawing file `path` (made when it does not exist; a damaged one is refused) with
+// `added` at its end; `first` is the index the first new curve gets.
 bool AppendToDrawing(const std::string& path, const std::vector<Curve>& added, int& first,
                      std::string& error);
 

@@ -1,11 +1,11 @@
 // lomtool offset: the drawing with the offsets of one curve added, as NURBS curves.
 #include "analysis/offset.h"
+#include "cli/drawingoutput.h"
 #include "cli/options.h"
 #include "cli/subcommands.h"
 #include "drawingjson/json.h"
 #include "files/quotedpath.h"
 #include "io/drawingfile.h"
-#include "io/drawinglimits.h"
 
 namespace lom::cli {
 
@@ -58,18 +58,7 @@ bool RunOffset(CommandContext& context) {
     const std::size_t first = curves.size();
     std::vector<Curve> made;
     for (const OffsetSpline& s : result.value.curves) made.push_back(OffsetSplineCurve(s, curve));
-    for (const Curve& c : made) curves.emplace_back().Assign(c);
-    std::string tooLarge = CheckDrawingLimits(curves);
-    if (tooLarge.empty()) tooLarge = FileSizeLimitError(SerializeDrawing(curves).size());
-    if (!tooLarge.empty()) {
-        context.error = "cannot add the offsets: " + tooLarge;
-        return false;
-    }
-    const auto written = WriteDrawingFile(positional[1], curves);
-    if (!written.ok) {
-        context.error = written.error;
-        return false;
-    }
+    if (!WriteWithAdded(curves, made, positional[1], context.error)) return false;
     std::string out = "{\"curves\": [";
     for (std::size_t i = first; i < curves.size(); ++i) {
         if (i > first) out += ", ";

@@ -285,13 +285,10 @@ Vector2 Curve::TaylorPointAt(double t) const {
 void Curve::SetWeight(int index, double weight) {
     samples_.Clear();
     if (index < 0 || index >= controlPoints.count) return;
-    Vector3 p = controlPoints.At(index);
-    double w = p.x;
-    if (std::fabs(w) < 1e-7) w = w > 0.0 ? 1e-7 : -1e-7;
-    p = (1.0 / w) * p;
     // Unlike GuardedWeight, exactly +-1e-7 is accepted here.
     if (std::fabs(weight) < 1e-7) weight = weight > 0.0 ? 1e-7 : -1e-7;
-    p = weight * p;
+    // From the point as it is shown, so that it stays where it is.
+    const Vector3 p = WithWeight(controlPoints.At(index).FromHomogeneous(), weight);
     controlPoints.At(index) = p;
 
     if (kind == CurveKind::Interpolation) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace lom {
 
@@ -101,6 +102,27 @@ inline Vector3 Vector3::Normalized() const {
 inline Vector2 Vector3::FromHomogeneous() const {
     const double w = GuardedWeight(x);
     return {y / w, z / w};
+}
+
+// The homogeneous point of weight w whose FromHomogeneous is `p` bit for bit wherever a
+// double can give that: w times each coordinate, moved by the few units in the last place
+// that the division back may need.
+inline double ScaledExactly(double value, double w) {
+    const double g = GuardedWeight(w);
+    const double product = g * value;
+    if (!std::isfinite(product) || product / g == value) return product;
+    double below = product, above = product;
+    for (int step = 0; step < 4; ++step) {
+        below = std::nextafter(below, -std::numeric_limits<double>::infinity());
+        above = std::nextafter(above, std::numeric_limits<double>::infinity());
+        if (below / g == value) return below;
+        if (above / g == value) return above;
+    }
+    return product;
+}
+
+inline Vector3 WithWeight(Vector2 p, double w) {
+    return {w, ScaledExactly(p.x, w), ScaledExactly(p.y, w)};
 }
 
 // a * (3.141592654 / 180): pi to ten digits, as drawings have always used.

@@ -48,6 +48,9 @@ ParameterMarks ParameterMarksOf(const Curve& curve) {
         }
         marks.knots = Within(std::move(knots), curve.tStart, curve.tEnd, false);
     }
+    // Kind 8: its own knots, also where a span is empty or the pieces join smoothly.
+    if (curve.kind == CurveKind::Nurbs)
+        marks.knots = Within(curve.knotVector.data, curve.tStart, curve.tEnd, false);
     std::vector<double> nodes;
     switch (curve.kind) {
         case CurveKind::Interpolation:

@@ -9,8 +9,9 @@ ControlPolygon ControlPolygonFor(const PointList3& points, int count, CurveKind 
     const int n = std::clamp(count, 0, points.count);
     const bool closed = (kind == CurveKind::BSpline || kind == CurveKind::Roeschel) &&
                         shape == CurveShape::Closed && n > 0;
-    ControlPolygon polygon{PointList2(closed ? n + 1 : n, points.color, points.lineWidth),
-                           kind == CurveKind::Bezier || kind == CurveKind::BSpline, n};
+    ControlPolygon polygon{
+        PointList2(closed ? n + 1 : n, points.color, points.lineWidth),
+        kind == CurveKind::Bezier || kind == CurveKind::BSpline || kind == CurveKind::Nurbs, n};
     for (int i = 0; i < n; ++i) polygon.points.At(i) = points.At(i).FromHomogeneous();
     if (closed) polygon.points.At(n) = polygon.points.At(0);
     return polygon;

@@ -34,6 +34,13 @@ inline constexpr int kCalibrateScreen = 32802;
 inline constexpr int kSplitBezier = 32900;
 inline constexpr int kRaiseDegree = 32901;
 inline constexpr int kToBezierPieces = 32902;
+// The knot vector of NURBS curves (kind 8), and the conversion into one.
+inline constexpr int kToNurbs = 32903;
+inline constexpr int kInsertKnot = 32904;
+inline constexpr int kRefineKnots = 32905;
+inline constexpr int kRemoveKnot = 32906;
+inline constexpr int kSimplifyKnots = 32907;
+inline constexpr int kNewNurbs = 32908;
 inline constexpr int kCurvatureComb = 32803;
 // The three parametrizations of the selected interpolation or Roeschel curve.
 inline constexpr int kCompareParametrizations = 32820;

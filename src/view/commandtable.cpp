@@ -5,6 +5,7 @@
 #include "view/commands.h"
 #include "view/editactions.h"
 #include "view/fileactions.h"
+#include "view/knotmode.h"
 #include "view/modemachine.h"
 #include "view/overlays.h"
 #include "view/viewcore.h"
@@ -28,6 +29,11 @@ void Picking(ViewParts& v) {
 template <int command>
 void ConvertSelected(ViewParts& v) {
     Convert(command, v.core, v.modes, v.overlays);
+}
+
+template <int command>
+void KnotsOfSelected(ViewParts& v) {
+    KnotCommand(command, v.core, v.modes, v.overlays);
 }
 
 template <ExportFormat format>
@@ -85,6 +91,7 @@ constexpr std::array kCommands{
     ViewCommand{cmd::kNewBezier, Entry<CurveKind::Bezier>, true},
     ViewCommand{cmd::kNewBSpline, Entry<CurveKind::BSpline>, true},
     ViewCommand{cmd::kNewRoeschel, Entry<CurveKind::Roeschel>, true},
+    ViewCommand{cmd::kNewNurbs, Entry<CurveKind::Nurbs>, true},
     // Modify Curve: a pick, then a dialog, a question or a drag.
     ViewCommand{cmd::kSettings, Picking<cmd::kSettings, Mode::PickForSettings>, true},
     ViewCommand{cmd::kDragPoint, Picking<cmd::kDragPoint, Mode::DragPoint>, true},
@@ -129,6 +136,14 @@ constexpr std::array kCommands{
     ViewCommand{cmd::kSplitBezier, ConvertSelected<cmd::kSplitBezier>},
     ViewCommand{cmd::kRaiseDegree, ConvertSelected<cmd::kRaiseDegree>},
     ViewCommand{cmd::kToBezierPieces, ConvertSelected<cmd::kToBezierPieces>},
+    // Curve: the knot vector of NURBS curves.
+    ViewCommand{cmd::kToNurbs, KnotsOfSelected<cmd::kToNurbs>, false, nullptr, HasSelection},
+    ViewCommand{cmd::kInsertKnot, KnotsOfSelected<cmd::kInsertKnot>, true, nullptr, HasSelection},
+    ViewCommand{cmd::kRefineKnots, KnotsOfSelected<cmd::kRefineKnots>, false, nullptr,
+                HasSelection},
+    ViewCommand{cmd::kRemoveKnot, KnotsOfSelected<cmd::kRemoveKnot>, true, nullptr, HasSelection},
+    ViewCommand{cmd::kSimplifyKnots, KnotsOfSelected<cmd::kSimplifyKnots>, false, nullptr,
+                HasSelection},
     // View: what is shown about the curves.
     ViewCommand{cmd::kCurvatureComb,
                 [](ViewParts& v) { v.overlays.SetShowComb(!v.overlays.showComb); }, false,

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "text/number.h"
 #include "view/modemachine.h"
 
 namespace lom {
@@ -28,6 +29,45 @@ bool AllFinite(const PointList3& points) {
             return false;
     }
     return true;
+}
+
+// Why the join's points computed at a parameter cannot make a curve, or empty: a weight at 0
+// or of the other sign than the end's means the new curve passes through infinity.
+std::string JoinProblem(const PointList3& points, double endWeight) {
+    for (int i = 0; i < points.count; ++i) {
+        const double w = points.At(i).x;
+        if (!(std::fabs(w) > 1e-7) || (w > 0) != (endWeight > 0))
+            return "the new curve would pass through infinity (a weight at or through 0)";
+    }
+    for (int i = 0; i < points.count; ++i)
+        if (!WithinReach(points.At(i).FromHomogeneous()))
+            return "the new points would lie beyond 1000000 cm";
+    return {};
+}
+
+bool JoinWorks(const Curve& work, double p, double endWeight) {
+    PointList3 l;
+    work.EvaluateBezier(p, l);
+    return AllFinite(l) && JoinProblem(l, endWeight).empty();
+}
+
+// A short parameter between 1 (the end itself, where the join always works) and `refused`
+// with which the join still works; nullopt when there is none worth offering.
+std::optional<double> WorkingParameter(const Curve& work, double refused, double endWeight) {
+    double good = 1.0, bad = refused;
+    for (int i = 0; i < 100 && good != bad; ++i) {
+        const double mid = 0.5 * (good + bad);
+        if (mid == good || mid == bad) break;
+        (JoinWorks(work, mid, endWeight) ? good : bad) = mid;
+    }
+    for (int digits = 2; digits <= 8; ++digits) {
+        const std::optional<double> offered = ReadDecimal(SignificantText(good, digits));
+        if (offered && *offered != 1.0 && (*offered - 1.0) * (refused - 1.0) > 0 &&
+            std::fabs(*offered - 1.0) <= std::fabs(good - 1.0) &&
+            JoinWorks(work, *offered, endWeight))
+            return offered;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -97,6 +137,17 @@ void ModeMachine::ContinueBezierAt(Vector2 clicked) {
         core_.host.ShowMessage("The parameter p is too large - procedure is stopped!");
         return;
     }
+    const double endWeight = work.controlPoints.At(n).x;
+    if (std::string problem = JoinProblem(l, endWeight); !problem.empty()) {
+        core_.ReleaseSurface();
+        mode_ = Idle;
+        core_.OverlayChanged();
+        std::string text = "With p = " + ExactText(*parameter) + " " + problem + ".";
+        if (const std::optional<double> p = WorkingParameter(work, *parameter, endWeight))
+            text += " It works for p between 1 and " + ExactText(*p) + ".";
+        core_.host.ShowMessage(text);
+        return;
+    }
 
     inputPoints_.Reset(n + 1, RgbColor(Black), 0.025, 1);
     for (int i = 0; i <= n; ++i) inputPoints_.At(i) = l.At(n - i);
@@ -118,7 +169,7 @@ void ModeMachine::CompleteContinuationIfDone() {
     EndContinuation();
     core_.ReleaseSurface();
     const int end = static_cast<int>(core_.Curves().size());
-    Apply(DrawingEdit("Continue Bezier curve").Insert(end, std::move(made)));
+    ApplyAndSelect(DrawingEdit("Continue Bezier curve").Insert(end, std::move(made)), end);
 }
 
 void ModeMachine::EndContinuation() {

@@ -1,5 +1,6 @@
 #include "view/curvetable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "io/drawingfile.h"
@@ -88,6 +89,7 @@ void AddSettings(const Curve& c, CurveTable& table) {
         add("Order", std::to_string(c.order));
         add("Shape", ShapeName(c.shape));
     }
+    if (c.kind == CurveKind::Nurbs) add("Order", std::to_string(c.order));
     if (c.kind == CurveKind::Interpolation || c.kind == CurveKind::Roeschel)
         add("Parametrization", ParametrizationName(c.parametrization));
     add("Samples", std::to_string(c.sampleCount));
@@ -130,7 +132,9 @@ bool InRange(Vector2 v) {
 int RowOfPoint(const Curve& curve, int point) {
     const CurveTable table = MakeCurveTable(curve);
     for (std::size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].role != RowRole::Derived && table.rows[i].point == point)
+        if ((table.rows[i].role == RowRole::ControlPoint ||
+             table.rows[i].role == RowRole::GroupItem) &&
+            table.rows[i].point == point)
             return static_cast<int>(i);
     return -1;
 }
@@ -167,6 +171,66 @@ TableEdit InsertControlPoint(DrawingRecord r, int point) {
     Curve made = CurveFromRecord(r);
     TableEdit edit;
     edit.row = RowOfPoint(made, point + 1);
+    edit.curve = std::move(made);
+    return edit;
+}
+
+// Kind 8: the Greville abscissa of point i, where it pulls the curve most.
+double Greville(const std::vector<double>& u, int order, int i) {
+    if (order < 2) return u[static_cast<std::size_t>(i)];
+    double sum = 0.0;
+    for (int j = i + 1; j < i + order; ++j) sum += u[static_cast<std::size_t>(j)];
+    return sum / (order - 1);
+}
+
+std::string NurbsMessage(const std::string& problem) {
+    return "The knots would not fit: " + problem + ".";
+}
+
+// Kind 8: a point after `point` and a knot in its span (between its Greville abscissa and the
+// next point's), so that the knot vector fits the points again.
+TableEdit InsertNurbsPoint(DrawingRecord r, int point) {
+    const int k = r.order;
+    const int n = static_cast<int>(r.controlPoints.size()) - 1;
+    if (!NurbsKnotError(r.knots, k, n).empty() || n < 1)
+        return InsertControlPoint(std::move(r), point);
+    const int i = std::min(point, n - 1);
+    const double start = r.knots[static_cast<std::size_t>(k - 1)];
+    const double end = r.knots[static_cast<std::size_t>(n + 1)];
+    const double v =
+        std::clamp(0.5 * (Greville(r.knots, k, i) + Greville(r.knots, k, i + 1)), start, end);
+    std::vector<double> knots = r.knots;
+    knots.insert(std::upper_bound(knots.begin(), knots.end(), v), v);
+    if (!NurbsKnotError(knots, k, n + 1).empty() || !(v > start && v < end))
+        return Refused("There is no room for another knot in the span of this point.");
+    r.knots = std::move(knots);
+    return InsertControlPoint(std::move(r), point);
+}
+
+// Kind 8: deletes a point with the inner knot nearest its Greville abscissa.
+TableEdit DeleteNurbsPoint(DrawingRecord r, int point, int& next) {
+    const int k = r.order;
+    const int n = static_cast<int>(r.controlPoints.size()) - 1;
+    if (NurbsKnotError(r.knots, k, n).empty()) {
+        // Inner knots by index: u[k] .. u[n]; removing one leaves the range as it was.
+        if (n < k) {
+            return Refused("A NURBS curve of order " + std::to_string(k) + " needs at least " +
+                           std::to_string(k) + " control points.");
+        }
+        const double g = Greville(r.knots, k, point);
+        int best = k;
+        for (int j = k + 1; j <= n; ++j) {
+            if (std::fabs(r.knots[static_cast<std::size_t>(j)] - g) <
+                std::fabs(r.knots[static_cast<std::size_t>(best)] - g))
+                best = j;
+        }
+        r.knots.erase(r.knots.begin() + best);
+    }
+    r.controlPoints.erase(r.controlPoints.begin() + point);
+    if (next >= static_cast<int>(r.controlPoints.size())) --next;
+    Curve made = CurveFromRecord(r);
+    TableEdit edit;
+    edit.row = RowOfPoint(made, next);
     edit.curve = std::move(made);
     return edit;
 }
@@ -288,6 +352,20 @@ CurveTable MakeCurveTable(const Curve& curve) {
         table.rows.push_back(DerivedRow("parameters", Joined(curve.Knots().data)));
     if (curve.kind == CurveKind::BSpline)
         table.rows.push_back(DerivedRow("knots", Joined(curve.Knots().data)));
+    if (curve.kind == CurveKind::Nurbs) {
+        const std::vector<double>& u = curve.knotVector.data;
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            int multiplicity = 0;
+            for (const double v : u) multiplicity += v == u[i] ? 1 : 0;
+            TableRow& row = table.rows.emplace_back();
+            row.role = RowRole::Knot;
+            row.label = "u" + std::to_string(i);
+            row.point = static_cast<int>(i);
+            row.cells = {{{ExactText(u[i]), true},
+                          {multiplicity > 1 ? "x" + std::to_string(multiplicity) : "", false},
+                          {}}};
+        }
+    }
     table.rows.push_back(
         DerivedRow("range", ExactText(curve.tStart) + " to " + ExactText(curve.tEnd)));
     return table;
@@ -306,17 +384,26 @@ TableEdit EditCell(const Curve& curve, int row, int column, std::string_view tex
     const double v = *value;
 
     DrawingRecord r = RecordOf(curve);
+    if (target.role == RowRole::Knot) {
+        if (!InRange(v)) return Refused(kRangeMessage);
+        double& knot = r.knots[static_cast<std::size_t>(target.point)];
+        if (knot == v) return {};
+        knot = v;
+        const std::string problem =
+            NurbsKnotError(r.knots, r.order, static_cast<int>(r.controlPoints.size()) - 1);
+        if (!problem.empty()) return Refused(NurbsMessage(problem));
+        return Made(r, row);
+    }
     if (target.role == RowRole::ControlPoint) {
         Vector3& p = r.controlPoints[static_cast<std::size_t>(target.point)];
         const Vector3 before = p;
         if (column == 2) {
             if (!(std::fabs(v) <= kMaxTypedValue && std::fabs(v) >= kMinWeight))
                 return Refused(kWeightMessage);
-            const Vector2 u = p.FromHomogeneous();
-            p = {v, v * u.x, v * u.y};
+            p = WithWeight(p.FromHomogeneous(), v);
         } else {
             if (!InRange(v)) return Refused(kRangeMessage);
-            (column == 0 ? p.y : p.z) = p.x * v;
+            (column == 0 ? p.y : p.z) = ScaledExactly(v, p.x);
         }
         if (p == before) return {};
         return Made(r, row);
@@ -349,13 +436,15 @@ TableEdit EditCell(const Curve& curve, int row, int column, std::string_view tex
 TableEdit InsertRow(const Curve& curve, int row, InsertWhat what) {
     const CurveTable table = MakeCurveTable(curve);
     if (row < 0 || row >= static_cast<int>(table.rows.size()) ||
-        table.rows[static_cast<std::size_t>(row)].role == RowRole::Derived)
+        table.rows[static_cast<std::size_t>(row)].role == RowRole::Derived ||
+        table.rows[static_cast<std::size_t>(row)].role == RowRole::Knot)
         return Refused("Choose the row of a point first.");
     const TableRow& target = table.rows[static_cast<std::size_t>(row)];
     DrawingRecord r = RecordOf(curve);
     if (target.role == RowRole::ControlPoint) {
         if (what == InsertWhat::Derivative)
             return Refused("Only Taylor, Hermite and Hermite Roeschel curves have derivatives.");
+        if (r.Kind() == CurveKind::Nurbs) return InsertNurbsPoint(std::move(r), target.point);
         return InsertControlPoint(std::move(r), target.point);
     }
     if (what == InsertWhat::Derivative) return InsertDerivative(std::move(r), target.group);
@@ -367,12 +456,15 @@ TableEdit DeleteRow(const Curve& curve, int row) {
     if (row < 0 || row >= static_cast<int>(table.rows.size()) ||
         table.rows[static_cast<std::size_t>(row)].role == RowRole::Derived)
         return Refused("Only the rows of points can be deleted.");
+    if (table.rows[static_cast<std::size_t>(row)].role == RowRole::Knot)
+        return Refused("Knots go with Curve > Remove Knot, which keeps the curve in place.");
     const TableRow& target = table.rows[static_cast<std::size_t>(row)];
     DrawingRecord r = RecordOf(curve);
     int next = target.point;  // the point that takes the deleted one's place
     if (target.role == RowRole::ControlPoint) {
         if (static_cast<int>(r.controlPoints.size()) <= MinimumPoints(r.Kind()))
             return Refused(TooFewMessage(r.Kind()));
+        if (r.Kind() == CurveKind::Nurbs) return DeleteNurbsPoint(std::move(r), target.point, next);
         r.controlPoints.erase(r.controlPoints.begin() + target.point);
         if (next >= static_cast<int>(r.controlPoints.size())) --next;
     } else if (target.item > 0) {

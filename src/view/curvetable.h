@@ -20,7 +20,9 @@
 
 namespace lom {
 
-enum class RowRole { ControlPoint, GroupItem, Derived };
+// Kind 8 adds one Knot row per value of its knot vector after the points (the value, its
+// multiplicity), edited like a coordinate.
+enum class RowRole { ControlPoint, GroupItem, Derived, Knot };
 
 struct TableCell {
     std::string text;
@@ -32,7 +34,7 @@ struct TableRow {
     std::string label;  // "P3"; "G1", "G1 d2"; "knots"
     // One cell per column; a derived row holds its text in the first cell alone.
     std::array<TableCell, 3> cells;
-    int point = -1;  // index into the control points or the group points
+    int point = -1;  // index into the control points or the group points; a knot's index
     int group = -1;  // group kinds: the group, and the item in it (0 is the position)
     int item = -1;
 };

@@ -1,6 +1,8 @@
 #include "view/drawing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "io/drawinglimits.h"
@@ -18,6 +20,21 @@ std::uint64_t SamplesOf(const Curve& c) {
 constexpr std::size_t kMostFollowedOps = 256;
 
 }  // namespace
+
+bool WithinReach(Vector2 p) {
+    return std::fabs(p.x) <= kDrawingReach && std::fabs(p.y) <= kDrawingReach;
+}
+
+double ReachOf(const Curve& curve) {
+    double reach = 0.0;
+    for (const Vector3& q : curve.ValidControlPoints()) {
+        const Vector2 p = q.FromHomogeneous();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return std::numeric_limits<double>::infinity();
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    }
+    return reach;
+}
 
 DrawingEdit& DrawingEdit::Replace(int index, Curve curve) {
     ops_.push_back({Op::Replace, index, std::move(curve)});
@@ -51,6 +68,7 @@ Result<const HistoryStep*> Drawing::Apply(DrawingEdit edit) {
     step.polygonsBefore = edit.polygonsBefore_;
     step.polygonsAfter = edit.polygonsAfter_;
     std::uint64_t added = 0, dropped = 0;
+    double allowed = kDrawingReach;
     // Each operation is made at once; a refused edit takes back what it made.
     const auto refuse = [&](std::string why) {
         ApplyStep(curves_, step, true);
@@ -67,7 +85,11 @@ Result<const HistoryStep*> Drawing::Apply(DrawingEdit edit) {
             dropped += SamplesOf(curves_[at]);
             change.before = curves_[at];
         }
+        // A curve read from a file may reach further: what takes its place may reach as far.
+        if (change.before) allowed = std::max(allowed, ReachOf(*change.before));
         if (op.op != DrawingEdit::Op::Remove) {
+            if (!(ReachOf(*op.curve) <= allowed))
+                return refuse("a point would lie beyond 1000000 cm");
             added += SamplesOf(*op.curve);
             change.after = std::move(op.curve);
         }

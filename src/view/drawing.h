@@ -12,10 +12,22 @@
 
 #include "curves/curve.h"
 #include "text/result.h"
+#include "view/exactnumber.h"
 #include "view/history.h"
 #include "view/host.h"
 
 namespace lom {
+
+// How far from the origin a point of a drawing may lie, in cm: as far as a value can be typed.
+// Edits that compute points (continuations, conversions, imports) are held to it.
+inline constexpr double kDrawingReach = kMaxTypedValue;
+
+// A finite point within kDrawingReach of both axes.
+bool WithinReach(Vector2 p);
+
+// The largest coordinate magnitude of a curve's points (infinity for a point that is no
+// finite number).
+double ReachOf(const Curve& curve);
 
 // One change of the drawing as the Edit menu names it. Operations apply in the order they
 // were added; each index is the slot at the time its operation applies.

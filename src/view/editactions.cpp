@@ -76,6 +76,9 @@ void Paste(ViewCore& core) {
         return;
     }
     core.Select(static_cast<int>(core.Curves().size()) - 1);
+    const std::size_t count = paste.curves.size();
+    core.statusMessage = "Pasted " + std::to_string(count) + (count == 1 ? " curve" : " curves") +
+                         (paste.skipped.empty() ? "." : "; " + paste.skipped + ".");
 }
 
 void Convert(int command, ViewCore& core, ModeMachine& modes, Overlays& overlays) {

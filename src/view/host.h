@@ -53,6 +53,8 @@ enum class PageFormat { Pdf, Png };
 struct ClipboardCurves {
     std::vector<Curve> curves;
     std::string error;  // empty when `curves` holds the paste
+    // What an imported picture held that did not become curves, as an import says it.
+    std::string skipped;
 };
 
 class Host {
@@ -107,6 +109,11 @@ class Host {
         const SettingsDialogValues& initial) = 0;
     virtual std::optional<double> RunWeightDialog(double initialWeight) = 0;
     virtual std::optional<double> RunParameterDialog(double initialParameter) = 0;
+    // The distance in cm a knot removal may move the curve; nullopt on Cancel.
+    virtual std::optional<double> RunToleranceDialog(double initialCm) {
+        (void)initialCm;
+        return std::nullopt;
+    }
     virtual std::optional<CombDialogValues> RunCombSettingsDialog(const CombDialogValues& initial) {
         (void)initial;
         return std::nullopt;
@@ -118,7 +125,7 @@ class Host {
 
     // The clipboard: Copy and Cut put curves on it, Paste takes them from it.
     virtual void PutCurvesOnClipboard(const std::vector<Curve>& curves) { (void)curves; }
-    virtual ClipboardCurves CurvesFromClipboard() { return {{}, "There is no clipboard."}; }
+    virtual ClipboardCurves CurvesFromClipboard() { return {{}, "There is no clipboard.", {}}; }
 
     virtual std::int64_t Milliseconds() = 0;
 

@@ -2,9 +2,11 @@
 #include "view/lomview.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/linesegment.h"
 #include "view/commands.h"
+#include "view/viewmapping.h"
 
 namespace lom {
 
@@ -234,25 +236,27 @@ void CLomView::DrawGrid(Surface& surface) {
     // Grid lines keep their screen width at any zoom.
     const double f = ScreenScale();
     const double thin = 0.035 * f, axis = 0.05 * f;
+    // On the paper only: the desk around it has no grid.
+    const BoundingBox sheet = SheetBox();
     Viewport& viewport = core_.viewport;
     LineSegment line;
-    for (int i = -16; i <= 15; ++i) {
-        line.Set({-20.0, i + 0.5}, {20.0, i + 0.5}, minor, thin);
-        viewport.DrawCurve(surface, line);
-    }
-    for (int i = -20; i <= 20; ++i) {
-        line.Set({i + 0.5, -16.0}, {i + 0.5, 16.0}, minor, thin);
-        viewport.DrawCurve(surface, line);
-    }
-    for (int i = -16; i <= 16; ++i) {
-        line.Set({-20.0, static_cast<double>(i)}, {20.0, static_cast<double>(i)}, major,
-                 i == 0 ? axis : thin);
-        viewport.DrawCurve(surface, line);
-    }
-    for (int i = -20; i <= 20; ++i) {
-        line.Set({static_cast<double>(i), -16.0}, {static_cast<double>(i), 16.0}, major,
-                 i == 0 ? axis : thin);
-        viewport.DrawCurve(surface, line);
+    // Every half centimetre; whole centimetres darker, the axes wider. Minor lines first so
+    // that the major ones lie over them.
+    for (const bool whole : {false, true}) {
+        for (int i = static_cast<int>(std::ceil(2.0 * sheet.yMin));
+             i <= static_cast<int>(std::floor(2.0 * sheet.yMax)); ++i) {
+            if ((i % 2 == 0) != whole) continue;
+            line.Set({sheet.xMin, 0.5 * i}, {sheet.xMax, 0.5 * i}, whole ? major : minor,
+                     i == 0 ? axis : thin);
+            viewport.DrawCurve(surface, line);
+        }
+        for (int i = static_cast<int>(std::ceil(2.0 * sheet.xMin));
+             i <= static_cast<int>(std::floor(2.0 * sheet.xMax)); ++i) {
+            if ((i % 2 == 0) != whole) continue;
+            line.Set({0.5 * i, sheet.yMin}, {0.5 * i, sheet.yMax}, whole ? major : minor,
+                     i == 0 ? axis : thin);
+            viewport.DrawCurve(surface, line);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "view/commandtable.h"
 #include "view/fileactions.h"
+#include "view/knotmode.h"
 #include "view/modemachine.h"
 #include "view/overlays.h"
 #include "view/viewcore.h"
@@ -158,6 +159,23 @@ class CLomView {
     double SplitParameter() const { return modes_.SplitParameter(); }
     void AskSplitParameter() { modes_.AskSplitParameter(); }
     const PointList3* ReplacedPolygon() const { return overlays_.ReplacedPolygon(); }
+
+    // The knots of the selected NURBS curve (view/knotmode.h): the Insert Knot mode's t and
+    // the step it would make (for the construction dock), and Remove Knot of a knot picked
+    // in the data panel, with the tolerance dialog.
+    bool InInsertKnotMode() const { return modes_.InInsertKnotMode(); }
+    double KnotParameter() const { return modes_.KnotParameter(); }
+    void InsertKnotNow() {
+        modes_.InsertKnotNow();
+        StateChanged();
+    }
+    std::optional<KnotInsertion> PendingKnotInsertion() const {
+        return ::lom::PendingKnotInsertion(core_, modes_);
+    }
+    void RemoveKnot(double t) {
+        modes_.RemoveKnotOfSelected(t);
+        StateChanged();
+    }
 
   private:
     ViewParts Parts();

@@ -7,6 +7,7 @@
 #include "analysis/conversion.h"
 #include "analysis/nearest.h"
 #include "view/commands.h"
+#include "view/curveshift.h"
 #include "view/groupedit.h"
 
 namespace lom {
@@ -26,6 +27,8 @@ const char* NewCurveStepName(CurveKind kind) {
             return "New Bezier curve";
         case CurveKind::BSpline:
             return "New B-spline curve";
+        case CurveKind::Nurbs:
+            return "New NURBS curve";
         default:
             return "New Roeschel curve";
     }
@@ -48,6 +51,7 @@ double SplitParameterNear(const Curve& curve, Vector2 w) {
 int ModeMachine::ActiveCommand() const {
     if (core_.dragKind != NoDrag)
         return core_.dragKind == PointDrag ? cmd::kDragPoint : cmd::kDragCurve;
+    if (mode_ == static_cast<int>(CurveKind::Nurbs)) return cmd::kNewNurbs;
     if (mode_ > 0) return cmd::kNewInterpolation + mode_ - 1;
     if (mode_ < 0) return lastCommand_;
     return 0;
@@ -59,9 +63,14 @@ void ModeMachine::ResetInput() {
     liveCurve_.reset();
 }
 
-void ModeMachine::Apply(DrawingEdit edit, Repaint repaint) {
-    if (Result<> done = core_.Apply(std::move(edit), repaint); !done)
-        core_.host.ShowMessage(done.error);
+bool ModeMachine::Apply(DrawingEdit edit, Repaint repaint) {
+    Result<> done = core_.Apply(std::move(edit), repaint);
+    if (!done) core_.host.ShowMessage(done.error);
+    return static_cast<bool>(done);
+}
+
+void ModeMachine::ApplyAndSelect(DrawingEdit edit, int index, Repaint repaint) {
+    if (Apply(std::move(edit), repaint)) core_.Select(index);
 }
 
 // ---- Starting and ending a mode ----------------------------------------------------------
@@ -72,7 +81,7 @@ void ModeMachine::StartEntry(CurveKind kind) {
     continuationStep_ = 0;
     mode_ = static_cast<int>(kind);
     core_.AcquireSurface();
-    lastCommand_ = cmd::kNewInterpolation + mode_ - 1;
+    lastCommand_ = kind == CurveKind::Nurbs ? cmd::kNewNurbs : cmd::kNewInterpolation + mode_ - 1;
     core_.cursor = ViewCursor::Cross;
     if (hadOverlay) core_.OverlayChanged();
 }
@@ -141,6 +150,12 @@ void ModeMachine::LeftDown(Vector2 w) {
         case SplitAtClick:
             SplitClickAt(w);
             break;
+        case InsertKnotAt:
+            KnotClickAt(w);
+            break;
+        case RemoveKnotPick:
+            RemoveKnotClickAt(w);
+            break;
         default:
             break;
     }
@@ -155,6 +170,14 @@ bool ModeMachine::RightDown() {
         AskSplitParameter();
         return false;
     }
+    if (mode_ == InsertKnotAt) {
+        if (const std::optional<double> t = core_.host.RunParameterDialog(knotAt_)) {
+            knotAt_ = *t;
+            InsertKnotNow();
+        }
+        core_.StateChanged();
+        return false;
+    }
     if (mode_ == ContinueBezier) EndContinuation();
     return true;
 }
@@ -167,6 +190,10 @@ void ModeMachine::MoveTo(Vector2 w) {
     mouseWorld_ = w;
     if (mode_ == SplitAtClick) {
         SplitMoveTo(w);
+        return;
+    }
+    if (mode_ == InsertKnotAt) {
+        KnotMoveTo(w);
         return;
     }
     if (mode_ > 0 || (mode_ == ContinueBezier && continuationStep_ >= 2)) {
@@ -200,6 +227,10 @@ bool ModeMachine::Key(ViewKey key) {
             }
             if (mode_ == SplitAtClick) {
                 SplitSelectedAt(splitAt_);
+                return true;
+            }
+            if (mode_ == InsertKnotAt) {
+                InsertKnotNow();
                 return true;
             }
             return false;
@@ -257,7 +288,7 @@ void ModeMachine::FinishInput() {
     core_.ReleaseSurface();
     if (made) {
         const int end = static_cast<int>(core_.Curves().size());
-        Apply(DrawingEdit(NewCurveStepName(kind)).Insert(end, std::move(*made)));
+        ApplyAndSelect(DrawingEdit(NewCurveStepName(kind)).Insert(end, std::move(*made)), end);
     }
     core_.OverlayChanged();
 }
@@ -376,8 +407,12 @@ void ModeMachine::DuplicateCurveAt(Vector2 w) {
         } else {
             copy = Curve(picked.controlPoints, picked.Settings());
         }
+        // Aside like a paste, so that the copy can be seen and picked.
+        std::vector<Curve> placed;
+        placed.push_back(MovedCurve(copy, kPasteOffset));
+        PlacePasted(placed, core_.Curves());
         const int end = static_cast<int>(core_.Curves().size());
-        Apply(DrawingEdit("Duplicate curve").Insert(end, std::move(copy)));
+        ApplyAndSelect(DrawingEdit("Duplicate curve").Insert(end, std::move(placed.front())), end);
     }
     core_.ReleaseSurface();
     core_.OverlayChanged();
@@ -496,7 +531,7 @@ void ModeMachine::EndDrag() {
                        !(live->controlPoints.points == original->controlPoints.points &&
                          live->groupPoints.points == original->groupPoints.points);
     if (moved && current >= 0 && current < static_cast<int>(core_.Curves().size()))
-        Apply(DrawingEdit(name).Replace(current, std::move(*live)), Repaint::Now);
+        ApplyAndSelect(DrawingEdit(name).Replace(current, std::move(*live)), current, Repaint::Now);
     else
         core_.host.Refresh();  // the picture shows the curve again
     core_.OverlayChanged();
@@ -615,7 +650,8 @@ void ModeMachine::DrawOverlay(Surface& s) {
 
     if (mode_ > 0) {
         if (liveCurve_) core_.DrawCurveIn(s, *liveCurve_, liveCurve_->color, false);
-        if ((InputKind() == CurveKind::Bezier || InputKind() == CurveKind::BSpline) &&
+        if ((InputKind() == CurveKind::Bezier || InputKind() == CurveKind::BSpline ||
+             InputKind() == CurveKind::Nurbs) &&
             lastInputIndex_ >= 1) {
             PointList2 edges(lastInputIndex_ + 1, RgbColor(Black), 0.035);
             for (int i = 0; i <= lastInputIndex_; ++i)
@@ -655,6 +691,7 @@ void ModeMachine::DrawOverlay(Surface& s) {
                                RgbColor(Yellow));
     }
     for (Vector2 m : highlight_.markers) core_.DrawMarkerAt(s, m, RgbColor(Red), RgbColor(Yellow));
+    DrawKnotOverlay(s);
 }
 
 }  // namespace lom

@@ -28,6 +28,10 @@ class ModeMachine {
         ContinueBezier = -6,
         DeleteCurve = -7,
         SplitAtClick = -8,
+        // Kind 8 (view/knotmode.cpp): a knot inserted where the mouse or slider has t, a
+        // knot removed where a click picks its tick.
+        InsertKnotAt = -9,
+        RemoveKnotPick = -10,
     };
     enum DragKind : int { NoDrag = 0, PointDrag = 1, CurveDrag = 2 };
 
@@ -62,6 +66,19 @@ class ModeMachine {
     double SplitParameter() const { return splitAt_; }
     void SetSplitParameter(double t);
 
+    // Insert Knot and Remove Knot on the selected NURBS curve (view/knotmode.cpp).
+    void StartInsertKnot(std::optional<double> at);
+    void StartRemoveKnot();
+    bool InInsertKnotMode() const { return mode_ == InsertKnotAt; }
+    double KnotParameter() const { return knotAt_; }
+    void SetKnotParameter(double t);
+    // Inserts t once into the selected curve (one step); a refusal is shown.
+    void InsertKnotNow();
+    // Removes the knot t of the selected curve within a tolerance the dialog asks for.
+    void RemoveKnotOfSelected(double t);
+    // The tolerance dialog, offering the last tolerance accepted (0.001 cm at first).
+    std::optional<double> AskKnotTolerance();
+
   private:
     // What the overlay shows of a picked curve or point while a question or dialog is up.
     struct Highlight {
@@ -77,8 +94,11 @@ class ModeMachine {
     void FinishInput();
     void ReportMiss(bool points);
     void UpdateCursorAt(Vector2 w);
-    // Applies an edit of a mode's pick; a refusal is shown in a message.
-    void Apply(DrawingEdit edit, Repaint repaint = Repaint::Later);
+    // Applies an edit of a mode's pick; a refusal is shown in a message. False when refused.
+    bool Apply(DrawingEdit edit, Repaint repaint = Repaint::Later);
+    // Applies an edit that makes or moves the curve at `index` and selects it, so that the
+    // data panel shows what was just made.
+    void ApplyAndSelect(DrawingEdit edit, int index, Repaint repaint = Repaint::Later);
 
     void PickSettingsAt(Vector2 w);
     void StartPointDragAt(Vector2 w);
@@ -101,6 +121,13 @@ class ModeMachine {
     void SplitClickAt(Vector2 w);
     void SplitSelectedAt(double t);
 
+    // Insert and remove knots (knotmode.cpp).
+    const Curve* SelectedNurbs();
+    void KnotMoveTo(Vector2 w);
+    void KnotClickAt(Vector2 w);
+    void RemoveKnotClickAt(Vector2 w);
+    void DrawKnotOverlay(Surface& s);
+
     ViewCore& core_;
     int mode_ = Idle;
     int lastCommand_ = 0;
@@ -113,6 +140,9 @@ class ModeMachine {
     std::optional<Vector2> mouseWorld_;
     int continuationStep_ = 0;
     double splitAt_ = 0.5;
+    double knotAt_ = 0.5;
+    // The tolerance of the last knot removal, offered again by the next one (cm).
+    double knotTolerance_ = 0.001;
     Highlight highlight_;
 };
 

@@ -77,6 +77,7 @@ void Overlays::SetReadoutHeld(bool held) {
 void Overlays::SetConstructionAt(std::optional<double> t) {
     // The slider moves the split mode's parameter too.
     if (t) modes_.SetSplitParameter(*t);
+    if (t) modes_.SetKnotParameter(*t);
     if (t == constructionAt) return;
     constructionAt = t;
     core_.OverlayChanged();
@@ -231,6 +232,7 @@ int Overlays::SelectedPointNear(Vector2 w) const {
 
 std::optional<double> Overlays::ShownParameter() const {
     if (modes_.InSplitMode()) return modes_.SplitParameter();
+    if (modes_.InInsertKnotMode()) return modes_.KnotParameter();
     return constructionAt;
 }
 

@@ -60,6 +60,7 @@ struct AnalysisDocksFixture : ::testing::Test {
     void AddCurves() {
         AddCurve(cmd::kNewInterpolation, {{1, 1}, {3, 3}, {5, 1}, {7, 2}});
         AddCurve(cmd::kNewBezier, {{1, 5}, {4, 5}, {7, 5}});
+        frame->View().Select(-1);  // the last one made comes selected
     }
     void AddCurve(int command, const std::vector<Vector2>& points) {
         CLomView& view = frame->View();

@@ -50,9 +50,9 @@ struct PanelFixture : ::testing::Test {
 
     void Show(int index) { panel.ShowCurve(&drawing[static_cast<std::size_t>(index)], index); }
 
-    QString Text(int row, int column) {
+    QString Text(int row, int column, int role = Qt::DisplayRole) {
         QAbstractItemModel& m = *panel.Table().model();
-        return m.data(m.index(row, column)).toString();
+        return m.data(m.index(row, column), role).toString();
     }
 
     // Types into the cell as a user does, and sees the editor gone.
@@ -100,8 +100,8 @@ TEST_F(PanelFixture, ShowsEveryKindOfTheGallery) {
         EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(),
                   groups ? QStringLiteral("t") : QStringLiteral("weight"));
         for (int r = 0; r < points; ++r) {
-            const Vector2 shown(*ReadDecimal(Text(r, 0).toStdString()),
-                                *ReadDecimal(Text(r, 1).toStdString()));
+            const Vector2 shown(*ReadDecimal(Text(r, 0, Qt::EditRole).toStdString()),
+                                *ReadDecimal(Text(r, 1, Qt::EditRole).toStdString()));
             const Vector2 data =
                 groups ? c.groupPoints.At(r) : c.controlPoints.At(r).FromHomogeneous();
             EXPECT_EQ(shown, data) << "row " << r;
@@ -125,6 +125,51 @@ TEST_F(PanelFixture, ShowsEveryKindOfTheGallery) {
     EXPECT_EQ(Settings(), QStringLiteral("No curve selected."));
     EXPECT_FALSE(Enabled("insertPointButton"));
     EXPECT_FALSE(Enabled("deleteRowButton"));
+}
+
+// A cell shows at most 10 significant digits; the editor and the tooltip have the exact
+// value. Whatever the panel shows, it keeps its width, so the drawing beside it stays put.
+TEST_F(PanelFixture, CellsShowTenDigitsAndThePanelKeepsItsWidth) {
+    drawing = {
+        Polygon({{-7.989999999999999, 0.1}, {1, 2}, {3, 0}}, Bezier),
+        Polygon({{0, 0}, {1, 1}}, Interpolation),
+        Polygon({{123456.78901234, -0.000123456789012}, {-999999.999999, 1e-7}, {2, 2}}, BSpline)};
+    Show(0);
+    const int width = panel.minimumSizeHint().width();
+    const int hint = panel.sizeHint().width();
+    struct Case {
+        int curve, row, column;
+        const char* shown;
+        const char* exact;  // also the tooltip; none when the two are the same
+    };
+    const Case cases[] = {
+        {0, 0, 0, "-7.99", "-7.989999999999999"},
+        {0, 0, 1, "0.1", nullptr},
+        {2, 0, 0, "123456.789", "123456.78901234"},
+        {2, 0, 1, "-0.000123456789", "-0.000123456789012"},
+        {2, 1, 0, "-1000000", "-999999.999999"},
+        {2, 1, 1, "1e-07", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown));
+        Show(c.curve);
+        EXPECT_EQ(Text(c.row, c.column), QString::fromLatin1(c.shown));
+        const QString exact = QString::fromLatin1(c.exact ? c.exact : c.shown);
+        EXPECT_EQ(Text(c.row, c.column, Qt::EditRole), exact);
+        EXPECT_EQ(Text(c.row, c.column, Qt::ToolTipRole), c.exact ? exact : QString());
+        EXPECT_EQ(panel.minimumSizeHint().width(), width);
+        EXPECT_EQ(panel.sizeHint().width(), hint);
+    }
+    // The editor opens on the exact value.
+    Show(0);
+    QTableView& table = panel.Table();
+    table.setCurrentIndex(table.model()->index(0, 0));
+    table.edit(table.currentIndex());
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("-7.989999999999999"));
+    panel.ShowCurve(nullptr, -1);
+    EXPECT_EQ(panel.minimumSizeHint().width(), width);
 }
 
 TEST_F(PanelFixture, TypedValueChangesTheCurveAtOnce) {

@@ -116,7 +116,7 @@ TEST(SettingsDialog, ShowsTheCurveAndItsChoices) {
 TEST(SettingsDialog, ReturnsWhatWasEntered) {
     ModalDriver driver;
     driver.Expect<CSettingsCurveDlg>([](CSettingsCurveDlg& d) {
-        Child<QLineEdit>(d, "widthEdit").setText("-0.1");
+        Child<QLineEdit>(d, "widthEdit").setText("0.1");
         Child<QLineEdit>(d, "orderEdit").setText("20");
         Child<QCheckBox>(d, "polygonCheck").setChecked(false);
         Child<QListWidget>(d, "kindList").setCurrentRow(3);
@@ -127,7 +127,7 @@ TEST(SettingsDialog, ReturnsWhatWasEntered) {
     CSettingsCurveDlg dialog(EnteredCurve(), nullptr);
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
     const SettingsDialogValues v = dialog.Values();
-    EXPECT_EQ(v.lineWidth, -0.1);  // any number: no range for the width
+    EXPECT_EQ(v.lineWidth, 0.1);
     EXPECT_EQ(v.order, 20);
     EXPECT_FALSE(v.showPolygon);
     EXPECT_EQ(v.kind, CurveKind::Roeschel);
@@ -145,9 +145,10 @@ TEST(SettingsDialog, RefusesAnOrderOutsideOneToTwenty) {
         const char* messagePart;
     };
     const Case cases[] = {
-        {"orderEdit", "0", "20", "1 to 20"},  {"orderEdit", "21", "1", "1 to 20"},
-        {"orderEdit", "4.5", "4", "1 to 20"}, {"orderEdit", "", "3", "1 to 20"},
-        {"widthEdit", "thin", "0", "number"},
+        {"orderEdit", "0", "20", "1 to 20"},       {"orderEdit", "21", "1", "1 to 20"},
+        {"orderEdit", "4.5", "4", "1 to 20"},      {"orderEdit", "", "3", "1 to 20"},
+        {"widthEdit", "thin", "0", "number"},      {"widthEdit", "-0.1", "0", "negative"},
+        {"widthEdit", "-1e-300", "0", "negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = '" + c.bad + "'");

@@ -281,7 +281,7 @@ TEST_F(EditorFixture, TheScreenIsAlwaysTheDrawing) {
     ModalDriver remove;
     remove.Expect<QMessageBox>(Answer(QMessageBox::Ok));
     frame->Action(cmd::kDeleteCurve)->trigger();
-    Click(PixelAt(0, 1));
+    Click(PixelAt(0.5, 0.5));  // the copy, half a centimetre right and down of the arc
     EXPECT_TRUE(remove.Done());
     ASSERT_EQ(View().Curves().size(), 2u);
     same("deleted");
@@ -316,7 +316,7 @@ TEST_F(EditorFixture, TitleNamesTheFileAndMarksUnsavedWork) {
     EXPECT_EQ(title(), "Untitled - lom");
     EnterBezier({{-3, 0}, {3, 0}});
     EXPECT_EQ(title(), "Untitled* - lom");
-    EXPECT_EQ(frame->Action(cmd::kEditUndo)->text(), "Undo New Bezier curve\tCtrl+Z");
+    EXPECT_EQ(frame->Action(cmd::kEditUndo)->text(), "&Undo New Bezier curve\tCtrl+Z");
     const QString path = dir.filePath("named.lom");
     ModalDriver save;
     save.Expect<QFileDialog>([&](QFileDialog& d) {
@@ -331,7 +331,7 @@ TEST_F(EditorFixture, TitleNamesTheFileAndMarksUnsavedWork) {
     EXPECT_EQ(title(), "named.lom* - lom");
     PressCtrl(Qt::Key_Z);
     EXPECT_EQ(title(), "named.lom - lom");
-    EXPECT_EQ(frame->Action(cmd::kEditRedo)->text(), "Redo New Bezier curve\tCtrl+Shift+Z");
+    EXPECT_EQ(frame->Action(cmd::kEditRedo)->text(), "&Redo New Bezier curve\tCtrl+Shift+Z");
     PressCtrl(Qt::Key_Y);
     EXPECT_EQ(View().Curves().size(), 2u);
 
@@ -384,7 +384,8 @@ TEST_F(CommandLineFixture, DrawingNamedOnTheCommandLineIsShown) {
     EXPECT_EQ(QString::fromStdString(View().FileName()), commandLine.file);
     EXPECT_FALSE(View().IsModified());
     const QImage picture = Shown();
-    for (double x : {-4.0, 0.0, 4.0}) EXPECT_TRUE(IsBlack(picture, PixelAt(x, 1))) << x;
+    // Opened at Fit Sheet in the test's window, the line is thinner than a pixel.
+    for (double x : {-4.0, 0.0, 4.0}) EXPECT_TRUE(BlackNear(picture, PixelAt(x, 1))) << x;
     EXPECT_FALSE(IsBlack(picture, PixelAt(0, 2)));
     EXPECT_EQ(frame->windowHandle()->title(), "line.lom - lom");
     EXPECT_EQ(app.RecentFiles().Files().value(0), commandLine.file);

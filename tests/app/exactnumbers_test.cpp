@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -74,10 +75,10 @@ struct DataFixture : ::testing::Test {
     void Open(const char* name) {
         ASSERT_TRUE(View().OpenDrawingPath(std::string(LOM_SOURCE_DIR "/examples/") + name));
     }
-    // The text of a cell of the panel's table.
+    // The exact text of a cell of the panel's table (what its editor opens with).
     std::string Cell(int row, int column) {
         QAbstractItemModel& m = *Panel().Table().model();
-        return m.data(m.index(row, column)).toString().toStdString();
+        return m.data(m.index(row, column), Qt::EditRole).toString().toStdString();
     }
     void TypeIntoCell(int row, int column, const QString& text) {
         test::TypeIntoCell(Panel().Table(), row, column, text);
@@ -98,7 +99,8 @@ TEST_F(DataFixture, PanelFollowsSelectionEditsDragsAndUndo) {
     Click(PixelAt(0, 0), Qt::RightButton);
     ASSERT_EQ(View().Curves().size(), 2u);
     const std::vector<std::uint8_t> opened = Bytes(View().Curves());
-    EXPECT_EQ(Panel().ShownIndex(), -1);
+    // The curve just made is selected and shown.
+    EXPECT_EQ(Panel().ShownIndex(), 1);
 
     // Tab selects the first curve, Shift+Tab goes round to the last.
     Key(Qt::Key_Tab);
@@ -287,6 +289,95 @@ TEST_F(DataFixture, ClipboardTextThatIsNoDrawingChangesNothing) {
         EXPECT_EQ(Bytes(View().Curves()), opened);
         EXPECT_EQ(View().UndoName(), undo);
     }
+}
+
+// Delete acts on the panel's row while the panel has the focus (a button of it, too), on
+// the selected curve otherwise; the Edit menu says which.
+TEST_F(DataFixture, DeleteActsOnThePanelsRowOrOnTheCurve) {
+    View().OnCommand(cmd::kNewBezier);
+    for (Vector2 p : {Vector2(0, 0), Vector2(1, 1), Vector2(2, 0), Vector2(3, 1)})
+        ASSERT_TRUE(View().AddTypedPoint(p));
+    ASSERT_TRUE(View().OnKey(ViewKey::Enter));
+    ASSERT_EQ(Panel().ShownIndex(), 0);
+    QAction& remove = *frame->Action(cmd::kEditClear);
+
+    auto* insert = Panel().findChild<QPushButton*>("insertPointButton");
+    ASSERT_NE(insert, nullptr);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    insert->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(View().Curves()[0].lastIndex, 4);
+    EXPECT_EQ(remove.text(), "&Delete Row\tDel");
+    QTest::keyClick(insert, Qt::Key_Delete);
+    ASSERT_EQ(View().Curves().size(), 1u);
+    EXPECT_EQ(View().Curves()[0].lastIndex, 3);
+
+    Canvas().setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(remove.text(), "&Delete Curve\tDel");
+    QTest::keyClick(&Canvas(), Qt::Key_Delete);
+    EXPECT_TRUE(View().Curves().empty());
+}
+
+// Tab and Shift+Tab step through the curves from any part of the window but a text field.
+TEST_F(DataFixture, TabStepsCurvesFromAnywhereButATextField) {
+    Open("roeschel.lom");
+    ASSERT_GE(View().Curves().size(), 2u);
+    View().Select(0);
+    auto* insert = Panel().findChild<QPushButton*>("insertPointButton");
+    insert->setFocus();
+    QTest::keyClick(insert, Qt::Key_Tab);
+    EXPECT_EQ(View().Selection(), 1);
+    QTest::keyClick(insert, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(View().Selection(), 0);
+    QTest::keyClick(&Panel().Table(), Qt::Key_Tab);
+    EXPECT_EQ(View().Selection(), 1);
+
+    // In a cell's editor Tab stays the editor's.
+    QTableView& table = Panel().Table();
+    table.setCurrentIndex(table.model()->index(0, 0));
+    table.edit(table.currentIndex());
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(View().Selection(), 1);
+}
+
+// SVG on the clipboard, as image/svg+xml or as text, comes in through the SVG import: one
+// step, selected, with the import's line about what did not come in.
+TEST_F(DataFixture, SvgOnTheClipboardIsPastedAsOneStep) {
+    const QByteArray svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='100mm' "
+        "viewBox='0 0 100 100'><path d='M 10 10 L 50 10' stroke='black'/>"
+        "<path d='M 10 30 C 20 50 40 50 50 30' stroke='red'/><text x='5' y='5'>Hi</text></svg>";
+    for (const bool asText : {false, true}) {
+        SCOPED_TRACE(asText ? "text" : "image/svg+xml");
+        auto* data = new QMimeData;
+        if (asText)
+            data->setText(QString::fromUtf8(svg));
+        else
+            data->setData("image/svg+xml", svg);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const std::size_t before = View().Curves().size();
+        frame->OnCommand(cmd::kEditPaste);
+        ASSERT_EQ(View().Curves().size(), before + 2);
+        EXPECT_EQ(View().UndoName(), "Paste");
+        EXPECT_EQ(View().Selection(), static_cast<int>(before + 1));
+        EXPECT_NE(View().StatusMessage().find("Pasted 2 curves; "), std::string::npos)
+            << View().StatusMessage();
+        EXPECT_NE(View().StatusMessage().find("not imported"), std::string::npos)
+            << View().StatusMessage();
+        frame->OnCommand(cmd::kEditUndo);
+        EXPECT_EQ(View().Curves().size(), before);
+    }
+    // lom's own copy pastes back exactly, through its JSON, not its picture.
+    Open("roeschel.lom");
+    View().Select(0);
+    const Curve copied = View().Curves()[0];
+    frame->OnCommand(cmd::kEditCopy);
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+    frame->OnCommand(cmd::kEditPaste);
+    EXPECT_EQ(View().Curves().back().kind, copied.kind);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,6 +22,7 @@
 #include <QWindow>
 
 #include "app/dialogs/aboutdlg.h"
+#include "app/docks/curvedatapanel.h"
 #include "app/keylocks.h"
 #include "app/lomapp.h"
 #include "app/lommainfrm.h"
@@ -61,22 +65,24 @@ QStringList MenuTree(QMenuBar& bar) {
 
 TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
     const QStringList expected = {
-        "&File: New|Open|Import...|Save|Save As|Export as EPS|Export as SVG...|"
-        "Export as PDF...|Export as PNG...|Export as DXF...|-|&Print...\tCtrl+P|Print Pre&view|"
-        "P&rint Setup...|-|E&xit",
-        "&Edit: Undo\tCtrl+Z|Redo\tCtrl+Shift+Z|-|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|"
-        "&Delete\tDel",
-        "New curve: [ ]Interpolation|[ ]Bezier|[ ]B-spline|[ ]Roeschel",
-        "Modify Curve: [ ]Settings|[ ]Drag point|[ ]Drag curve|[ ]Change weight|"
-        "[ ]Duplicate curve|[ ]Continue Bezier curve|[ ]Delete curve",
-        "&Curve: Split at Parameter...|Raise Degree|To Bezier Pieces",
-        "Drawing: Refresh|[x]Control polygons|[ ]Grid",
-        "&View: [x]&Toolbar|[x]&Status Bar|[x]Smooth lines|[x]Curve Data|[ ]Curvature Comb|"
-        "Comb Settings...|[ ]Continuity Marks|[ ]Curvature Readout|"
-        "[ ]Curvature Plot|[ ]Construction|[ ]Basis Functions|[ ]Compare Parametrizations|-|"
-        "Zoom &In\tCtrl++|"
-        "Zoom &Out\tCtrl+-|&Actual Size\tCtrl+0|Fit S&heet|Fit &Drawing|-|"
-        "&Calibrate Screen...",
+        "&File: &New\tCtrl+N|&Open\tCtrl+O|&Import...|&Save\tCtrl+S|Save &As\tCtrl+Shift+S|"
+        "&Export as EPS|Export as SV&G...|Export as P&DF...|Expor&t as PNG...|Export as DX&F...|-|"
+        "&Print...\tCtrl+P|Print Pre&view|P&rint Setup...|-|E&xit\tCtrl+Q",
+        "&Edit: &Undo\tCtrl+Z|&Redo\tCtrl+Shift+Z|-|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|"
+        "&Delete Curve\tDel",
+        "&New curve: [ ]&Interpolation\tCtrl+1|[ ]&Bezier\tCtrl+2|[ ]B-&spline\tCtrl+3|"
+        "[ ]&Roeschel\tCtrl+4|[ ]&NURBS\tCtrl+5",
+        "&Modify Curve: [ ]&Settings\tF2|[ ]Drag &point\tF3|[ ]&Drag curve\tF4|"
+        "[ ]Change &weight\tF5|[ ]D&uplicate curve\tF7|[ ]&Continue Bezier curve\tF8|"
+        "[ ]D&elete curve\tF9",
+        "&Curve: &Split at Parameter...|&Raise Degree|&To Bezier Pieces|-|To &NURBS|"
+        "[ ]Insert &Knot|Re&fine Knots|[ ]Remo&ve Knot...|Simp&lify...",
+        "&Drawing: &Refresh|[x]&Control polygons|[ ]&Grid",
+        "&View: [x]&Toolbar|[x]&Status Bar|[x]S&mooth lines|[x]C&urve Data|[ ]Curvature Com&b|"
+        "Comb S&ettings...|[ ]Continuity Mar&ks|[ ]Curvature &Readout|"
+        "[ ]Curvature &Plot|[ ]Co&nstruction|[ ]Basis &Functions|[ ]Compare Parametri&zations|-|"
+        "Zoom &In\tCtrl++|Zoom &Out\tCtrl+-|&Actual Size\tCtrl+0|Fit S&heet\tCtrl+Shift+H|"
+        "Fit &Drawing\tCtrl+Shift+D|-|&Calibrate Screen...",
         "&Info: &About lom...",
     };
     EXPECT_EQ(MenuTree(*frame->menuBar()), expected);
@@ -88,6 +94,46 @@ TEST_F(FrameFixture, MenuHasEveryItemInOrderWithItsCheckMarks) {
     EXPECT_FALSE(frame->Action(cmd::kEditCopy)->isEnabled());
     EXPECT_FALSE(frame->Action(cmd::kEditClear)->isEnabled());
     EXPECT_TRUE(frame->Action(cmd::kEditPaste)->isEnabled());
+}
+
+// The letter after '&' in a menu text, lower case; 0 for none.
+QChar Mnemonic(const QString& text) {
+    const QString shown = text.section('\t', 0, 0);
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        if (shown[i] != '&') continue;
+        if (shown[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return shown[i + 1].toLower();
+    }
+    return QChar();
+}
+
+// Every menu and every item in it can be reached by its own letter, also with a file in the
+// Undo and Delete items saying whatever they say at the time.
+TEST_F(FrameFixture, EveryMenuAndItemHasAMnemonicOfItsOwn) {
+    for (const bool panelFocus : {false, true}) {
+        if (panelFocus) frame->DataPanel().Table().setFocus();
+        QCoreApplication::processEvents();
+        const auto check = [](QMenu& menu, const QString& where) {
+            QSet<QChar> seen;
+            for (QAction* a : menu.actions()) {
+                if (a->isSeparator()) continue;
+                const QChar m = Mnemonic(a->text());
+                EXPECT_FALSE(m.isNull()) << (where + " > " + a->text()).toStdString();
+                EXPECT_FALSE(seen.contains(m)) << (where + " > " + a->text()).toStdString();
+                seen.insert(m);
+            }
+        };
+        QMenu top;
+        for (QAction* popup : frame->menuBar()->actions()) top.addAction(popup);
+        check(top, "menu bar");
+        for (QAction* popup : frame->menuBar()->actions()) {
+            emit popup->menu()->aboutToShow();
+            check(*popup->menu(), popup->text());
+        }
+    }
 }
 
 TEST_F(FrameFixture, CheckMarksFollowTheToggles) {
@@ -144,8 +190,8 @@ TEST_F(FrameFixture, ToolbarHasSevenEntriesAndOnlyPromptsWithATipShowOne) {
         EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
     }
     // "Start a new drawing;", "Open a drawing;" and "Save drawing;" name no tooltip.
-    EXPECT_EQ(entries, QStringList({"New/", "Open/", "Save/", "-", "&Print...\tCtrl+P/Print", "-",
-                                    "&About lom.../About"}));
+    EXPECT_EQ(entries, QStringList({"&New\tCtrl+N/", "&Open\tCtrl+O/", "&Save\tCtrl+S/", "-",
+                                    "&Print...\tCtrl+P/Print", "-", "&About lom.../About"}));
 }
 
 TEST_F(FrameFixture, StatusBarShowsReadyAndTheThreeIndicators) {
@@ -235,19 +281,75 @@ TEST_F(FrameFixture, AcceleratorTableHasOnlyKeysWithACommand) {
         keys << shortcut->key().toString(QKeySequence::PortableText);
     keys.sort();
     QStringList expected;
-    for (const QKeySequence& k :
-         {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_O),
-          QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_P),
-          QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-          QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-          QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-          QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::CTRL | Qt::Key_X),
-          QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_C),
-          QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_V),
-          QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::Key_Delete)})
+    for (const QKeySequence& k : {QKeySequence(Qt::CTRL | Qt::Key_N),
+                                  QKeySequence(Qt::CTRL | Qt::Key_O),
+                                  QKeySequence(Qt::CTRL | Qt::Key_S),
+                                  QKeySequence(Qt::CTRL | Qt::Key_P),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                                  QKeySequence(Qt::CTRL | Qt::Key_0),
+                                  QKeySequence(Qt::CTRL | Qt::Key_X),
+                                  QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                  QKeySequence(Qt::CTRL | Qt::Key_C),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                                  QKeySequence(Qt::CTRL | Qt::Key_V),
+                                  QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+                                  QKeySequence(Qt::Key_Delete),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Q),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+                                  QKeySequence(Qt::CTRL | Qt::Key_1),
+                                  QKeySequence(Qt::CTRL | Qt::Key_2),
+                                  QKeySequence(Qt::CTRL | Qt::Key_3),
+                                  QKeySequence(Qt::CTRL | Qt::Key_4),
+                                  QKeySequence(Qt::CTRL | Qt::Key_5),
+                                  QKeySequence(Qt::Key_F2),
+                                  QKeySequence(Qt::Key_F3),
+                                  QKeySequence(Qt::Key_F4),
+                                  QKeySequence(Qt::Key_F5),
+                                  QKeySequence(Qt::Key_F7),
+                                  QKeySequence(Qt::Key_F8),
+                                  QKeySequence(Qt::Key_F9)})
         expected << k.toString(QKeySequence::PortableText);
     expected.sort();
     EXPECT_EQ(keys, expected);
+}
+
+// The keys of the modes start them, and every menu shortcut is a key the window has.
+TEST_F(FrameFixture, ModeKeysStartTheirModesAndTheMenuShowsEveryKey) {
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_2), cmd::kNewBezier},
+        {QKeySequence(Qt::CTRL | Qt::Key_4), cmd::kNewRoeschel},
+    };
+    for (const auto& [key, command] : keys) {
+        QTest::keySequence(frame, key);
+        EXPECT_TRUE(frame->Action(command)->isChecked()) << key.toString().toStdString();
+    }
+    // The mode buttons say the command's words only.
+    auto* modes = frame->findChild<QToolBar*>("modeToolBar");
+    ASSERT_NE(modes, nullptr);
+    auto* bezier =
+        qobject_cast<QToolButton*>(modes->widgetForAction(frame->Action(cmd::kNewBezier)));
+    ASSERT_NE(bezier, nullptr);
+    EXPECT_EQ(bezier->text(), "Bezier");
+    QStringList windowKeys;
+    for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
+        windowKeys << shortcut->key().toString(QKeySequence::PortableText);
+    for (QAction* popup : frame->menuBar()->actions())
+        for (QAction* a : popup->menu()->actions()) {
+            const QString shown = a->text().section('\t', 1);
+            if (shown.isEmpty()) continue;
+            EXPECT_TRUE(
+                windowKeys.contains(QKeySequence(shown).toString(QKeySequence::PortableText)))
+                << a->text().toStdString();
+        }
 }
 
 TEST_F(FrameFixture, PrintSetupOpensThePageSetup) {

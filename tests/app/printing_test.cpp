@@ -115,10 +115,11 @@ TEST_F(PrintFixture, PreviewShowsTheGridUnderTheCurve) {
         }
         return n;
     };
+    // The grid covers the paper, 29 cm x 19.8 cm about the origin.
     const std::size_t majorLines =
-        crossing(0.0, -16, 16, yMin, yMax) + crossing(0.0, -20, 20, xMin, xMax);
+        crossing(0.0, -9, 9, yMin, yMax) + crossing(0.0, -14, 14, xMin, xMax);
     const std::size_t minorLines =
-        crossing(0.5, -16, 15, yMin, yMax) + crossing(0.5, -20, 20, xMin, xMax);
+        crossing(0.5, -10, 9, yMin, yMax) + crossing(0.5, -15, 14, xMin, xMax);
     ASSERT_GT(majorLines, 40u);
     const std::vector<PdfStroke> strokes = test::PdfStrokes(previewPdf);
     const auto major = WithColor(strokes, QColor(120, 120, 120));

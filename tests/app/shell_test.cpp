@@ -126,7 +126,7 @@ TEST_F(ShellFixture, DocksAndWindowComeBackAsTheyWereLeft) {
     // The menu's items are the docks' own toggles, checked exactly while a dock is shown.
     QAction* panelItem = again->Action(cmd::kViewCurveData);
     ASSERT_EQ(panelItem, again->DataPanel().toggleViewAction());
-    EXPECT_EQ(panelItem->text(), "Curve Data");
+    EXPECT_EQ(panelItem->text(), "C&urve Data");
     EXPECT_FALSE(panelItem->isChecked());
     again->OnCommand(cmd::kViewCurveData);
     EXPECT_FALSE(again->DataPanel().isHidden());

@@ -137,6 +137,7 @@ TEST_F(ZoomFixture, ClicksLandWhereTheyAreAtEveryZoom) {
         Click(b);
         Click(b, Qt::RightButton);
         ASSERT_EQ(View().Curves().size(), before + 1) << zoom;
+        View().Select(-1);  // the line in its own black, not the selection's highlight
         const Curve& c = View().Curves().back();
         const Vector2 p0 = c.controlPoints.At(0).FromHomogeneous();
         const Vector2 p1 = c.controlPoints.At(1).FromHomogeneous();

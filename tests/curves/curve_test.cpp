@@ -256,9 +256,10 @@ INSTANTIATE_TEST_SUITE_P(Weights, SetWeightTest,
 
 TEST(CurveTest, SetWeightOfAPointWithATinyWeightDividesByTheGuard) {
     Curve c = Make(Points({{0, 0}, {1, 1}}), Bezier);
-    c.controlPoints.At(1) = Vector3(5e-8, 5e-8, 0);  // weight below the guard, at (1, 0)
+    c.controlPoints.At(1) = Vector3(5e-8, 5e-8, 0);  // weight below the guard: shown at (0.5, 0)
     c.SetWeight(1, 1.0);
-    EXPECT_EQ(c.controlPoints.At(1), Vector3(0.5, 0.5, 0));
+    // The point stays where it was shown, with the weight asked for.
+    EXPECT_EQ(c.controlPoints.At(1), Vector3(1.0, 0.5, 0));
 }
 
 TEST(CurveTest, SetWeightChangesTheDrawnBezierCurve) {

@@ -109,6 +109,20 @@ TEST(ParameterMarksTest, KnotsWhereThePiecesChangeAndTheDatasNodes) {
          {1, 2},
          {0, 1, 2, 3}},
         {"taylor", test::TaylorOf(0.25, {{0, 0}, {1, 0}}), {}, {0.25}},
+        // Its own knots once each, the double one too; the clamped ends are no marks.
+        {"nurbs",
+         [] {
+             PointList3 points(6, RgbColor(Black), 0.025);
+             for (int i = 0; i < 6; ++i) points.At(i) = Vector2(i, i % 2).ToHomogeneous();
+             DoubleArray knots(9);
+             knots.data = {0, 0, 0, 0.3, 0.3, 0.7, 1, 1, 1};
+             CurveSettings settings;
+             settings.kind = CurveKind::Nurbs;
+             settings.order = 3;
+             return Curve(points, knots, settings);
+         }(),
+         {0.3, 0.7},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

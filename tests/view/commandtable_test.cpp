@@ -26,7 +26,9 @@ TEST_F(CommandTableTest, EveryNumberHasOneRowAndNumbersWithoutOneAreRefused) {
 }
 
 TEST_F(CommandTableTest, AModeIsCheckedWhileItRunsAndARightClickStartsItAgain) {
-    Enter(CurveKind::Bezier, {{0, 0}, {1, 1}, {2, 0}});
+    // A selected NURBS curve: the knot modes work on one.
+    Enter(CurveKind::Nurbs, {{0, 0}, {1, 1}, {2, 0}});
+    view.Select(0);
     int modes = 0;
     for (const ViewCommand& row : ViewCommands()) {
         if (!row.mode) continue;
@@ -43,7 +45,7 @@ TEST_F(CommandTableTest, AModeIsCheckedWhileItRunsAndARightClickStartsItAgain) {
         EXPECT_EQ(view.ActiveCommand(), row.number);
         view.OnKey(ViewKey::Escape);
     }
-    EXPECT_EQ(modes, 11);
+    EXPECT_EQ(modes, 14);
 }
 
 TEST_F(CommandTableTest, TogglesAreCheckedByTheirStateAndSelectionCommandsEnabledByIt) {

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "fakehost.h"
+#include "io/drawingfile.h"
 #include "view/commands.h"
+#include "view/exactnumber.h"
 
 namespace lom::test {
 namespace {
@@ -58,9 +60,11 @@ TEST_P(DegreeTwoJoin, IsCompleteRightAfterTheDialog) {
         EXPECT_NEAR(made.controlPoints.At(i).x, 1.0, 1e-12);
     }
     // The picked end was marked while the dialog was up; then the new curve joined the
-    // picture and nothing is left in the overlay.
+    // picture, selected, and nothing else is left in the overlay.
     EXPECT_EQ(FillsOf(host.overlayAtDialog, RgbColor(Yellow)), 1u);
     EXPECT_EQ(host.screen.Calls().size(), start);
+    EXPECT_EQ(view.Selection(), 1);
+    view.Select(-1);
     EXPECT_EQ(host.Overlay().Calls().size(), 2u);
     EXPECT_EQ(PensOf(host.Picture(), RgbColor(Black), 50), 2u);
     EXPECT_EQ(view.UndoName(), "Continue Bezier curve");
@@ -121,6 +125,8 @@ TEST_F(ContinueTest, HigherDegreeAsksForTheRemainingPoints) {
     ExpectPoint(made, 1, {4.5, 1.5});  // the last leg, continued with the same speed
     ExpectPoint(made, 3, {6, 3});
     ExpectPoint(made, 4, {7, 2});
+    EXPECT_EQ(view.Selection(), 1);
+    view.Select(-1);
     EXPECT_EQ(host.Overlay().Calls().size(), 2u);
     EXPECT_EQ(view.Mode(), 0);
     EXPECT_EQ(host.liveSurfaces, 0);
@@ -195,6 +201,7 @@ TEST_F(ContinueTest, AParameterThatLeavesTheNumberRangeStopsAndChangesNothing) {
         for (Vector2 q : {Vector2(0, 0), Vector2(1, 0), Vector2(2, 1)})
             v.OnLeftButtonDown(DeviceX(q.x), DeviceY(q.y));
         v.OnRightButtonDown(0, 0);
+        v.Select(-1);
         v.OnCommand(cmd::kContinueBezier);
         h.parameters.push_back(p);
         v.OnLeftButtonDown(DeviceX(2), DeviceY(1));
@@ -238,6 +245,85 @@ TEST_F(ContinueTest, RightClickRestartsAndDropsTheEnteredPoints) {
     for (int i = 0; i < 3; ++i) ExpectPoint(made, i, {0, 0});
     ExpectPoint(made, 3, {-1, 1});
     ExpectPoint(made, 4, {-2, 2});
+}
+
+}  // namespace
+}  // namespace lom::test
+
+namespace lom::test {
+namespace {
+
+// The weighted curve of weights 1, 3, 2, 1 whose continuation at p = 1.5 would put a weight
+// at 0: the curve would run through infinity and the view would have to follow it there.
+class WeightedContinueTest : public ViewFixture {
+  protected:
+    void SetUp() override {
+        Enter(CurveKind::Bezier, {{0, 0}, {1, 1}, {2, 0}, {3, 1}});
+        PointList3 points;
+        points.Reset(4, RgbColor(Black), 0.025, 1);
+        const Vector3 given[] = {{1, -10, 5}, {3, -24, 30}, {2, -8, 16}, {1, -2, 5}};
+        for (int i = 0; i < 4; ++i) points.At(i) = given[i];
+        CurveSettings settings;
+        settings.kind = CurveKind::Bezier;
+        ASSERT_EQ(view.ReplaceCurveData(0, Curve(points, settings)), "");
+    }
+    // Continues at the end (-2, 5) with parameter p.
+    void ContinueWith(double p) {
+        view.OnCommand(cmd::kContinueBezier);
+        host.parameters.push_back(p);
+        Click(-2, 5);
+    }
+};
+
+TEST_F(WeightedContinueTest, AWeightThroughZeroIsRefusedAndAWorkingParameterOffered) {
+    const std::vector<std::uint8_t> before = SerializeDrawing(view.Curves());
+    ContinueWith(1.5);
+    EXPECT_EQ(SerializeDrawing(view.Curves()), before);
+    EXPECT_EQ(view.Mode(), 0);
+    EXPECT_EQ(host.liveSurfaces, 0);
+    EXPECT_EQ(host.shownPoints.size(), 0u);
+    const std::vector<std::string> texts = host.Texts(HostMessage::Info);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& text = texts[0];
+    const std::string lead =
+        "With p = 1.5 the new curve would pass through infinity (a weight at or through 0). "
+        "It works for p between 1 and ";
+    ASSERT_EQ(text.substr(0, lead.size()), lead);
+    const std::optional<double> offered =
+        ReadDecimal(text.substr(lead.size(), text.size() - lead.size() - 1));
+    ASSERT_TRUE(offered) << text;
+    EXPECT_GT(*offered, 1.0);
+    EXPECT_LT(*offered, 1.5);
+
+    // The offered parameter makes a curve whose weights all stay positive.
+    host.messages.clear();
+    ContinueWith(*offered);
+    ASSERT_EQ(view.ContinuationStep(), 2);
+    Click(0, 0);
+    ASSERT_EQ(view.Curves().size(), 2u) << (host.messages.empty() ? "" : host.messages[0].text);
+    for (const Vector3& q : view.Curves()[1].ValidControlPoints()) EXPECT_GT(q.x, 1e-7);
+    EXPECT_EQ(view.Selection(), 1);
+}
+
+TEST_F(ContinueTest, AContinuationBeyondTheReachIsRefusedAndNeverShown) {
+    // Far out along a parabola the points leave the drawing; the view never goes there.
+    Enter(CurveKind::Bezier, {{0, 0}, {1, 1}, {2, 0}});
+    view.OnCommand(cmd::kContinueBezier);
+    host.parameters.push_back(2000);
+    Click(2, 0);
+    EXPECT_EQ(view.Curves().size(), 1u);
+    EXPECT_EQ(view.Mode(), 0);
+    EXPECT_TRUE(host.shownPoints.empty());
+    const std::vector<std::string> texts = host.Texts(HostMessage::Info);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string lead =
+        "With p = 2000 the new points would lie beyond 1000000 cm. It works for p between 1 and ";
+    ASSERT_EQ(texts[0].substr(0, lead.size()), lead);
+    const std::optional<double> offered =
+        ReadDecimal(texts[0].substr(lead.size(), texts[0].size() - lead.size() - 1));
+    ASSERT_TRUE(offered) << texts[0];
+    EXPECT_GT(*offered, 100.0);
+    EXPECT_LT(*offered, 2000.0);
 }
 
 }  // namespace

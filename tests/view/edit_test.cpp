@@ -5,6 +5,7 @@
 
 #include "fakehost.h"
 #include "view/commands.h"
+#include "view/curveshift.h"
 
 namespace lom::test {
 namespace {
@@ -246,6 +247,8 @@ TEST_P(PointDragTest, TheCurveFollowsEveryMoveAndKeepsItsWeight) {
     EXPECT_DOUBLE_EQ(PointOf(c, 1).y, k.expected.y);
     EXPECT_EQ(PointOf(c, 0), Vector2(0, 0));
     EXPECT_FALSE(RepaintShows(RgbColor(Yellow)));
+    EXPECT_EQ(view.Selection(), 0);
+    view.Select(-1);
     EXPECT_TRUE(OverlayEmpty());
     // The repaint shows the curve in its colour again, where the overlay had it last.
     EXPECT_GT(PensOf(host.lastPaint, RgbColor(Black), 50), 0u);
@@ -431,8 +434,13 @@ TEST_F(EditTest, DuplicateAsksAndAppendsAnEqualCurve) {
     EXPECT_EQ(b.order, 3);
     EXPECT_EQ(b.color, RgbColor(Blue));
     EXPECT_EQ(b.lineWidth, 0.07);
-    EXPECT_EQ(b.controlPoints.points, a.controlPoints.points);
-    for (double t : {0.0, 0.3, 0.7}) EXPECT_EQ(b.PointAt(t), a.PointAt(t));
+    // Aside by the paste's offset, so that it can be seen, and selected.
+    EXPECT_EQ(b.controlPoints.points, MovedCurve(a, kPasteOffset).controlPoints.points);
+    for (double t : {0.0, 0.3, 0.7}) {
+        EXPECT_DOUBLE_EQ(b.PointAt(t).x, a.PointAt(t).x + kPasteOffset.x);
+        EXPECT_DOUBLE_EQ(b.PointAt(t).y, a.PointAt(t).y + kPasteOffset.y);
+    }
+    EXPECT_EQ(view.Selection(), 1);
     EXPECT_EQ(host.liveSurfaces, 0);
     EXPECT_EQ(view.Mode(), 0);
 }

@@ -90,6 +90,7 @@ class FakeHost : public Host {
     void SelectionChanged() override { ++selectionChanges; }
     void ModeChanged() override { ++modeChanges; }
     void FitDrawing() override { ++fits; }
+    void ShowWorldPoint(Vector2 world) override { shownPoints.push_back(world); }
 
     // The overlay as the view would draw it now.
     RecordingSurface Overlay() const {
@@ -144,6 +145,10 @@ class FakeHost : public Host {
         overlayAtDialog = Overlay();
         return Next(parameters, std::optional<double>(), "parameter dialog");
     }
+    std::optional<double> RunToleranceDialog(double initialCm) override {
+        tolerancesShown.push_back(initialCm);
+        return Next(tolerances, std::optional<double>(), "tolerance dialog");
+    }
     std::optional<CombDialogValues> RunCombSettingsDialog(
         const CombDialogValues& initial) override {
         combsShown.push_back(initial);
@@ -161,9 +166,11 @@ class FakeHost : public Host {
     // A clipboard of curves; `clipboardError` stands for text that is no drawing.
     void PutCurvesOnClipboard(const std::vector<Curve>& curves) override { clipboard = curves; }
     ClipboardCurves CurvesFromClipboard() override {
-        if (!clipboardError.empty()) return {{}, clipboardError};
-        return {clipboard, clipboard.empty() ? "The clipboard holds no curves." : ""};
+        if (!clipboardError.empty()) return {{}, clipboardError, {}};
+        return {clipboard, clipboard.empty() ? "The clipboard holds no curves." : "",
+                clipboardSkipped};
     }
+    std::string clipboardSkipped;
 
     std::int64_t Milliseconds() override { return now; }
 
@@ -192,12 +199,14 @@ class FakeHost : public Host {
     // The overlay when the last question or dialog came up.
     RecordingSurface overlayAtDialog{kDotsPerMm};
 
+    std::vector<Vector2> shownPoints;
     std::deque<bool> okCancel;
     std::deque<bool> yesNo;
     std::deque<SaveChoice> saveChanges;
     std::deque<std::optional<SettingsDialogValues>> settings;
     std::deque<std::optional<double>> weights;
     std::deque<std::optional<double>> parameters;
+    std::deque<std::optional<double>> tolerances;
     std::deque<std::optional<std::string>> saveFiles;
     std::deque<std::optional<std::string>> openFiles;
     std::deque<std::optional<CombDialogValues>> combs;
@@ -209,6 +218,7 @@ class FakeHost : public Host {
     std::vector<SettingsDialogValues> settingsShown;
     std::vector<double> weightsShown;
     std::vector<double> parametersShown;
+    std::vector<double> tolerancesShown;
     std::vector<FileDialogSpec> saveDialogs;
     std::vector<FileDialogSpec> openDialogs;
     std::vector<CombDialogValues> combsShown;
@@ -259,11 +269,17 @@ class ViewFixture : public ::testing::Test {
     void Move(double x, double y) { view.OnMouseMove(DeviceX(x), DeviceY(y)); }
     void Release(double x, double y) { view.OnLeftButtonUp(DeviceX(x), DeviceY(y)); }
 
-    // Enters a curve of the given kind (1 to 4) through the menu, the clicks and a right click.
-    void Enter(CurveKind kind, const std::vector<Vector2>& points) {
-        view.OnCommand(32780 + static_cast<int>(kind) - 1);
+    // Enters a curve of the given kind (1 to 4, 8) through the menu, the clicks and a right click.
+    // The new curve comes selected; Enter leaves nothing selected, as most tests want to see
+    // the picture and overlay without the selection's highlight.
+    void EnterSelected(CurveKind kind, const std::vector<Vector2>& points) {
+        view.OnCommand(kind == CurveKind::Nurbs ? 32908 : 32780 + static_cast<int>(kind) - 1);
         for (Vector2 p : points) Click(p.x, p.y);
         RightClick();
+    }
+    void Enter(CurveKind kind, const std::vector<Vector2>& points) {
+        EnterSelected(kind, points);
+        view.Select(-1);
     }
 
     FakeHost host;

@@ -1,5 +1,6 @@
 // The view's operations on the kinds that only files bring in (Taylor, Hermite, Hermite
 // Roeschel): they are drawn, duplicated, and keep their kind through the settings dialog.
+#include <cmath>
 #include <filesystem>
 
 #include "fakehost.h"
@@ -9,6 +10,7 @@
 #include "support/settingsprint.h"
 #include "support/tempdir.h"
 #include "view/commands.h"
+#include "view/curveshift.h"
 
 namespace lom::test {
 namespace {
@@ -59,10 +61,17 @@ TEST_F(GroupKindsTest, DuplicateCopiesEveryKindCompletely) {
         const Curve& copy = At(3 + i);
         EXPECT_EQ(copy.kind, original.kind) << i;
         EXPECT_EQ(copy.color, original.color) << i;
-        EXPECT_EQ(copy.groupPoints.points, original.groupPoints.points) << i;
+        // Aside by the paste's offset (again while it would cover a curve): every group's
+        // position moves, derivatives stay.
+        const double steps =
+            (copy.groupPoints.At(0).x - original.groupPoints.At(0).x) / kPasteOffset.x;
+        EXPECT_GE(steps, 1.0) << i;
+        EXPECT_EQ(steps, std::round(steps)) << i;
+        const Curve moved = MovedCurve(original, {steps * kPasteOffset.x, steps * kPasteOffset.y});
+        EXPECT_EQ(copy.groupPoints.points, moved.groupPoints.points) << i;
         EXPECT_EQ(copy.groupSizes.data, original.groupSizes.data) << i;
         EXPECT_EQ(copy.nodes.data, original.nodes.data) << i;
-        EXPECT_EQ(Samples(copy), Samples(original)) << i;
+        EXPECT_EQ(Samples(copy), Samples(moved)) << i;
     }
     // And the copies survive a save and reopen.
     host.saveFiles.push_back(path.string());
@@ -70,7 +79,7 @@ TEST_F(GroupKindsTest, DuplicateCopiesEveryKindCompletely) {
     const DrawingReadResult back = ReadDrawingFile(path.string());
     ASSERT_TRUE(back.ok) << back.error;
     ASSERT_EQ(back.curves.size(), 6u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Samples(back.curves[3 + i]), Samples(At(i))) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Samples(back.curves[3 + i]), Samples(At(3 + i))) << i;
 }
 
 TEST_F(GroupKindsTest, SettingsWithoutAKindRowKeepTheKindAndTheCurve) {

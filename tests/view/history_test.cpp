@@ -362,6 +362,7 @@ TEST_F(HistoryTest, GroupKindsMoveAndTheFileKeepsTheMove) {
 
     std::vector<std::vector<LogicalPoint>> shown;
     auto drag = [&](int command, Vector2 from, Vector2 to) {
+        view.Select(-1);  // the overlay's first stroke is then the dragged curve
         view.OnCommand(command);
         Click(from.x, from.y);
         ASSERT_NE(view.CurrentDragKind(), 0) << from.x << ", " << from.y;

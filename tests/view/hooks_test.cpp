@@ -39,7 +39,7 @@ TEST_F(HooksTest, PrepareSetsTheMillimetreMappingWithTheOriginInside) {
     EXPECT_EQ(host.screen.Calls()[1].point, (LogicalPoint{580, 396}));
 }
 
-TEST_F(HooksTest, GridCrossesTheSheetEveryHalfCentimetreMinorFirstWithWideAxes) {
+TEST_F(HooksTest, GridCrossesThePaperOnlyEveryHalfCentimetreMinorFirstWithWideAxes) {
     RecordingSurface s(kDotsPerMm);
     view.DrawGrid(s);
     const LogicalPoint origin = Logical(0, 0);
@@ -52,13 +52,14 @@ TEST_F(HooksTest, GridCrossesTheSheetEveryHalfCentimetreMinorFirstWithWideAxes) 
         const LogicalPoint a = line.points[0], b = line.points[1];
         const bool horizontal = a.y == b.y;
         ASSERT_TRUE(horizontal || a.x == b.x);
-        // Every line runs across the whole sheet.
+        // Every line runs across the paper (29 cm x 19.8 cm about the origin) and no
+        // further: the desk around it has no grid.
         if (horizontal) {
-            EXPECT_EQ(a.x, Logical(-20, 0).x);
-            EXPECT_EQ(b.x, Logical(20, 0).x);
+            EXPECT_EQ(a.x, Logical(-14.5, 0).x);
+            EXPECT_EQ(b.x, Logical(14.5, 0).x);
         } else {
-            EXPECT_EQ(a.y, Logical(0, -16).y);
-            EXPECT_EQ(b.y, Logical(0, 16).y);
+            EXPECT_EQ(a.y, Logical(0, -9.9).y);
+            EXPECT_EQ(b.y, Logical(0, 9.9).y);
         }
         const bool major = line.color == kMajor;
         EXPECT_TRUE(major || line.color == kMinor);
@@ -82,11 +83,10 @@ TEST_F(HooksTest, GridCrossesTheSheetEveryHalfCentimetreMinorFirstWithWideAxes) 
     };
     const auto y = [](double wy) { return Logical(0, wy).y; };
     const auto x = [](double wx) { return Logical(wx, 0).x; };
-    expectSpacing(at[{true, true}], std::min(y(-16), y(16)), std::max(y(-16), y(16)));
-    expectSpacing(at[{false, true}], x(-20), x(20));
-    expectSpacing(at[{true, false}], std::min(y(-15.5), y(15.5)), std::max(y(-15.5), y(15.5)));
-    // The vertical minor lines start half a centimetre in and end half a centimetre out.
-    expectSpacing(at[{false, false}], x(-19.5), x(20.5));
+    expectSpacing(at[{true, true}], std::min(y(-9), y(9)), std::max(y(-9), y(9)));
+    expectSpacing(at[{false, true}], x(-14), x(14));
+    expectSpacing(at[{true, false}], std::min(y(-9.5), y(9.5)), std::max(y(-9.5), y(9.5)));
+    expectSpacing(at[{false, false}], x(-14.5), x(14.5));
 }
 
 TEST_F(HooksTest, GridLiesUnderTheCurvesOnScreenButIsNeverPrinted) {

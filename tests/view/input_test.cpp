@@ -106,7 +106,9 @@ TEST_P(EnterEachKind, ClicksBecomeACurveOnRightClick) {
     EXPECT_TRUE(view.IsModified());
 
     // The finished curve is in the picture, as the overlay showed it: a black line 0.5 mm
-    // wide ending at the last point. The overlay is empty again.
+    // wide ending at the last point. It is selected; without that the overlay is empty again.
+    EXPECT_EQ(view.Selection(), 0);
+    view.Select(-1);
     EXPECT_EQ(host.Overlay().Calls().size(), 2u);
     const std::vector<Stroke> line = strokesOfWidth(host.Picture(), 50);
     ASSERT_EQ(line.size(), 1u);

@@ -88,6 +88,11 @@ class RandomHost : public FakeHost {
         if (Chance(0.5)) return special[Int(0, 9)];
         return std::uniform_real_distribution<double>(-5.0, 5.0)(rng_);
     }
+    std::optional<double> RunToleranceDialog(double) override {
+        if (Chance(0.2)) return std::nullopt;
+        static const double choices[] = {0.0, 1e-12, 0.001, 0.1, 10.0};
+        return choices[Int(0, 4)];
+    }
     std::optional<double> RunParameterDialog(double) override {
         ++parameterDialogs;
         if (Chance(0.2)) return std::nullopt;
@@ -202,10 +207,12 @@ class RandomRun : public ::testing::Test {
             cmd::kNewInterpolation, cmd::kNewBezier,      cmd::kNewBSpline,  cmd::kNewRoeschel,
             cmd::kSettings,         cmd::kDragPoint,      cmd::kDragCurve,   cmd::kChangeWeight,
             cmd::kDuplicateCurve,   cmd::kContinueBezier, cmd::kDeleteCurve, cmd::kContinueBezier,
-            cmd::kDragPoint,        cmd::kDragCurve,      cmd::kNewBezier};
-        static const int rare[] = {cmd::kRefresh,  cmd::kControlPolygons, cmd::kGrid,
-                                   cmd::kFileNew,  cmd::kFileSave,        cmd::kSaveAs,
-                                   cmd::kFileOpen, cmd::kExportEps,       cmd::kEditUndo};
+            cmd::kDragPoint,        cmd::kDragCurve,      cmd::kNewBezier,   cmd::kNewNurbs};
+        static const int rare[] = {cmd::kRefresh,    cmd::kControlPolygons, cmd::kGrid,
+                                   cmd::kFileNew,    cmd::kFileSave,        cmd::kSaveAs,
+                                   cmd::kFileOpen,   cmd::kExportEps,       cmd::kEditUndo,
+                                   cmd::kToNurbs,    cmd::kInsertKnot,      cmd::kRefineKnots,
+                                   cmd::kRemoveKnot, cmd::kSimplifyKnots};
         if (host.Chance(0.9)) {
             lastCommand = common[host.Int(0, std::size(common) - 1)];
             view.OnCommand(lastCommand);

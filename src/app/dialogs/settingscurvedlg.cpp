@@ -180,6 +180,13 @@ void CSettingsCurveDlg::accept() {
         RejectField(*this, *widthEdit_, QStringLiteral("Please enter a number for the width."));
         return;
     }
+    // 0 is the thinnest line (what imports give unstroked shapes); below it nothing is drawn
+    // as the width says.
+    if (!(*width >= 0.0)) {
+        RejectField(*this, *widthEdit_,
+                    QStringLiteral("The width must not be negative: 0 is the thinnest line."));
+        return;
+    }
     const auto order = ParseInteger(orderEdit_->text());
     if (!order || *order < kMinOrder || *order > kMaxOrder) {
         RejectField(*this, *orderEdit_,

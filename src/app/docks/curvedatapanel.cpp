@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "analysis/differential.h"
+#include "text/number.h"
+#include "view/exactnumber.h"
 
 namespace lom {
 
@@ -20,6 +22,17 @@ namespace {
 
 QString FromModel(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A number as a cell shows it: at most 10 significant digits, so that a value a drag made
+// (-7.989999999999999) reads as the user thinks of it (-7.99). The exact value is the
+// cell's text, which the editor and the tooltip show.
+constexpr int kShownDigits = 10;
+
+QString Shown(const TableCell& cell) {
+    const std::optional<double> v = ReadDecimal(cell.text);
+    if (!v || !cell.editable) return FromModel(cell.text);
+    return FromModel(SignificantText(*v, kShownDigits));
 }
 
 bool IsPointRow(const CurveTable& table, int row) {
@@ -69,10 +82,13 @@ class CurveTableModel : public QAbstractTableModel {
         const TableRow& row = table_.rows[static_cast<std::size_t>(index.row())];
         switch (role) {
             case Qt::DisplayRole:
+                return Shown(*cell);
             case Qt::EditRole:
                 return FromModel(cell->text);
             case Qt::ToolTipRole:
-                return row.role == RowRole::Derived ? FromModel(cell->text) : QVariant();
+                return row.role == RowRole::Derived || Shown(*cell) != FromModel(cell->text)
+                           ? FromModel(cell->text)
+                           : QVariant();
             case Qt::TextAlignmentRole:
                 // Left: in a narrow panel the leading digits stay in view.
                 return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
@@ -134,6 +150,8 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
     arcLengthLabel_ = new QLabel(content);
     arcLengthLabel_->setObjectName(QStringLiteral("arcLength"));
     arcLengthLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wrapped, so that a longer length never widens the panel.
+    arcLengthLabel_->setWordWrap(true);
     layout->addWidget(arcLengthLabel_);
 
     model_ = new CurveTableModel(*this);
@@ -151,6 +169,14 @@ CurveDataPanel::CurveDataPanel(QWidget* parent)
     // One line of text per row; only the derived rows grow to their text.
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     layout->addWidget(table_, 1);
+    // The panel keeps one width whatever it shows, so that the drawing beside it never
+    // moves during a drag or a selection: room for a point's three numbers as most
+    // drawings have them; a wider table scrolls sideways.
+    const QFontMetrics fm = table_->fontMetrics();
+    table_->setMinimumWidth(
+        fm.horizontalAdvance(QStringLiteral("P000")) +
+        3 * (fm.horizontalAdvance(QStringLiteral("-12.345")) + 2 * fm.averageCharWidth()) +
+        table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth());
 
     // Two rows of buttons keep the panel narrow beside the drawing.
     auto* buttons = new QGridLayout;
@@ -250,11 +276,8 @@ void CurveDataPanel::ShowCurve(const Curve* curve, int index) {
         table_->resizeRowToContents(row);
     }
 
-    // Every column as wide as its numbers, and the table wide enough for all of them, so
-    // that none hides behind a scroll bar.
+    // Every column as wide as its numbers; the table's own width stays (see above).
     const QFontMetrics metrics = table_->fontMetrics();
-    int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth() +
-                table_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < model_->columnCount(); ++c) {
         int column = metrics.horizontalAdvance(
             model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
@@ -267,9 +290,7 @@ void CurveDataPanel::ShowCurve(const Curve* curve, int index) {
         // Sized here: fitting to contents would count the derived rows that span the table.
         column += 2 * metrics.averageCharWidth();
         table_->horizontalHeader()->resizeSection(c, column);
-        width += column;
     }
-    table_->setMinimumWidth(std::min(width, 560));
 
     QStringList lines;
     for (const auto& [name, value] : table.settings)
@@ -310,7 +331,10 @@ QString CurveDataPanel::CombText() const {
 void CurveDataPanel::UpdateButtons() {
     const CurveTable& table = model_->Table();
     const bool onPoint = curve_ && IsPointRow(table, table_->currentIndex().row());
-    insertPoint_->setEnabled(onPoint && table.kind != CurveKind::Taylor);
+    const int current = table_->currentIndex().row();
+    const bool onKnot =
+        onPoint && table.rows[static_cast<std::size_t>(current)].role == RowRole::Knot;
+    insertPoint_->setEnabled(onPoint && !onKnot && table.kind != CurveKind::Taylor);
     insertDerivative_->setEnabled(onPoint && table.kind >= CurveKind::Taylor);
     deleteRow_->setEnabled(onPoint);
 }
@@ -356,6 +380,14 @@ bool CurveDataPanel::InsertDerivative() {
 
 bool CurveDataPanel::DeleteRow() {
     if (!curve_) return false;
+    const CurveTable& table = model_->Table();
+    const int row = table_->currentIndex().row();
+    if (knotRemover_ && IsPointRow(table, row) &&
+        table.rows[static_cast<std::size_t>(row)].role == RowRole::Knot) {
+        const int knot = table.rows[static_cast<std::size_t>(row)].point;
+        if (knot >= 0 && knot < curve_->knotVector.count) knotRemover_(curve_->knotVector.At(knot));
+        return true;
+    }
     return Apply(::lom::DeleteRow(*curve_, table_->currentIndex().row()));
 }
 

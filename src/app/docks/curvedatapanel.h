@@ -34,6 +34,10 @@ class CurveDataPanel : public QDockWidget {
     ~CurveDataPanel() override;
 
     void SetEditHandler(EditHandler handler) { handler_ = std::move(handler); }
+    // Delete on a knot row of a NURBS curve hands its value here (Remove Knot, with its
+    // tolerance dialog) instead of editing the table.
+    using KnotRemover = std::function<void(double knot)>;
+    void SetKnotRemover(KnotRemover remover) { knotRemover_ = std::move(remover); }
 
     // Shows `curve`, the curve at drawing index `index`, or nothing when it is null. The
     // same index shown again keeps the current row and column.
@@ -72,6 +76,7 @@ class CurveDataPanel : public QDockWidget {
     void UpdateButtons();
 
     EditHandler handler_;
+    KnotRemover knotRemover_;
     CurveTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QLabel* settings_ = nullptr;

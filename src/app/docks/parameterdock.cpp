@@ -1,5 +1,7 @@
 #include "app/docks/parameterdock.h"
 
+#include "app/docks/boehmstepview.h"
+
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -50,7 +52,14 @@ ParameterDock::ParameterDock(QWidget* parent) : QDockWidget(QStringLiteral("Para
     split_->setToolTip(QStringLiteral("Split the curve at t"));
     split_->setVisible(false);
     bottom->addWidget(split_);
+    insertKnot_ = new QPushButton(QStringLiteral("Insert Knot"), body);
+    insertKnot_->setToolTip(QStringLiteral("Insert the knot t; the curve stays"));
+    insertKnot_->setVisible(false);
+    bottom->addWidget(insertKnot_);
     column->addLayout(bottom);
+    knotStep_ = new BoehmStepView(body);
+    knotStep_->setVisible(false);
+    column->addWidget(knotStep_, 1);
     column->addStretch(1);
     setWidget(body);
 
@@ -59,6 +68,7 @@ ParameterDock::ParameterDock(QWidget* parent) : QDockWidget(QStringLiteral("Para
     connect(timer_, &QTimer::timeout, this, &ParameterDock::Step);
     connect(play_, &QPushButton::toggled, this, &ParameterDock::SetPlaying);
     connect(split_, &QPushButton::clicked, this, &ParameterDock::splitRequested);
+    connect(insertKnot_, &QPushButton::clicked, this, &ParameterDock::insertKnotRequested);
     connect(slider_, &QSlider::valueChanged, this, [this](int v) {
         if (updating_) return;
         Move(tStart_ + (tEnd_ - tStart_) * v / kSteps, true);
@@ -86,6 +96,13 @@ void ParameterDock::SetParameter(double t) {
 void ParameterDock::SetSplitting(bool splitting) {
     // Not isVisible(): the dock itself may be hidden.
     if (split_->isHidden() == splitting) split_->setVisible(splitting);
+}
+
+void ParameterDock::SetKnotStep(std::optional<KnotInsertion> step) {
+    const bool shown = step.has_value();
+    knotStep_->SetStep(std::move(step));
+    if (knotStep_->isHidden() == shown) knotStep_->setVisible(shown);
+    if (insertKnot_->isHidden() == shown) insertKnot_->setVisible(shown);
 }
 
 void ParameterDock::SetPassSeconds(double seconds) {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QDockWidget>
+#include <optional>
+
+#include "analysis/knots.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -12,6 +15,8 @@ class QSlider;
 class QTimer;
 
 namespace lom {
+
+class BoehmStepView;
 
 class ParameterDock : public QDockWidget {
     Q_OBJECT
@@ -48,11 +53,17 @@ class ParameterDock : public QDockWidget {
     // Shows the split button (Split at t runs).
     void SetSplitting(bool splitting);
     QPushButton* SplitButton() const { return split_; }
+    // Insert Knot runs: Boehm's step at t and a button that inserts it; none hides both.
+    void SetKnotStep(std::optional<KnotInsertion> step);
+    QPushButton* InsertKnotButton() const { return insertKnot_; }
+    BoehmStepView* KnotStepView() const { return knotStep_; }
 
   signals:
     void parameterChanged(double t);
     // The split button was pressed.
     void splitRequested();
+    // The Insert Knot button was pressed.
+    void insertKnotRequested();
 
   private:
     // Sets t, moves the slider and the field, and reports it when `report`.
@@ -67,6 +78,8 @@ class ParameterDock : public QDockWidget {
     QDoubleSpinBox* field_ = nullptr;
     QPushButton* play_ = nullptr;
     QPushButton* split_ = nullptr;
+    QPushButton* insertKnot_ = nullptr;
+    BoehmStepView* knotStep_ = nullptr;
     QDoubleSpinBox* pass_ = nullptr;
     QCheckBox* loop_ = nullptr;
     QTimer* timer_ = nullptr;
