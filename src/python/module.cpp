@@ -20,6 +20,7 @@
 #include "output/analysispicture.h"
 #include "output/drawingpicture.h"
 #include "output/epswriter.h"
+#include "output/pdfwriter.h"
 #include "output/svgwriter.h"
 #include "python/bindings.h"
 #include "python/parallel.h"
@@ -198,14 +199,14 @@ void Export(const PyDrawing& drawing, const py::object& pathObject, std::optiona
             bool comb) {
     const std::string path = PathText(pathObject);
     const std::string ext = Extension(path);
-    if (ext == ".pdf" || ext == ".png") {
+    if (ext == ".png") {
         throw py::value_error(
-            "PDF and PNG pages are drawn with Qt, which the Python module does not use: export "
-            "EPS, SVG or DXF, or run lomtool export");
+            "PNG images are drawn with Qt, which the Python module does not use: export EPS, "
+            "SVG, PDF or DXF, or run lomtool export");
     }
-    if (ext != ".eps" && ext != ".svg" && ext != ".dxf") {
+    if (ext != ".eps" && ext != ".svg" && ext != ".pdf" && ext != ".dxf") {
         throw py::value_error("cannot tell the format of " + QuotedPath(path) +
-                              " (use .eps, .svg or .dxf)");
+                              " (use .eps, .svg, .pdf or .dxf)");
     }
     if (dpi) throw py::value_error("dpi applies to PNG output only");
     if (comb && ext == ".dxf") throw py::value_error("comb applies to pictures, not to DXF output");
@@ -225,6 +226,8 @@ void Export(const PyDrawing& drawing, const py::object& pathObject, std::optiona
             if (ext == ".eps") {
                 EpsWriter writer;
                 result = writer.WriteDisplayList(list, path);
+            } else if (ext == ".pdf") {
+                result = WritePdf(list, path);
             } else {
                 result = WriteSvg(list, path, SvgWindow(), {}, {}, curves);
             }
@@ -401,10 +404,11 @@ iteration, append, insert, extend, pop and clear.)");
             py::arg("comb") = false,
             R"(Writes the drawing as lomtool export does, by the ending of path.
 
-.eps and .svg: the sheet (30 cm by 21 cm about the origin) at true size, with every curve's
-curvature comb when comb is True; .dxf: the curves as exact splines. PDF and PNG pages need
-Qt, which this module does not use: they raise ValueError (lomtool export writes them). The
-file appears only when complete; lom.FileError when it cannot be written.)");
+.eps and .svg: the sheet (30 cm by 21 cm about the origin) at true size; .pdf: an A4
+landscape page at true size; each with every curve's curvature comb when comb is True;
+.dxf: the curves as exact splines. PNG images need Qt, which this module does not use:
+they raise ValueError (lomtool export writes them). The file appears only when complete;
+lom.FileError when it cannot be written.)");
     cls.def("import_file", &ImportInto, py::arg("path"),
             R"(Adds the curves of an SVG or DXF file (told by its extension), as the editor's
 File > Import does. Returns what could not become curves, in one line ("" when everything

@@ -14,6 +14,8 @@
 #include "analysis/intersect.h"
 #include "analysis/knots.h"
 #include "analysis/measure.h"
+#include "analysis/nearest.h"
+#include "analysis/offset.h"
 #include "python/bindings.h"
 
 namespace lom::python {
@@ -180,6 +182,47 @@ py::dict IntersectAll(const PyDrawing& drawing, std::optional<int> curve, std::o
     return IntersectionsOf(Value(std::move(r)));
 }
 
+// ---- Offsets and the nearest point --------------------------------------------------------
+
+py::dict Offset(const PyCurve& self, double distance, double tolerance, const std::string& side) {
+    OffsetOptions options;
+    options.distance = distance;
+    options.tolerance = tolerance;
+    if (side == "left") {
+        options.side = OffsetSide::Left;
+    } else if (side == "right") {
+        options.side = OffsetSide::Right;
+    } else if (side == "both") {
+        options.side = OffsetSide::Both;
+    } else {
+        throw py::value_error("side must be \"left\", \"right\" or \"both\", not \"" + side + "\"");
+    }
+    const std::shared_ptr<const Curve> keep = self.Model();
+    Result<OffsetResult> r;
+    {
+        py::gil_scoped_release release;
+        r = OffsetCurve(*keep, options);
+    }
+    const OffsetResult made = Value(std::move(r));
+    py::list curves;
+    for (const OffsetSpline& spline : made.curves)
+        curves.append(Wrap(OffsetSplineCurve(spline, *keep)));
+    py::dict out;
+    out["curves"] = curves;
+    out["maxDeviation"] = made.maxDeviation;
+    return out;
+}
+
+py::object Nearest(const PyCurve& self, std::pair<double, double> p) {
+    const std::optional<NearestPoint> n = NearestCurvePoint(*self.Model(), {p.first, p.second});
+    if (!n) return py::none();
+    py::dict out;
+    out["t"] = n->t;
+    out["point"] = Points({n->point}).attr("reshape")(2);
+    out["distance"] = n->distance;
+    return out;
+}
+
 // ---- Fits and blends ---------------------------------------------------------------------
 
 py::dict Fit(const py::object& pointsObject, int order, std::optional<int> controlPoints,
@@ -288,6 +331,16 @@ start first and the end last, its t, its distance s from the start and its point
             R"(Where this curve meets another (curve 0 is this one, 1 the other), or, without
 one, itself: a dict as lomtool intersect prints it, intersections (each with curves, t,
 point and kind "crossing" or "touching") and overlaps (curves and their t intervals).)");
+
+    cls.def("offset", &Offset, py::arg("distance"), py::arg("tolerance") = 0.001,
+            py::arg("side") = "left",
+            R"(The offset at distance cm, as lomtool offset: "left" (where the tangent turned
+anticlockwise points; a negative distance is the other side), "right" or "both" (left
+first). A dict: curves, NURBS curves of order 4 within tolerance cm of the true offset in
+this curve's pen, and maxDeviation, the largest distance from it found.)");
+    cls.def("nearest", &Nearest, py::arg("point"),
+            "The point of the curve nearest (x, y), as the editor picks it: a dict of t, point "
+            "and distance; None for a curve without samples.");
 
     auto drawing = py::reinterpret_borrow<py::class_<PyDrawing, std::shared_ptr<PyDrawing>>>(
         m.attr("Drawing"));

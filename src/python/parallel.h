@@ -1,8 +1,9 @@
 // Long loops of the module over several threads: every evaluation of a curve is free of side
-// effects, so the parameters are cut into contiguous blocks, one per thread.
+// effects, so the parameters are cut into contiguous chunks that the threads share.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <system_error>
@@ -11,8 +12,9 @@
 
 namespace lom::python {
 
-// A block is worth a thread of its own from this many items.
+// A thread is worth starting for this many items; they take them this many at a time.
 inline constexpr std::ptrdiff_t kItemsPerThread = 32768;
+inline constexpr std::ptrdiff_t kItemsPerChunk = 8192;
 inline constexpr int kMaxThreads = 64;
 
 // The threads a loop may use: set by lom.set_threads, at first the processor count but at
@@ -20,31 +22,37 @@ inline constexpr int kMaxThreads = 64;
 int LoopThreads();
 void SetLoopThreads(int threads);
 
-// body(begin, end) over [0, n) in blocks; the caller's thread takes the first. The first
-// exception of a block is rethrown once every block is done.
+// body(begin, end) over [0, n) in chunks that the threads take in turn, the caller's thread
+// among them: on a busy machine a thread that gets less time takes fewer chunks. The first
+// exception is rethrown once every thread is done.
 template <typename Body>
 void ParallelFor(std::ptrdiff_t n, const Body& body) {
-    const std::ptrdiff_t blocks = std::clamp<std::ptrdiff_t>(
+    const std::ptrdiff_t threads = std::clamp<std::ptrdiff_t>(
         n / kItemsPerThread, 1, static_cast<std::ptrdiff_t>(LoopThreads()));
-    if (blocks == 1) {
+    if (threads == 1) {
         body(std::ptrdiff_t{0}, n);
         return;
     }
-    const std::ptrdiff_t size = (n + blocks - 1) / blocks;
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(blocks));
-    auto run = [&](std::ptrdiff_t b) {
+    std::atomic<std::ptrdiff_t> next{0};
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(threads));
+    auto run = [&](std::ptrdiff_t k) {
         try {
-            body(b * size, std::min(n, (b + 1) * size));
+            for (;;) {
+                const std::ptrdiff_t begin = next.fetch_add(kItemsPerChunk);
+                if (begin >= n) break;
+                body(begin, std::min(n, begin + kItemsPerChunk));
+            }
         } catch (...) {
-            errors[static_cast<std::size_t>(b)] = std::current_exception();
+            errors[static_cast<std::size_t>(k)] = std::current_exception();
+            next.store(n);  // the others stop at their next chunk
         }
     };
     std::vector<std::thread> pool;
-    for (std::ptrdiff_t b = 1; b < blocks; ++b) {
+    for (std::ptrdiff_t k = 1; k < threads; ++k) {
         try {
-            pool.emplace_back(run, b);
+            pool.emplace_back(run, k);
         } catch (const std::system_error&) {
-            run(b);  // no thread to be had: this one does the block
+            break;  // no more threads to be had: those there share the work
         }
     }
     run(0);

@@ -280,7 +280,7 @@ def test_a_copy_is_independent():
     assert a != b and a.color == (0, 0, 0)
 
 
-@pytest.mark.parametrize("ext", ["svg", "eps", "dxf"])
+@pytest.mark.parametrize("ext", ["svg", "eps", "pdf", "dxf"])
 def test_exports_write_lomtools_files(example, tmp_path, ext):
     (tmp_path / "mine").mkdir()
     (tmp_path / "theirs").mkdir()
@@ -309,8 +309,8 @@ def test_export_with_combs_is_lomtools(tmp_path):
 
 
 @pytest.mark.parametrize("name,kwargs,message", [
-    ("x.pdf", {}, "PDF and PNG pages are drawn with Qt"),
-    ("x.png", {"dpi": 100}, "PDF and PNG pages are drawn with Qt"),
+    ("x.png", {}, "PNG images are drawn with Qt"),
+    ("x.png", {"dpi": 100}, "PNG images are drawn with Qt"),
     ("x.gif", {}, 'cannot tell the format of ".*x.gif"'),
     ("x.svg", {"dpi": 100}, "dpi applies to PNG output only"),
     ("x.dxf", {"comb": True}, "comb applies to pictures"),

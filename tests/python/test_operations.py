@@ -185,3 +185,29 @@ def test_match_is_lomtools(tmp_path):
         lom.match(drawing[0], "middle", drawing[3], "start")
     with pytest.raises(ValueError, match="continuity must be 0, 1 or 2"):
         lom.match(drawing[0], "end", drawing[3], "start", continuity=3)
+
+
+@pytest.mark.parametrize("options,kwargs", [
+    (["--distance", "0.5"], {"distance": 0.5}),
+    (["--distance", "-0.3", "--tolerance", "0.0001", "--side", "both"],
+     {"distance": -0.3, "tolerance": 0.0001, "side": "both"}),
+])
+def test_offsets_are_lomtools(tmp_path, options, kwargs):
+    drawing = lom.read(WEIGHTS)
+    out = tmp_path / "offset.lom"
+    expected = json.loads(lomtool("offset", WEIGHTS, out, "--curve", 3, *options)[1])
+    made = drawing[3].offset(**kwargs)
+    assert written(tmp_path, list(drawing) + made["curves"]) == out.read_bytes()
+    assert made["maxDeviation"] == expected["maxDeviation"]
+    assert made["maxDeviation"] <= kwargs.get("tolerance", 0.001)
+    with pytest.raises(ValueError, match='side must be "left", "right" or "both"'):
+        drawing[3].offset(0.5, side="up")
+    with pytest.raises(ValueError):
+        drawing[3].offset(0.0)
+
+
+def test_the_nearest_point_lies_on_the_curve():
+    line = lom.Bezier([[0, 0], [4, 0]])
+    near = line.nearest((1, 2))
+    assert near["t"] == pytest.approx(0.25) and near["distance"] == pytest.approx(2.0)
+    np.testing.assert_allclose(near["point"], line.point_at(near["t"]), atol=1e-12)
