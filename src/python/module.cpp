@@ -222,7 +222,7 @@ void Export(const PyDrawing& drawing, const py::object& pathObject, std::optiona
             AddDrawing(list, curves, CurveSamples::Streamed);
             // As lomtool export draws them: every comb within the one overlay budget.
             OverlayBudget budget;
-            if (comb) AddCombs(list, curves, CombSettings{}, budget);
+            if (comb) AddCombScaleLabel(list, AddCombs(list, curves, CombSettings{}, budget));
             if (ext == ".eps") {
                 EpsWriter writer;
                 result = writer.WriteDisplayList(list, path);
