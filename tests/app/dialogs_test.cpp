@@ -2,12 +2,14 @@
 // refuse and how.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/dialogs/numbertext.h"
 #include "app/dialogs/parameterinputdlg.h"
@@ -337,6 +339,51 @@ TEST(ValueDialogs, CancelReturnsNothingAndKeepsTheValue) {
         CWeightChangeDlg dialog(2.5, nullptr);
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
         EXPECT_EQ(dialog.Value(), 2.5);
+    }
+}
+
+}  // namespace
+}  // namespace lom
+
+namespace lom {
+namespace {
+
+// Tab walks the dialog in reading order over the stops that apply to the curve's kind, and
+// each stop shows that it has the focus (the picture of the dialog changes where it is).
+TEST(SettingsDialog, TabWalksInReadingOrderAndEveryStopShowsItsFocus) {
+    struct Case {
+        CurveKind kind;
+        QStringList stops;
+    };
+    const std::vector<Case> cases = {
+        {CurveKind::BSpline,
+         {"kindList", "polygonCheck", "colorButton", "widthEdit", "shapeList", "orderEdit",
+          "okButton", "cancelButton"}},
+        // No kind row is selected and the kinds' groups are off.
+        {CurveKind::Taylor,
+         {"kindList", "polygonCheck", "colorButton", "widthEdit", "okButton", "cancelButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        SettingsDialogValues values = EnteredCurve();
+        values.kind = c.kind;
+        CSettingsCurveDlg dialog(values, nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        Child<QListWidget>(dialog, "kindList").setFocus();
+        QStringList walked;
+        for (int i = 0; i < c.stops.size(); ++i) {
+            QWidget* focused = dialog.focusWidget();
+            ASSERT_NE(focused, nullptr);
+            walked << focused->objectName();
+            // Where the focused stop lies, the dialog looks different once the focus moves on.
+            const QRect area = focused->geometry().adjusted(-2, -2, 2, 2);
+            const QImage with = dialog.grab(area).toImage();
+            QTest::keyClick(focused, Qt::Key_Tab);
+            const QImage without = dialog.grab(area).toImage();
+            EXPECT_NE(with, without) << focused->objectName().toStdString();
+        }
+        EXPECT_EQ(walked, c.stops);
     }
 }
 

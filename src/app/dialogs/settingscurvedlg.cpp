@@ -132,6 +132,13 @@ CSettingsCurveDlg::CSettingsCurveDlg(const SettingsDialogValues& initial, QWidge
     EnableGroups();
     connect(kindList_, &QListWidget::itemSelectionChanged, this, &CSettingsCurveDlg::EnableGroups);
 
+    // Tab in reading order, column by column: kind and polygon, colour and width, then the
+    // groups of the kind (the others are off, so Tab passes them), OK and Abbrechen.
+    const std::vector<QWidget*> order = {
+        kindList_,  polygonCheck_, colorButton_, widthEdit_, parametrizationList_,
+        shapeList_, orderEdit_,    ok,           cancel};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
     connect(ok, &QPushButton::clicked, this, &CSettingsCurveDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CSettingsCurveDlg::reject);
     connect(colorButton_, &QPushButton::clicked, this, &CSettingsCurveDlg::OnColor);
