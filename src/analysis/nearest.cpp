@@ -10,33 +10,10 @@
 
 namespace lom {
 
-namespace {
-
-// The parameter of every sample: the one sampling routine run on a curve that only notes
-// where it is evaluated, so that the parameters can never drift from the samples.
-class ParameterRecorder : public ParametricCurve {
-  public:
-    ParameterRecorder(const ParametricCurve& curve, std::vector<double>& out)
-        : ParametricCurve(curve.tStart, curve.tEnd, curve.sampleCount, curve.color,
-                          curve.lineWidth),
-          out_(out) {}
-    Vector2 PointAt(double t) const override {
-        out_.push_back(t);
-        return {};
-    }
-
-  private:
-    std::vector<double>& out_;
-};
-
-}  // namespace
-
 std::optional<NearestPoint> NearestCurvePoint(const Curve& curve, Vector2 p) {
     const std::shared_ptr<const SampledPolyline> samples = curve.Samples();
     const std::vector<Vector2>& points = samples->points;
-    std::vector<double> ts;
-    ts.reserve(points.size());
-    ForEachSample(ParameterRecorder(curve, ts), [](Vector2) {});
+    const std::vector<double> ts = SampleParameters(curve);
     const std::size_t n = std::min(points.size(), ts.size());
     if (n == 0) return std::nullopt;
     if (n == 1) return NearestPoint{ts[0], points[0], (points[0] - p).Length()};

@@ -44,6 +44,9 @@ void ForEachSample(const ParametricCurve& curve, Visit&& visit) {
     visit(curve.PointAt(t1));
 }
 
+// The parameters at which ForEachSample (and so SampleCurve) evaluates the curve, in order.
+std::vector<double> SampleParameters(const ParametricCurve& curve);
+
 // The smallest axis-parallel box around a set of points; non-finite points are left out.
 struct BoundingBox {
     double xMin = std::numeric_limits<double>::infinity();

@@ -78,34 +78,6 @@ ParameterMarks ParameterMarksOf(const Curve& curve) {
     return marks;
 }
 
-namespace {
-
-// Runs the one sampling routine and notes where it evaluates, so that the parameters can
-// never drift from the samples.
-class ParameterRecorder : public ParametricCurve {
-  public:
-    ParameterRecorder(const ParametricCurve& curve, std::vector<double>& out)
-        : ParametricCurve(curve.tStart, curve.tEnd, curve.sampleCount, curve.color,
-                          curve.lineWidth),
-          out_(out) {}
-    Vector2 PointAt(double t) const override {
-        out_.push_back(t);
-        return {};
-    }
-
-  private:
-    std::vector<double>& out_;
-};
-
-}  // namespace
-
-std::vector<double> SampleParameters(const ParametricCurve& curve) {
-    std::vector<double> out;
-    if (curve.sampleCount > 0) out.reserve(static_cast<std::size_t>(curve.sampleCount) + 1);
-    ForEachSample(ParameterRecorder(curve, out), [](Vector2) {});
-    return out;
-}
-
 CurvaturePlot CurvaturePlotOf(const Curve& curve, int samples) {
     CurvaturePlot plot;
     const int count = std::max(samples, 2);

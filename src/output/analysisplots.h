@@ -21,9 +21,6 @@ struct ParameterMarks {
 
 ParameterMarks ParameterMarksOf(const Curve& curve);
 
-// The parameters at which the display list samples the curve (SampleCurve), in order.
-std::vector<double> SampleParameters(const ParametricCurve& curve);
-
 struct CurvatureSample {
     double t = 0.0;
     double arc = 0.0;                 // arc length from tStart
