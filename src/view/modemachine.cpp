@@ -331,15 +331,21 @@ void ModeMachine::UpdateCursorAt(Vector2 w) {
     }
 }
 
-void ModeMachine::PickSettingsAt(Vector2 w) {
+int ModeMachine::PickHighlighted(Vector2 w) {
     const int index = core_.CycleCurvePick(w);
     if (index < 0) {
         ReportMiss(false);
-        return;
+        return -1;
     }
     highlight_ = {};
     highlight_.curve = index;
     core_.OverlayChanged();
+    return index;
+}
+
+void ModeMachine::PickSettingsAt(Vector2 w) {
+    const int index = PickHighlighted(w);
+    if (index < 0) return;
 
     const CurveSettings before = core_.Curves()[static_cast<std::size_t>(index)].Settings();
     const std::optional<SettingsDialogValues> chosen = core_.host.RunSettingsDialog(before);
@@ -427,14 +433,8 @@ void ModeMachine::DuplicateCurveAt(Vector2 w) {
 }
 
 void ModeMachine::DeleteCurveAt(Vector2 w) {
-    const int index = core_.CycleCurvePick(w);
-    if (index < 0) {
-        ReportMiss(false);
-        return;
-    }
-    highlight_ = {};
-    highlight_.curve = index;
-    core_.OverlayChanged();
+    const int index = PickHighlighted(w);
+    if (index < 0) return;
     const bool ok = core_.host.AskOkCancel("Do you really want to cancel this curve?");
     highlight_ = {};
     if (ok && index < static_cast<int>(core_.Curves().size()))

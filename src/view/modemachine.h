@@ -99,6 +99,8 @@ class ModeMachine {
     void RebuildLiveCurve();
     void FinishInput();
     void ReportMiss(bool points);
+    // The curve under w, highlighted, or -1 after the miss is reported.
+    int PickHighlighted(Vector2 w);
     void UpdateCursorAt(Vector2 w);
     // Applies an edit of a mode's pick; a refusal is shown in a message. False when refused.
     bool Apply(DrawingEdit edit, Repaint repaint = Repaint::Later);
